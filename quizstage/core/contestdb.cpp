@@ -1,0 +1,337 @@
+#include "contestdb.h"
+
+#include <QFileInfo>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace qs {
+
+namespace {
+
+struct TableDef
+{
+    const char *name;
+    const char *columns; // column definitions, comma separated
+};
+
+// Text keys compare without case for Latin letters (COLLATE NOCASE), as the
+// lookups by round name, module key and element name need.
+const TableDef kTables[] = {
+    {"admin", "id INTEGER PRIMARY KEY, com TEXT, LOW INTEGER DEFAULT 0, HIGH INTEGER DEFAULT 100, QLT INTEGER DEFAULT 0, "
+              "XG INTEGER DEFAULT 2, PXG INTEGER DEFAULT 3, JF_FS INTEGER DEFAULT 0"},
+    {"groupname", "ID INTEGER, groupno INTEGER, groupname TEXT COLLATE NOCASE, jbscore REAL DEFAULT 0, FenShu REAL DEFAULT 0, "
+                  "score REAL, MC INTEGER DEFAULT 0, mingci INTEGER, JIESHAO TEXT, Pic BLOB, Pic_LX INTEGER DEFAULT 0, "
+                  "borj TEXT, zhaopian TEXT"},
+    {"sttx", "txno INTEGER, sttx TEXT COLLATE NOCASE, dtsj TEXT DEFAULT '00:30', fz REAL DEFAULT 10, lb INTEGER DEFAULT 0, "
+             "ppt TEXT DEFAULT '', jfb REAL DEFAULT 1, xs TEXT DEFAULT '不消失', RD TEXT"},
+    {"question", "id INTEGER PRIMARY KEY AUTOINCREMENT, tx TEXT COLLATE NOCASE, stno INTEGER, xz INTEGER DEFAULT 0, "
+                 "type TEXT, question TEXT, answer TEXT, \"select\" TEXT, haveselect INTEGER DEFAULT 0, tss TEXT DEFAULT '0', "
+                 "wenjian TEXT, Fonts_Name TEXT, Fonts_Size TEXT, Fonts_Color TEXT, A_Fonts_Name TEXT, A_Fonts_Size TEXT, "
+                 "A_Fonts_Color TEXT, YesShow INTEGER DEFAULT 0, A_YesShow INTEGER DEFAULT 0, question_size INTEGER DEFAULT 0, "
+                 "answer_size INTEGER DEFAULT 0"},
+    {"XS_BSXM", "bh1 INTEGER, name TEXT, bh2 INTEGER, bsxm TEXT COLLATE NOCASE, FS REAL DEFAULT 0, JJF REAL DEFAULT 0, "
+                "lb INTEGER DEFAULT 0, high REAL DEFAULT 0, low REAL DEFAULT 0"},
+    {"PingWei", "BH INTEGER, name TEXT, JIESHAO TEXT, comID TEXT COLLATE NOCASE, Jfxs REAL DEFAULT 1, Fen REAL DEFAULT 0, "
+                "DaFenXS TEXT, Pic BLOB, Pic_LX INTEGER DEFAULT 0, ZHAOPIAN TEXT"},
+    {"gz", "bh INTEGER, name TEXT, sf TEXT, ComID TEXT COLLATE NOCASE, TP TEXT DEFAULT ''"},
+    {"PF_XM", "BH INTEGER, TX TEXT COLLATE NOCASE, PFDX TEXT, RICH_MEMO BLOB"},
+    {"TP_XM", "BH INTEGER, TX TEXT COLLATE NOCASE, PFDX TEXT, TP_LX TEXT, TP_SZ TEXT, DF_LB TEXT, JF_FS TEXT, "
+              "MAX_S INTEGER DEFAULT 0, Min_S INTEGER DEFAULT 0, XXIS INTEGER DEFAULT 0, XXS INTEGER DEFAULT 0, RICH_MEMO BLOB"},
+    {"TP_BSXM", "bh1 INTEGER, name TEXT, bh2 INTEGER, bsxm TEXT COLLATE NOCASE, GZBH TEXT, GZDA TEXT, TP TEXT, FS REAL DEFAULT 0"},
+    {"TP_SZ", "xh INTEGER, LR TEXT"},
+    {"student", "bh INTEGER PRIMARY KEY, JIESHAO TEXT"},
+    {"jp", "id INTEGER, bh INTEGER, jx TEXT, sl INTEGER DEFAULT 1, jp TEXT"},
+    {"linshi", "groupname TEXT"},
+    {"SX", "GNMK TEXT COLLATE NOCASE, SXName TEXT COLLATE NOCASE, bj TEXT, \"LEFT\" INTEGER DEFAULT 0, TOP INTEGER DEFAULT 0, "
+           "WIDTH INTEGER DEFAULT 0, HEIGHT INTEGER DEFAULT 0, Hang INTEGER DEFAULT 0, Lie INTEGER DEFAULT 0, HJ INTEGER DEFAULT 0, "
+           "LJ INTEGER DEFAULT 0, DS INTEGER DEFAULT 0, DJ INTEGER DEFAULT 0, COLOR INTEGER DEFAULT 0, SIZE INTEGER DEFAULT 12, "
+           "MB_Color INTEGER DEFAULT 0, lb INTEGER DEFAULT 0, NAME TEXT, BOLD INTEGER DEFAULT 0, Trans INTEGER DEFAULT 1, "
+           "View INTEGER DEFAULT 1, PRIMARY KEY (GNMK, SXName)"},
+    {"BJ", "GNMK TEXT COLLATE NOCASE PRIMARY KEY, BJT TEXT, BJY TEXT"},
+    {"FName", "GNMK TEXT COLLATE NOCASE PRIMARY KEY, FName TEXT"},
+    {"CaiDan", "GNMK TEXT COLLATE NOCASE, CAIDANNAME TEXT COLLATE NOCASE, IsShow INTEGER DEFAULT 1, bh INTEGER DEFAULT 0, "
+               "PRIMARY KEY (GNMK, CAIDANNAME)"},
+    {"JMGL", "mc TEXT COLLATE NOCASE PRIMARY KEY, ynuse INTEGER DEFAULT 1, lx TEXT, FZ_CD TEXT, bh INTEGER DEFAULT 0"},
+    {"gz_read", "show_title TEXT COLLATE NOCASE PRIMARY KEY, gz BLOB, lx TEXT, show_file TEXT, show_bj TEXT, "
+                "top_bj INTEGER DEFAULT 0, left_bj INTEGER DEFAULT 0, show_width INTEGER DEFAULT 0, show_height INTEGER DEFAULT 0"},
+};
+
+const char *kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS question_tx_stno ON question (tx, stno)",
+    "CREATE INDEX IF NOT EXISTS xs_bsxm_bh1_bsxm ON XS_BSXM (bh1, bsxm)",
+    "CREATE INDEX IF NOT EXISTS tp_bsxm_bh1_bsxm ON TP_BSXM (bh1, bsxm)",
+    "CREATE INDEX IF NOT EXISTS groupname_id ON groupname (ID)",
+};
+
+// Version 2: the score journal, an audit trail of every score change.
+const char *kJournalTable =
+    "CREATE TABLE IF NOT EXISTS qs_score_journal (id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, "
+    "groupno INTEGER, round TEXT, category INTEGER, field TEXT, amount REAL, cause TEXT)";
+
+bool exec(QSqlDatabase db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+        return false;
+    }
+    return true;
+}
+
+bool createVersion1(QSqlDatabase db, QString *error)
+{
+    for (const TableDef &t : kTables) {
+        if (!exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(QLatin1String(t.name), QLatin1String(t.columns)), error))
+            return false;
+    }
+    for (const char *sql : kIndexes)
+        if (!exec(db, QLatin1String(sql), error))
+            return false;
+    // The results table the round menu tests before opening the ranking.
+    return exec(db, QStringLiteral("CREATE VIEW IF NOT EXISTS cj AS SELECT groupno, groupname, FenShu FROM groupname"), error);
+}
+
+bool createVersion2(QSqlDatabase db, QString *error)
+{
+    return exec(db, QLatin1String(kJournalTable), error);
+}
+
+using Migration = bool (*)(QSqlDatabase, QString *);
+const Migration kMigrations[] = {createVersion1, createVersion2};
+
+bool configure(QSqlDatabase db, QString *error)
+{
+    return exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), error) && exec(db, QStringLiteral("PRAGMA synchronous=FULL"), error)
+        && exec(db, QStringLiteral("PRAGMA busy_timeout=3000"), error);
+}
+
+QSqlDatabase openConnection(const QString &file, const QString &connectionName, QString *error)
+{
+    if (QSqlDatabase::contains(connectionName))
+        QSqlDatabase::removeDatabase(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(file);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return QSqlDatabase();
+    }
+    return db;
+}
+
+} // namespace
+
+QStringList ContestDatabase::tableNames()
+{
+    QStringList out;
+    for (const TableDef &t : kTables)
+        out << QLatin1String(t.name);
+    out << QStringLiteral("cj");
+    return out;
+}
+
+QStringList ContestDatabase::columnsOf(const QString &table)
+{
+    for (const TableDef &t : kTables) {
+        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList out;
+        for (const QString &def : QString::fromLatin1(t.columns).split(QLatin1Char(','))) {
+            const QString d = def.trimmed();
+            if (d.startsWith(QLatin1String("PRIMARY KEY")) || d.startsWith(QLatin1Char('(')) || d.isEmpty()
+                || d.endsWith(QLatin1Char(')')))
+                continue;
+            QString name = d.section(QLatin1Char(' '), 0, 0);
+            name.remove(QLatin1Char('"'));
+            out << name;
+        }
+        return out;
+    }
+    return {};
+}
+
+QStringList ContestDatabase::existingColumns(QSqlDatabase db, const QString &table)
+{
+    QStringList out;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    q.addBindValue(table);
+    if (q.exec())
+        while (q.next())
+            out << q.value(0).toString();
+    return out;
+}
+
+int ContestDatabase::schemaVersion(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+        return q.value(0).toInt();
+    return -1;
+}
+
+bool ContestDatabase::migrate(QSqlDatabase db, QString *error)
+{
+    int version = schemaVersion(db);
+    if (version < 0) {
+        if (error)
+            *error = QStringLiteral("cannot read the schema version");
+        return false;
+    }
+    if (version == 0) {
+        // A file made before versions were kept holds the contest tables
+        // already when it has a `sttx` table: count it as version 1.
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sttx'")) && q.next())
+            version = 1;
+    }
+    if (version > kSchemaVersion) {
+        if (error)
+            *error = QStringLiteral("the database was written by a newer version (schema %1)").arg(version);
+        return false;
+    }
+    for (int v = version; v < kSchemaVersion; ++v) {
+        if (!db.transaction()) {
+            if (error)
+                *error = db.lastError().text();
+            return false;
+        }
+        if (!kMigrations[v](db, error) || !exec(db, QStringLiteral("PRAGMA user_version=%1").arg(v + 1), error)) {
+            db.rollback();
+            return false;
+        }
+        if (!db.commit()) {
+            if (error)
+                *error = db.lastError().text();
+            return false;
+        }
+    }
+    // Version 1 files may lack columns added to the table list since.
+    for (const TableDef &t : kTables) {
+        const QStringList have = existingColumns(db, QLatin1String(t.name));
+        if (have.isEmpty())
+            continue;
+        for (const QString &def : QString::fromLatin1(t.columns).split(QLatin1Char(','))) {
+            const QString d = def.trimmed();
+            if (d.startsWith(QLatin1String("PRIMARY KEY")) || d.endsWith(QLatin1Char(')')) || d.contains(QLatin1String("PRIMARY KEY")))
+                continue;
+            QString name = d.section(QLatin1Char(' '), 0, 0);
+            name.remove(QLatin1Char('"'));
+            if (!have.contains(name, Qt::CaseInsensitive)
+                && !exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2").arg(QLatin1String(t.name), d), error))
+                return false;
+        }
+    }
+    return true;
+}
+
+QSqlDatabase ContestDatabase::open(const QString &file, const QString &connectionName, QString *error)
+{
+    if (!QFileInfo(file).isFile()) {
+        if (error)
+            *error = QStringLiteral("no database file at %1").arg(file);
+        return QSqlDatabase();
+    }
+    QSqlDatabase db = openConnection(file, connectionName, error);
+    if (!db.isValid())
+        return db;
+    QString e;
+    // A file that is not a database fails on its first statement.
+    if (!configure(db, &e) || !migrate(db, &e)) {
+        if (error)
+            *error = e;
+        db.close();
+        QSqlDatabase::removeDatabase(connectionName);
+        return QSqlDatabase();
+    }
+    return db;
+}
+
+QSqlDatabase ContestDatabase::create(const QString &file, const QString &connectionName, QString *error)
+{
+    if (QFileInfo::exists(file)) {
+        if (error)
+            *error = QStringLiteral("%1 exists already").arg(file);
+        return QSqlDatabase();
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSqlDatabase db = openConnection(file, connectionName, error);
+    if (!db.isValid())
+        return db;
+    QString e;
+    if (!configure(db, &e) || !migrate(db, &e)) {
+        if (error)
+            *error = e;
+        return QSqlDatabase();
+    }
+    return db;
+}
+
+void ContestDatabase::close(const QString &connectionName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool ContestDatabase::addNumberedColumn(QSqlDatabase db, const QString &table, int number, const QString &type, QString *error)
+{
+    if (number <= 0)
+        return true;
+    const QString name = QString::number(number);
+    if (existingColumns(db, table).contains(name))
+        return true;
+    return exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3 DEFAULT NULL").arg(table, name, type), error);
+}
+
+bool ContestDatabase::ensurePersonColumns(QSqlDatabase db, QString *error)
+{
+    QSqlQuery q(db);
+    QList<int> judges, audience;
+    if (q.exec(QStringLiteral("SELECT DISTINCT BH FROM PingWei WHERE BH IS NOT NULL")))
+        while (q.next())
+            judges << q.value(0).toInt();
+    if (q.exec(QStringLiteral("SELECT DISTINCT bh FROM gz WHERE bh IS NOT NULL")))
+        while (q.next())
+            audience << q.value(0).toInt();
+    for (int n : judges)
+        if (!addNumberedColumn(db, QStringLiteral("XS_BSXM"), n, QStringLiteral("REAL"), error))
+            return false;
+    for (int n : audience)
+        if (!addNumberedColumn(db, QStringLiteral("TP_BSXM"), n, QStringLiteral("TEXT"), error))
+            return false;
+    return true;
+}
+
+QStringList ContestDatabase::check(QSqlDatabase db)
+{
+    QStringList problems;
+    const int version = schemaVersion(db);
+    if (version != kSchemaVersion)
+        problems << QStringLiteral("schema version is %1, expected %2").arg(version).arg(kSchemaVersion);
+    for (const QString &table : tableNames()) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"));
+        q.addBindValue(table);
+        if (!q.exec() || !q.next()) {
+            problems << QStringLiteral("missing table: %1").arg(table);
+            continue;
+        }
+        if (table == QLatin1String("cj"))
+            continue;
+        const QStringList have = existingColumns(db, table);
+        for (const QString &col : columnsOf(table))
+            if (!have.contains(col, Qt::CaseInsensitive))
+                problems << QStringLiteral("missing column: %1.%2").arg(table, col);
+    }
+    return problems;
+}
+
+} // namespace qs

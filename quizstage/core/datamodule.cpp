@@ -1,0 +1,176 @@
+#include "datamodule.h"
+
+#include "contestdb.h"
+#include "numbers.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <functional>
+
+namespace qs {
+
+TDM *DM = nullptr;
+
+namespace {
+const QString kDatabaseError = QStringLiteral("数据库连接错误，请确定数据库是否存在！");
+const QString kFunctionSettingsError = QStringLiteral("读取基本设置-功能设置失败！");
+const QString kIniReadError = QStringLiteral("读取起始界面设置失败！");
+} // namespace
+
+TDM::TDM(const ProgramFolder &folder, Dialogs &dialogs, const QString &connectionName)
+    : ExePath(folder.exePath())
+    , m_folder(folder)
+    , m_dialogs(dialogs)
+    , m_connectionName(connectionName)
+{
+}
+
+TDM::~TDM()
+{
+    ContestDatabase::close(m_connectionName);
+}
+
+QSqlDatabase TDM::db() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TDM::isOpen() const
+{
+    return db().isOpen();
+}
+
+bool TDM::DataModuleCreate()
+{
+    DrawDone = 0;
+    ExePath = m_folder.exePath();
+    QString error;
+    const QSqlDatabase db = ContestDatabase::open(m_folder.databaseFile(), m_connectionName, &error);
+    bool ok = db.isValid() && ReloadAdminSettings();
+    if (!ok)
+        m_dialogs.warning(kDatabaseError);
+    ReadMenuButtonStyle();
+    ReadFunctionSettings();
+    return ok;
+}
+
+bool TDM::ReloadAdminSettings()
+{
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT com, LOW, HIGH, QLT, XG, PXG, JF_FS FROM admin WHERE id = 1")))
+        return false;
+    if (!q.next()) {
+        DropCount = 0;
+        ScoreFormat = QStringLiteral("0.00");
+        JudgeScoreFormat = QStringLiteral("0.000");
+        return true;
+    }
+    AdminCom = q.value(0).toString();
+    ScoreLow = float(q.value(1).toInt());
+    ScoreHigh = float(q.value(2).toInt());
+    DropCount = q.value(3).toInt();
+    DecimalsScore = q.value(4).toInt();
+    DecimalsJudge = q.value(5).toInt();
+    ScoringMode = q.value(6).toInt();
+    ScoreFormat = QStringLiteral("0.") + QString(qMax(0, DecimalsScore), QLatin1Char('0'));
+    JudgeScoreFormat = QStringLiteral("0.") + QString(qMax(0, DecimalsJudge), QLatin1Char('0'));
+    return true;
+}
+
+QString TDM::ReadIniStr(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    IniFile ini;
+    if (!ini.load(m_folder.settingsFile())) {
+        // An unreadable file must not end a show: say so and use the default.
+        m_dialogs.warning(kIniReadError);
+        return defaultValue.trimmed();
+    }
+    return ini.value(section, key, defaultValue).trimmed();
+}
+
+bool TDM::ReadFunctionSettings()
+{
+    IniFile ini;
+    ini.load(m_folder.settingsFile());
+    auto str = [&](const char *section, const char *key, bool trim = true) {
+        const QString s = QString::fromLatin1(section), k = QString::fromLatin1(key);
+        const QString v = ini.value(s, k, Settings::catalogueDefault(s, k));
+        return trim ? v.trimmed() : v;
+    };
+    auto integer = [&](const char *section, const char *key, int &out) {
+        const auto v = strToIntStrict(str(section, key));
+        if (!v)
+            return false;
+        out = *v;
+        return true;
+    };
+    auto boolean = [&](const char *section, const char *key, bool &out) {
+        out = strToIntStrict(str(section, key)).value_or(1) != 0;
+        return true;
+    };
+    TShengYin &s = ShengYin;
+    const std::function<bool()> steps[] = {
+        [&] { s.QDQ_XH = str("QDQ", "QDQ_XH"); return true; },
+        [&] { s.QDQ_COM = str("QDQ", "QDQ_COM"); return true; },
+        [&] { s.QDQ_XS = str("QDQ", "QDQ_XS"); return true; },
+        [&] { s.QDQ_YBSY = str("QDQ", "QDQ_YBSY"); return true; },
+        [&] { s.QDQ_QDQSY = str("QDQ", "QDQ_QDQSY"); return true; },
+        [&] { s.QDQ_QDWXSY = str("QDQ", "QDQ_QDWXSY"); return true; },
+        [&] { s.QDQ_DTSJDSY = str("QDQ", "QDQ_DTSJDSY"); return true; },
+        [&] { s.QDQ_JFTSY = str("QDQ", "QDQ_JFTSY"); return true; },
+        [&] { s.QDQ_JFTSY1 = str("QDQ", "QDQ_JFTSY1"); return true; },
+        [&] { return integer("QDQ", "QDQ_PMCS", s.QDQ_PMCS); },
+        [&] { return integer("QDQ", "QDQ_PMJG", s.QDQ_PMJG); },
+        [&] { return integer("QDQ", "QDQ_SSCS", s.QDQ_SSCS); },
+        [&] { return integer("QDQ", "QDQ_SSJG", s.QDQ_SSJG); },
+        [&] { return integer("QDQ", "QDQ_ZSSCS", s.QDQ_ZSSCS); },
+        [&] { return integer("QDQ", "QDQ_ZSSJG", s.QDQ_ZSSJG); },
+        [&] { return boolean("QDQ", "QDQ_Success", s.QDQ_Success); },
+        [&] { return boolean("QDQ", "QDQ_Failure", s.QDQ_Failure); },
+        [&] { return integer("QDQ", "QDQ_JSPH", s.QDQ_JSPH); },
+        [&] { s.QDQ_QDWLPD = str("QDQ", "QDQ_QDWLPD"); return true; },
+        [&] { s.QDQ_QDFS = str("QDQ", "QDQ_QDFS"); return true; },
+        [&] { s.QDQ_ZKIDH = str("QDQ", "QDQ_ZKIDH"); return true; },
+        [&] { s.JS_JM_JSFS = str("JS_JM", "JS_JM_JSFS", false); return true; },
+        [&] { s.JS_JM_DJSTS = str("JS_JM", "JS_JM_DJSTS"); return true; },
+        [&] { s.JS_JM_DJSTSSY = str("JS_JM", "JS_JM_DJSTSSY"); return true; },
+        [&] { s.TPQ_XH = str("TP", "TPQ_XH"); return true; },
+        [&] { s.TPQ_Com = str("TP", "TPQ_Com"); return true; },
+    };
+    for (const auto &step : steps) {
+        if (!step()) {
+            m_dialogs.warning(kFunctionSettingsError);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TDM::ReadMenuButtonStyle()
+{
+    IniFile ini;
+    ini.load(m_folder.settingsFile());
+    auto str = [&](const char *key) {
+        const QString k = QString::fromLatin1(key);
+        return ini.value(QStringLiteral("JB_QS"), k, Settings::catalogueDefault(QStringLiteral("JB_QS"), k)).trimmed();
+    };
+    auto integer = [&](const char *key, int fallback) {
+        return strToIntStrict(str(key)).value_or(fallback);
+    };
+    TShuXing &m = MenuButtonStyle;
+    const QString picture = str("JB_QS_CDBJ");
+    m.Picture = m_folder.fileExists(picture) ? m_folder.resolve(picture) : m_folder.file(QStringLiteral("button/btf02.jpg"));
+    m.Top = integer("JB_QS_CD_TOP", 730);
+    m.ButtonWidth = integer("JB_QS_CD_K", 40);
+    m.ButtonHeight = integer("JB_QS_CD_G", 25);
+    m.ColGap = integer("JB_QS_CD_LJ", 10);
+    m.FontName = str("JB_QS_CD_NAME");
+    m.FontSize = integer("JB_QS_CD_SIZE", 15);
+    m.FontColor = integer("JB_QS_CD_COLOR", 0);
+    m.BoldText = str("JB_QS_CD_BOLD");
+    m.Bold = isBoldText(m.BoldText);
+}
+
+} // namespace qs

@@ -1,0 +1,29 @@
+#pragma once
+// Numbers and colours as the settings file and the layout tables store them.
+#include <QColor>
+#include <QString>
+#include <optional>
+
+namespace qs {
+
+// Strict string-to-integer conversion: optional sign and decimal digits, or
+// "$" followed by hexadecimal digits (a 32-bit pattern, so "$FFFF0000" is
+// valid). Leading and trailing spaces are allowed; anything else fails.
+std::optional<int> strToIntStrict(const QString &text);
+
+// A stored colour value. Values with a zero high byte are 0x00BBGGRR (blue in
+// the high byte); values with the high byte 0xFF are 0xAARRGGBB as written by
+// colour pickers that store an opaque RGB value (so "$FFFF0000" is red).
+QColor colorFromStored(int value);
+// The inverse for writers: an opaque colour as "$00BBGGRR".
+QString storedColorText(const QColor &color);
+
+// Bold flags compare with the text "粗体".
+bool isBoldText(const QString &text);
+
+// A score for display: rounds half away from zero to `decimals` places.
+QString formatScore(double value, int decimals);
+// Decimals of a display format such as "0.00" (2) or "0." (0).
+int decimalsOfFormat(const QString &format);
+
+} // namespace qs
