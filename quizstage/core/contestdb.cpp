@@ -1,5 +1,6 @@
 #include "contestdb.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QDir>
 #include <QSqlError>
@@ -245,6 +246,7 @@ QSqlDatabase ContestDatabase::open(const QString &file, const QString &connectio
         if (error)
             *error = e;
         db.close();
+        db = QSqlDatabase(); // the last handle goes before the connection
         QSqlDatabase::removeDatabase(connectionName);
         return QSqlDatabase();
     }
@@ -260,12 +262,20 @@ QSqlDatabase ContestDatabase::create(const QString &file, const QString &connect
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSqlDatabase db = openConnection(file, connectionName, error);
-    if (!db.isValid())
+    if (!db.isValid()) {
+        QSqlDatabase::removeDatabase(connectionName);
         return db;
+    }
     QString e;
     if (!configure(db, &e) || !migrate(db, &e)) {
         if (error)
             *error = e;
+        // No half-made file is left behind for the next attempt to refuse.
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(file + QLatin1String(suffix));
         return QSqlDatabase();
     }
     return db;

@@ -34,8 +34,8 @@ public:
     static bool ensurePersonColumns(QSqlDatabase db, QString *error = nullptr);
     static bool addNumberedColumn(QSqlDatabase db, const QString &table, int number, const QString &type, QString *error = nullptr);
 
-    // Problems of a database: missing tables, columns, shipped rows. Empty
-    // when all is well.
+    // Schema problems of a database: version, missing tables and columns.
+    // Empty when all is well. (Missing shipped rows: shippedRowProblems().)
     static QStringList check(QSqlDatabase db);
 
     // The tables every contest database has, and their columns.

@@ -62,7 +62,11 @@ bool TDM::ReloadAdminSettings()
     if (!q.exec(QStringLiteral("SELECT com, LOW, HIGH, QLT, XG, PXG, JF_FS FROM admin WHERE id = 1")))
         return false;
     if (!q.next()) {
+        // The decimals follow the formats, so that a row deleted since the
+        // last read leaves no stale count behind.
         DropCount = 0;
+        DecimalsScore = 2;
+        DecimalsJudge = 3;
         ScoreFormat = QStringLiteral("0.00");
         JudgeScoreFormat = QStringLiteral("0.000");
         return true;

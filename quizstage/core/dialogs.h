@@ -87,11 +87,11 @@ private:
     template <typename T>
     static T take(std::deque<T> &queue, T fallback)
     {
-        if (queue.empty())
-            return fallback;
-        T v = queue.front();
-        queue.pop_front();
-        return v;
+        if (!queue.empty()) {
+            fallback = std::move(queue.front());
+            queue.pop_front();
+        }
+        return fallback;
     }
 };
 

@@ -15,6 +15,7 @@ bool IniFile::load(const QString &path)
 {
     m_lines.clear();
     m_encoding = Encoding::Gbk;
+    m_byteOrderMark = false;
     QFile file(path);
     if (!file.exists())
         return true;
@@ -29,7 +30,8 @@ void IniFile::parse(const QByteArray &input)
     m_lines.clear();
     QByteArray bytes = input;
     m_encoding = Encoding::Gbk;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
+    m_byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    if (m_byteOrderMark) {
         bytes.remove(0, 3);
         m_encoding = Encoding::Utf8;
     } else if (looksLikeUtf8(bytes)) {
@@ -69,7 +71,9 @@ QByteArray IniFile::serialize() const
         text += line.raw;
         text += QLatin1String("\r\n");
     }
-    return m_encoding == Encoding::Utf8 ? text.toUtf8() : toAnsi(text);
+    if (m_encoding == Encoding::Gbk)
+        return toAnsi(text);
+    return m_byteOrderMark ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : text.toUtf8();
 }
 
 bool IniFile::save(const QString &path) const

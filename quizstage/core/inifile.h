@@ -47,6 +47,7 @@ private:
 
     std::vector<Line> m_lines;
     Encoding m_encoding = Encoding::Gbk;
+    bool m_byteOrderMark = false; // a UTF-8 file that began with one keeps it
 };
 
 } // namespace qs

@@ -45,7 +45,7 @@ QColor colorFromStored(int value)
 QString storedColorText(const QColor &color)
 {
     const quint32 bgr = (quint32(color.blue()) << 16) | (quint32(color.green()) << 8) | quint32(color.red());
-    return QStringLiteral("$%1").arg(bgr, 8, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("$"), QLatin1String("$"));
+    return QLatin1Char('$') + QStringLiteral("%1").arg(bgr, 8, 16, QLatin1Char('0')).toUpper();
 }
 
 bool isBoldText(const QString &text)

@@ -74,7 +74,7 @@ QString ProgramFolder::resolve(const QString &storedPath) const
     install.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString relative;
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/*"));
-    if (p.startsWith(install, Qt::CaseInsensitive)) {
+    if (p.startsWith(install, Qt::CaseInsensitive) && (p.size() == install.size() || p.at(install.size()) == QLatin1Char('/'))) {
         relative = p.mid(install.size());
     } else if (drive.match(p).hasMatch()) {
         relative = p.mid(drive.match(p).capturedLength());

@@ -85,7 +85,10 @@ QColor Settings::readColor(const QString &section, const QString &key) const
 
 bool Settings::readBool(const QString &section, const QString &key) const
 {
-    return readInt(section, key, 0) != 0;
+    // Like the Windows profile API: text that is not a number reads as the
+    // key's default.
+    const int fallback = strToIntStrict(catalogueDefault(section, key)).value_or(0);
+    return readInt(section, key, fallback) != 0;
 }
 
 bool Settings::readBold(const QString &section, const QString &key) const

@@ -39,7 +39,7 @@ public:
     int readInt(const QString &section, const QString &key) const;
     int readInt(const QString &section, const QString &key, int defaultValue) const;
     QColor readColor(const QString &section, const QString &key) const;
-    bool readBool(const QString &section, const QString &key) const; // "1"/"0"
+    bool readBool(const QString &section, const QString &key) const; // "1"/"0"; other text: the default
     bool readBold(const QString &section, const QString &key) const; // "粗体"
     // A file key resolved against the program folder ("" when the key is empty).
     QString readFile(const QString &section, const QString &key) const;

@@ -1,0 +1,228 @@
+// The settings file: numbers and colours, GBK text, key kinds, and the
+// program folder's path resolution.
+#include "core/ansi.h"
+#include "core/inifile.h"
+#include "core/numbers.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/settingscheck.h"
+#include "core/settingsdefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qs;
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_tmp.isValid()); }
+
+    void strictIntegers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("value");
+        QTest::newRow("decimal") << "730" << true << 730;
+        QTest::newRow("spaces around") << "  15 " << true << 15;
+        QTest::newRow("negative") << "-3" << true << -3;
+        QTest::newRow("$ hex") << "$FF" << true << 255;
+        QTest::newRow("$ lower case") << "$00fbfb" << true << 0xFBFB;
+        QTest::newRow("$ eight digits, high bit") << "$FFFF0000" << true << int(0xFFFF0000u);
+        QTest::newRow("trailing letter") << "12a" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("blank") << "   " << false << 0;
+        QTest::newRow("$ alone") << "$" << false << 0;
+        QTest::newRow("$ nine digits") << "$123456789" << false << 0;
+        QTest::newRow("$ not hex") << "$12G4" << false << 0;
+        QTest::newRow("0x form") << "0x10" << false << 0;
+        QTest::newRow("decimal point") << "1.5" << false << 0;
+        QTest::newRow("sign alone") << "-" << false << 0;
+        QTest::newRow("overflow") << "99999999999" << false << 0;
+    }
+    void strictIntegers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        const auto v = strToIntStrict(text);
+        QCOMPARE(v.has_value(), ok);
+        QFETCH(int, value);
+        if (ok)
+            QCOMPARE(*v, value);
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("$000000F2 is red") << "$000000F2" << QColor(0xF2, 0, 0);
+        QTest::newRow("$FFFF0000 is red") << "$FFFF0000" << QColor(0xFF, 0, 0);
+        QTest::newRow("$00FF0000 is blue") << "$00FF0000" << QColor(0, 0, 0xFF);
+        QTest::newRow("$0000FBFB is yellow") << "$0000FBFB" << QColor(0xFB, 0xFB, 0);
+        QTest::newRow("decimal 64507 as $0000FBFB") << "64507" << QColor(0xFB, 0xFB, 0);
+        QTest::newRow("decimal 255 is red") << "255" << QColor(0xFF, 0, 0);
+    }
+    // Through the settings file, as a screen reads a colour key.
+    void colours()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QColor, color);
+        const QString root = m_tmp.filePath(QStringLiteral("colours"));
+        writeBytes(root + QStringLiteral("/Res/other/Res.ini"), toAnsi(QStringLiteral("[JS_JM]\r\nJS_JM_COLOR=%1\r\n").arg(stored)));
+        QCOMPARE(Settings(ProgramFolder(root)).readColor(QStringLiteral("JS_JM"), QStringLiteral("JS_JM_COLOR")), color);
+        const QColor c(0x12, 0x34, 0x56);
+        QCOMPARE(storedColorText(c), QStringLiteral("$00563412"));
+        QCOMPARE(colorFromStored(*strToIntStrict(storedColorText(c))), c);
+    }
+
+    void unconvertibleNumberThrows()
+    {
+        const QString root = m_tmp.filePath(QStringLiteral("throws"));
+        writeBytes(root + QStringLiteral("/Res/other/Res.ini"), "[JB_QS]\r\nJB_QS_CD_K=12a\r\nJF_PM_HJF=abc\r\n[Chart_TP]\r\nChart_TP_XX=abc\r\n");
+        const Settings settings{ProgramFolder(root)};
+        QVERIFY_THROWS_EXCEPTION(SettingsError, settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K")));
+        QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), 40), 40);
+        // Yes/no text that is no number reads as the key's default.
+        QVERIFY(settings.readBool(QStringLiteral("JF_PM"), QStringLiteral("JF_PM_HJF")));
+        QVERIFY(!settings.readBool(QStringLiteral("Chart_TP"), QStringLiteral("Chart_TP_XX")));
+    }
+
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("no file: new GBK file") << QByteArray() << false;
+        QTest::newRow("GBK file") << toAnsi(QStringLiteral("; 注释\r\n[JB_QS]\r\nJB_QS_DWBT=应急管理局\r\n")) << false;
+        QTest::newRow("UTF-8 file") << QStringLiteral("; 注释\r\n[JB_QS]\r\nJB_QS_DWBT=应急管理局\r\n").toUtf8() << true;
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("[JB_QS]\r\nJB_QS_DWBT=应急管理局\r\n").toUtf8()
+                                        << true;
+    }
+    // Writing keeps the file's encoding; Chinese values survive the round trip.
+    void encodings()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(bool, utf8);
+        const QString root = m_tmp.filePath(QStringLiteral("enc-%1").arg(QTest::currentDataTag()));
+        const Settings settings{ProgramFolder(root)};
+        if (!original.isEmpty()) {
+            writeBytes(settings.path(), original);
+            QCOMPARE(settings.readString(QStringLiteral("jb_qs"), QStringLiteral("JB_QS_DWBT")), QStringLiteral("应急管理局"));
+        }
+        const QString title = QStringLiteral("2026年安全生产知识竞赛");
+        QVERIFY(settings.write(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT"), title));
+        QCOMPARE(settings.readString(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT")), title);
+        const QByteArray bytes = readBytes(settings.path());
+        QCOMPARE(bytes.contains(title.toUtf8()), utf8);
+        QCOMPARE(bytes.contains(toAnsi(title)), !utf8);
+        if (!original.isEmpty()) {
+            QCOMPARE(settings.readString(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_DWBT")), QStringLiteral("应急管理局"));
+            QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), original.startsWith("\xEF\xBB\xBF"));
+        }
+        IniFile ini;
+        QVERIFY(ini.load(settings.path()));
+        QCOMPARE(ini.encoding(), utf8 ? IniFile::Encoding::Utf8 : IniFile::Encoding::Gbk);
+    }
+
+    void pathResolution_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected"); // relative to the program folder; empty: no such file
+        QTest::newRow("relative, same case") << "Res\\Sound\\cg1.wav" << "Res/Sound/cg1.wav";
+        QTest::newRow("relative, other case") << "Res\\SOUND\\CG1.WAV" << "Res/Sound/cg1.wav";
+        QTest::newRow("forward slashes") << "res/sound/cg1.wav" << "Res/Sound/cg1.wav";
+        QTest::newRow("install folder") << "C:\\Program Files\\Velmora知识竞赛系统\\sound\\x.wav" << "sound/x.wav";
+        QTest::newRow("install folder, other case") << "c:\\PROGRAM FILES\\velmora知识竞赛系统\\Sound\\X.WAV" << "sound/x.wav";
+        QTest::newRow("other drive") << "D:\\images\\背景.jpg" << "images/背景.JPG";
+        QTest::newRow("look-alike install folder") << "C:\\Program Files\\Velmora知识竞赛系统2\\sound\\x.wav" << "";
+        QTest::newRow("missing file") << "Res\\Sound\\fg9.wav" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void pathResolution()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        const QString root = m_tmp.filePath(QStringLiteral("程序 目录"));
+        for (const char *file : {"Res/Sound/cg1.wav", "sound/x.wav", "images/背景.JPG"})
+            writeBytes(root + QLatin1Char('/') + QString::fromUtf8(file), "RIFF");
+        const ProgramFolder folder(root);
+        QCOMPARE(folder.fileExists(stored), !expected.isEmpty());
+        if (!expected.isEmpty())
+            QCOMPARE(folder.resolve(stored), folder.exePath() + expected);
+        else if (!stored.isEmpty())
+            QVERIFY(folder.resolve(stored).startsWith(folder.exePath()));
+    }
+
+    // The kinds agree with the catalogue: every default of a numeric, yes/no
+    // or time key is such a value.
+    void catalogueKinds()
+    {
+        static const QRegularExpression time(QStringLiteral("^\\d{2}:[0-5]\\d$"));
+        int integers = 0;
+        for (const SettingDefault &d : settingDefaults()) {
+            const QString section = QString::fromUtf8(d.section), key = QString::fromUtf8(d.key), value = QString::fromUtf8(d.value);
+            if (value.isEmpty())
+                continue;
+            switch (settingKind(section, key)) {
+            case SettingKind::Integer:
+                ++integers;
+                QVERIFY2(strToIntStrict(value), qPrintable(key + QLatin1Char('=') + value));
+                break;
+            case SettingKind::Boolean:
+                QVERIFY2(value == QLatin1String("0") || value == QLatin1String("1"), qPrintable(key));
+                break;
+            case SettingKind::Time:
+                QVERIFY2(time.match(value).hasMatch(), qPrintable(key));
+                break;
+            case SettingKind::Text:
+                QVERIFY2(!strToIntStrict(value) || key.startsWith(QLatin1String("QDQ_")) || key == QLatin1String("PASSWORD")
+                             || key == QLatin1String("JB_QS_CD"),
+                         qPrintable(QStringLiteral("%1=%2 looks numeric").arg(key, value)));
+                break;
+            }
+        }
+        QVERIFY(integers > 150);
+        QCOMPARE(settingKind(QStringLiteral("HJ_JM"), QStringLiteral("HJ_JM_ST_QD_SZIE")), SettingKind::Integer);
+        QCOMPARE(settingKind(QStringLiteral("HJ_JM"), QStringLiteral("HJ_JM_ST_DA_XBJ")), SettingKind::Integer);
+        QCOMPARE(settingKind(QStringLiteral("HJ_JM"), QStringLiteral("HJ_JM_ST_DA_BJ")), SettingKind::Text);
+        QCOMPARE(settingKind(QStringLiteral("HJ_FXT"), QStringLiteral("HJ_FXT_BT_LEFT")), SettingKind::Integer);
+        QCOMPARE(settingKind(QStringLiteral("Chart_TP"), QStringLiteral("Chart_TP_Color_YN")), SettingKind::Boolean);
+    }
+
+    void problemsOfAFile()
+    {
+        IniFile ini;
+        ini.parse(toAnsi(QStringLiteral("[JB_QS]\r\nJB_QS_CD_K=abc\r\nJB_QS_CD_TOP=\r\nJB_QS_HDBT=任意文字\r\nJB_QS_CD_SIZE=$0F\r\n"
+                                        "[HJ_FXT]\r\nHJ_FXT_BT_LEFT=\r\n[JF_PM]\r\nJF_PM_Visible=是\r\n[QDQ]\r\nQDQ_XS=1:5\r\n"
+                                        "[jb_qs]\r\nJB_QS_CD_G=30\r\n")));
+        const QStringList problems = settingsProblems(ini);
+        QCOMPARE(problems.size(), 4);
+        QVERIFY(problems.at(0).startsWith(QStringLiteral("[JB_QS] JB_QS_CD_K=abc")));
+        QVERIFY(problems.at(1).startsWith(QStringLiteral("[JB_QS] JB_QS_CD_TOP=")));
+        QVERIFY(problems.at(2).contains(QStringLiteral("JF_PM_Visible=是")));
+        QVERIFY(problems.at(3).contains(QStringLiteral("QDQ_XS=1:5")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_core_settings.moc"

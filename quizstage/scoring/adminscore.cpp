@@ -1,0 +1,282 @@
+#include "adminscore.h"
+
+#include "scorebook.h"
+
+#include "core/contestdb.h"
+#include "core/programfolder.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <cmath>
+#include <cstdio>
+
+namespace qs {
+
+namespace {
+
+const QString kConnection = QStringLiteral("qs-admin-score");
+
+QString plainNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+struct Options
+{
+    QStringList positional;
+    bool subtract = false;
+    bool averaged = false;
+};
+
+// Splits flags from positional words. "-5" is a number, not a flag.
+bool parseOptions(const QStringList &words, const QStringList &allowedFlags, Options *out, QString *error)
+{
+    for (const QString &w : words) {
+        if (!w.startsWith(QLatin1String("--"))) {
+            out->positional << w;
+            continue;
+        }
+        if (!allowedFlags.contains(w)) {
+            *error = QStringLiteral("unknown option %1").arg(w);
+            return false;
+        }
+        if (w == QLatin1String("--subtract"))
+            out->subtract = true;
+        else if (w == QLatin1String("--averaged"))
+            out->averaged = true;
+    }
+    return true;
+}
+
+bool parseInt(const QString &text, const char *what, int *value, QString *error)
+{
+    bool ok = false;
+    *value = QLocale::c().toInt(text.trimmed(), &ok);
+    if (!ok)
+        *error = QStringLiteral("%1 must be a whole number: %2").arg(QLatin1String(what), text);
+    return ok;
+}
+
+// The contest database of a program folder, closed when it goes out of scope.
+class AdminDatabase
+{
+public:
+    explicit AdminDatabase(const QString &dir)
+    {
+        if (!QDir(dir).exists()) {
+            m_error = QStringLiteral("no such folder: %1").arg(dir);
+            return;
+        }
+        m_db = ContestDatabase::open(ProgramFolder(dir).databaseFile(), kConnection, &m_error);
+    }
+    ~AdminDatabase()
+    {
+        const bool opened = m_db.isValid();
+        m_db = QSqlDatabase();
+        if (opened)
+            ContestDatabase::close(kConnection);
+    }
+    AdminDatabase(const AdminDatabase &) = delete;
+    AdminDatabase &operator=(const AdminDatabase &) = delete;
+
+    bool isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+    QSqlDatabase db() const { return m_db; }
+    QString error() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_error;
+};
+
+int usageError(QTextStream &err, const QString &message)
+{
+    err << "score: " << message << "\n" << scoreCommandUsage();
+    err.flush();
+    return 2;
+}
+
+int failure(QTextStream &err, const QString &message)
+{
+    err << "score: " << message << "\n";
+    err.flush();
+    return 1;
+}
+
+std::optional<ScoreBook> openBook(const AdminDatabase &database, QTextStream &err)
+{
+    if (!database.isOpen()) {
+        failure(err, QStringLiteral("cannot open the contest database: %1").arg(database.error()));
+        return std::nullopt;
+    }
+    QString error;
+    const std::optional<ScoreSettings> settings = ScoreSettings::fromAdminRow(database.db(), &error);
+    if (!settings) {
+        failure(err, QStringLiteral("cannot read the admin settings: %1").arg(error));
+        return std::nullopt;
+    }
+    return ScoreBook(database.db(), *settings);
+}
+
+int runChange(bool adjustment, const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    Options o;
+    QString error;
+    if (!parseOptions(words, {QStringLiteral("--subtract"), QStringLiteral("--averaged")}, &o, &error))
+        return usageError(err, error);
+    if (o.positional.size() != 5)
+        return usageError(err, QStringLiteral("%1 needs DIR GROUP ROUND CATEGORY AMOUNT")
+                                   .arg(adjustment ? QLatin1String("adjust") : QLatin1String("add")));
+    int group = 0, category = 0;
+    if (!parseInt(o.positional[1], "GROUP", &group, &error) || !parseInt(o.positional[3], "CATEGORY", &category, &error))
+        return usageError(err, error);
+    bool ok = false;
+    const double amount = QLocale::c().toDouble(o.positional[4].trimmed(), &ok);
+    if (!ok || !std::isfinite(amount))
+        return usageError(err, QStringLiteral("AMOUNT must be a number: %1").arg(o.positional[4]));
+    const QString round = o.positional[2];
+
+    AdminDatabase database(o.positional[0]);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+
+    // The sheet accepts unknown groups and rounds; say so, since it is most
+    // often a typing error.
+    const QString name = book->GetGroupName(group, &ok);
+    if (ok && name.isNull())
+        err << "score: warning: group " << group << " is not in groupname; no total is stored for it\n";
+    if (book->GetRoundNoOfKind(round, category, &ok).isEmpty() && ok)
+        err << "score: warning: no round \"" << round << "\" of category " << category << "; the row gets no round number\n";
+    err.flush();
+
+    const QString cause = adjustment ? QStringLiteral("quizstage-admin score adjust") : QStringLiteral("quizstage-admin score add");
+    const bool done = adjustment ? book->AddAdjustment(group, round, category, o.averaged, o.subtract, amount, cause)
+                                 : book->AddRoundScore(group, round, category, o.averaged, o.subtract, amount, cause);
+    if (!done)
+        return failure(err, QStringLiteral("nothing was changed: %1").arg(book->lastError()));
+    const double total = book->CalcGroupTotal(group, o.averaged, &ok);
+    if (!ok)
+        return failure(err, QStringLiteral("the change is stored but the total cannot be read: %1").arg(book->lastError()));
+    out << group << '\t' << name << '\t' << book->formatScore(total) << '\n';
+    out.flush();
+    return 0;
+}
+
+int runTotal(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    Options o;
+    QString error;
+    if (!parseOptions(words, {QStringLiteral("--averaged")}, &o, &error))
+        return usageError(err, error);
+    if (o.positional.size() != 2)
+        return usageError(err, QStringLiteral("total needs DIR GROUP"));
+    int group = 0;
+    if (!parseInt(o.positional[1], "GROUP", &group, &error))
+        return usageError(err, error);
+    AdminDatabase database(o.positional[0]);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+    bool ok = false;
+    const double total = book->CalcGroupTotal(group, o.averaged, &ok);
+    if (!ok)
+        return failure(err, book->lastError());
+    out << plainNumber(total) << '\n';
+    out.flush();
+    return 0;
+}
+
+int runShow(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    if (words.size() != 1)
+        return usageError(err, QStringLiteral("show needs DIR"));
+    AdminDatabase database(words[0]);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+    QSqlQuery q(database.db());
+    if (!q.exec(QStringLiteral("SELECT groupno, groupname, FenShu FROM groupname ORDER BY groupno, rowid")))
+        return failure(err, q.lastError().text());
+    while (q.next())
+        out << q.value(0).toString() << '\t' << q.value(1).toString() << '\t' << book->formatScore(q.value(2).toDouble()) << '\n';
+    out.flush();
+    return 0;
+}
+
+int runLog(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    if (words.size() != 1)
+        return usageError(err, QStringLiteral("log needs DIR"));
+    AdminDatabase database(words[0]);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+    bool ok = false;
+    const QList<ScoreJournalEntry> entries = book->ReadJournal(&ok);
+    if (!ok)
+        return failure(err, book->lastError());
+    for (const ScoreJournalEntry &e : entries) {
+        out << e.id << '\t' << e.at << '\t' << e.groupNo << '\t' << e.round << '\t'
+            << (e.category ? QString::number(*e.category) : QString()) << '\t' << e.field << '\t' << plainNumber(e.amount)
+            << '\t' << e.cause << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
+QString scoreCommandUsage()
+{
+    return QStringLiteral(
+        "usage:\n"
+        "  quizstage-admin score add DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]\n"
+        "      add AMOUNT (already weighted) to the group's score in the round\n"
+        "  quizstage-admin score adjust DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]\n"
+        "      the same for the round's manual additions and deductions\n"
+        "  quizstage-admin score total DIR GROUP [--averaged]\n"
+        "      the group's total computed from its score sheet\n"
+        "  quizstage-admin score show DIR\n"
+        "      every group: number, name and stored total\n"
+        "  quizstage-admin score log DIR\n"
+        "      the score journal: id, time, group, round, category, field, amount, cause\n"
+        "DIR is the program folder; --averaged divides by the number of rounds (scoring mode 平均分).\n");
+}
+
+int runScoreCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    if (args.isEmpty())
+        return usageError(err, QStringLiteral("missing sub-command"));
+    const QString command = args.first();
+    const QStringList rest = args.mid(1);
+    if (command == QLatin1String("add"))
+        return runChange(false, rest, out, err);
+    if (command == QLatin1String("adjust"))
+        return runChange(true, rest, out, err);
+    if (command == QLatin1String("total"))
+        return runTotal(rest, out, err);
+    if (command == QLatin1String("show"))
+        return runShow(rest, out, err);
+    if (command == QLatin1String("log"))
+        return runLog(rest, out, err);
+    if (command == QLatin1String("help") || command == QLatin1String("--help")) {
+        out << scoreCommandUsage();
+        out.flush();
+        return 0;
+    }
+    return usageError(err, QStringLiteral("unknown sub-command %1").arg(command));
+}
+
+int runScoreCommand(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
+    return runScoreCommand(args, out, err);
+}
+
+} // namespace qs

@@ -1,0 +1,122 @@
+#pragma once
+// The score sheet's bookkeeping: every point a group wins or loses lands in
+// its row of XS_BSXM, and from there in the group's final-score row
+// ("最后得分") and groupname.FenShu, which always equal CalcGroupTotal after a
+// change. Each change is one transaction together with its entry in the
+// score journal (qs_score_journal): all of it is written or none of it.
+//
+// Lookups compare whole values, ignore the case of Latin letters and take the
+// first matching row; every value is bound as a parameter.
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace qs {
+
+class TDM;
+
+// The item name of the final-score row.
+QString finalScoreItemName();
+
+// Scoring mode as stored in admin.JF_FS.
+enum class ScoreMode { Sum = 0, Average = 1, RatioSum = 2 };
+
+// The admin row's settings the bookkeeping and its display need.
+struct ScoreSettings
+{
+    int scoringMode = 0;                         // admin.JF_FS (ScoringMode)
+    QString scoreFormat = QStringLiteral("0.00"); // ScoreFormat, "0." + XG zeros
+
+    // Reads admin row id = 1; without the row the defaults above stand.
+    // Returns nullopt when the table cannot be read.
+    static std::optional<ScoreSettings> fromAdminRow(QSqlDatabase db, QString *error = nullptr);
+    static ScoreSettings fromDataModule(const TDM &dm);
+    // "0." followed by `decimals` zeros.
+    static QString formatForDecimals(int decimals);
+};
+
+struct ScoreJournalEntry
+{
+    qint64 id = 0;
+    QString at;                  // ISO 8601 local time with offset
+    int groupNo = 0;
+    QString round;
+    std::optional<int> category;
+    QString field;               // "FS" or "JJF"
+    double amount = 0;           // signed change of that field
+    QString cause;
+};
+
+class ScoreBook
+{
+public:
+    explicit ScoreBook(QSqlDatabase db, ScoreSettings settings = ScoreSettings());
+
+    QSqlDatabase db() const { return m_db; }
+    const ScoreSettings &settings() const { return m_settings; }
+    // The averaged flag the scoring mode asks for: only "平均分" (mode 1)
+    // divides by the number of rounds; sum and ratio sum add up the rounds.
+    bool averagedTotals() const { return m_settings.scoringMode == int(ScoreMode::Average); }
+    // A value for display in ScoreFormat, rounded half away from zero.
+    QString formatScore(double value) const;
+
+    // The group's total: averaged, (sum FS + sum JJF) / rounds, 0 when there
+    // are no rounds; otherwise sum FS + sum JJF + jbscore. The final-score
+    // row never counts.
+    double CalcGroupTotal(int groupNo, bool averaged, bool *ok = nullptr) const;
+
+    // Adds (or with `subtract` deducts) an already weighted amount to the
+    // group's FS in (round, category), creating the row when missing, then
+    // rewrites the final-score row and groupname.FenShu with the new total
+    // and journals the change; one transaction. Returns false (with
+    // lastError()) and changes nothing on failure, also for a non-finite
+    // amount or a round named like the final-score row. `cause` is kept in
+    // the journal; empty means the routine's name.
+    bool AddRoundScore(int groupNo, const QString &round, int category, bool averaged, bool subtract, double amount,
+                       const QString &cause = QString());
+    // The same for manual additions and deductions (JJF).
+    bool AddAdjustment(int groupNo, const QString &round, int category, bool averaged, bool subtract, double amount,
+                       const QString &cause = QString());
+
+    // For screens that write a round row themselves (judges' scoring, voting):
+    // rewrites the final-score row (bh2 := rounds + 1, FS := total; appended
+    // with lb = finalRowCategory when missing) and groupname.FenShu. Run it
+    // inside a ScoreTransaction together with the row write and
+    // AppendJournal. Returns false with lastError() on failure.
+    bool RefreshGroupTotal(int groupNo, bool averaged, std::optional<int> finalRowCategory = std::nullopt);
+    bool AppendJournal(int groupNo, const QString &round, std::optional<int> category, const QString &field,
+                       double amount, const QString &cause);
+    // The journal, oldest first.
+    QList<ScoreJournalEntry> ReadJournal(bool *ok = nullptr) const;
+
+    // Lookups: 0 or an empty text when nothing matches (ok stays true then;
+    // it turns false only on a database error).
+    double GetRoundRatio(const QString &round, bool *ok = nullptr) const;
+    double GetGroupScore(int groupNo, bool *ok = nullptr) const;
+    QString GetGroupName(int groupNo, bool *ok = nullptr) const;
+    QString GetRoundKind(const QString &round, bool *ok = nullptr) const;
+    QString GetRoundNo(const QString &round, bool *ok = nullptr) const;
+    QString GetRoundNoOfKind(const QString &round, int category, bool *ok = nullptr) const;
+
+    // Why the last call failed.
+    QString lastError() const { return m_lastError; }
+
+private:
+    enum class Field { Score, Adjustment };
+    bool addToRound(Field field, int groupNo, const QString &round, int category, bool averaged, bool subtract,
+                    double amount, const QString &cause);
+    bool writeRoundRow(Field field, int groupNo, const QString &round, int category, double change);
+    std::optional<int> roundCount() const;
+    bool refreshTotals(int groupNo, bool averaged, std::optional<int> finalRowCategory);
+    QVariant lookupValue(const QString &sql, const QList<QVariant> &values, bool *ok) const;
+    QVariant roundNoOfKind(const QString &round, int category, bool *ok) const;
+    bool fail(const QString &message) const;
+
+    QSqlDatabase m_db;
+    ScoreSettings m_settings;
+    mutable QString m_lastError;
+};
+
+} // namespace qs

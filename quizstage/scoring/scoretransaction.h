@@ -1,0 +1,41 @@
+#pragma once
+// One all-or-nothing change of the score sheet. Outside any transaction it
+// opens one with BEGIN IMMEDIATE (the write lock is taken up front, so a second
+// writer waits instead of failing half-way); inside a caller's transaction it
+// nests as a savepoint, so a screen can group its own row write with the total
+// refresh and commit or roll back the lot. Not committed means rolled back
+// when the guard goes out of scope.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qs {
+
+class ScoreTransaction
+{
+public:
+    explicit ScoreTransaction(QSqlDatabase db);
+    ~ScoreTransaction();
+    ScoreTransaction(const ScoreTransaction &) = delete;
+    ScoreTransaction &operator=(const ScoreTransaction &) = delete;
+
+    // False when the transaction could not be started; error() says why.
+    bool isOpen() const { return m_kind != Kind::None; }
+    // True when this guard nests inside a transaction the caller opened.
+    bool isNested() const { return m_kind == Kind::Savepoint; }
+    QString error() const { return m_error; }
+
+    // Makes the changes permanent (or hands them to the enclosing
+    // transaction). On failure everything is rolled back and false returned.
+    bool commit();
+    void rollback();
+
+private:
+    enum class Kind { None, Outer, Savepoint };
+    bool run(const QString &sql);
+
+    QSqlDatabase m_db;
+    Kind m_kind = Kind::None;
+    QString m_error;
+};
+
+} // namespace qs

@@ -1,0 +1,142 @@
+#include "scoring/adminscore.h"
+
+#include "scoretestdb.h"
+
+#include <QTextStream>
+#include <QtTest>
+
+using namespace qs;
+using qs::test::ScoreTestDb;
+
+namespace {
+
+struct Result
+{
+    int code = 0;
+    QString out;
+    QString err;
+};
+
+Result run(const QStringList &args)
+{
+    Result r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = runScoreCommand(args, out, err);
+    return r;
+}
+
+} // namespace
+
+class TestAdminScore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addAdjustShowTotalLog()
+    {
+        ScoreTestDb t;
+        t.setAdmin(0, 1);
+        t.addGroup(1, QStringLiteral("红队"), 50);
+        t.addGroup(2, QStringLiteral("O'Neil"), 0);
+        for (int i = 1; i <= 5; ++i)
+            t.addRound(i, QStringLiteral("第%1轮").arg(i), 0);
+        const QString dir = t.dir();
+
+        Result r = run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("第1轮"), QStringLiteral("0"),
+                        QStringLiteral("10")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("1\t红队\t60.0\n"));
+        QCOMPARE(r.err, QString());
+        r = run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("第2轮"), QStringLiteral("0"), QStringLiteral("20")});
+        QCOMPARE(r.code, 0);
+        r = run({QStringLiteral("adjust"), dir, QStringLiteral("1"), QStringLiteral("第1轮"), QStringLiteral("0"),
+                 QStringLiteral("5"), QStringLiteral("--subtract")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("1\t红队\t75.0\n"));
+        // A negative amount is a number, not an option.
+        r = run({QStringLiteral("add"), dir, QStringLiteral("2"), QStringLiteral("第1轮"), QStringLiteral("0"), QStringLiteral("-2.25")});
+        QCOMPARE(r.code, 0);
+
+        r = run({QStringLiteral("total"), dir, QStringLiteral("1")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("75\n"));
+        r = run({QStringLiteral("total"), dir, QStringLiteral("1"), QStringLiteral("--averaged")});
+        QCOMPARE(r.out, QStringLiteral("5\n"));
+
+        r = run({QStringLiteral("show"), dir});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("1\t红队\t75.0\n2\tO'Neil\t-2.3\n"));
+
+        r = run({QStringLiteral("log"), dir});
+        QCOMPARE(r.code, 0);
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        const QStringList third = lines[2].split(QLatin1Char('\t'));
+        QCOMPARE(third.size(), 8);
+        QCOMPARE(third[2], QStringLiteral("1"));
+        QCOMPARE(third[3], QStringLiteral("第1轮"));
+        QCOMPARE(third[4], QStringLiteral("0"));
+        QCOMPARE(third[5], QStringLiteral("JJF"));
+        QCOMPARE(third[6], QStringLiteral("-5"));
+        QCOMPARE(third[7], QStringLiteral("quizstage-admin score adjust"));
+        // The stage program sees what the tool wrote.
+        QCOMPARE(t.fenShu(1).toDouble(), 75.0);
+        QCOMPARE(t.finalScore(1).toDouble(), 75.0);
+    }
+
+    void unknownGroupWarns()
+    {
+        ScoreTestDb t;
+        t.addRound(1, QStringLiteral("R"), 0);
+        const Result r = run({QStringLiteral("add"), t.dir(), QStringLiteral("9"), QStringLiteral("R"), QStringLiteral("0"),
+                              QStringLiteral("1"), QStringLiteral("--averaged")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.err.contains(QStringLiteral("group 9")));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        const QString d = QStringLiteral("@DIR@");
+        QTest::newRow("nothing") << QStringList() << 2;
+        QTest::newRow("unknown sub-command") << QStringList{QStringLiteral("erase"), d} << 2;
+        QTest::newRow("missing amount") << QStringList{QStringLiteral("add"), d, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0")} << 2;
+        QTest::newRow("group not a number") << QStringList{QStringLiteral("add"), d, QStringLiteral("x"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("1")} << 2;
+        QTest::newRow("amount nan") << QStringList{QStringLiteral("add"), d, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("nan")} << 2;
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("total"), d, QStringLiteral("1"), QStringLiteral("--subtract")} << 2;
+        QTest::newRow("no such folder") << QStringList{QStringLiteral("show"), QStringLiteral("/nonexistent/quizstage")} << 1;
+        QTest::newRow("final-score row as round") << QStringList{QStringLiteral("add"), d, QStringLiteral("1"), QStringLiteral("最后得分"), QStringLiteral("0"), QStringLiteral("1")} << 1;
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"));
+        args.replaceInStrings(QStringLiteral("@DIR@"), t.dir());
+        const Result r = run(args);
+        QCOMPARE(r.code, code);
+        QVERIFY(!r.err.isEmpty());
+        QCOMPARE(r.out, QString());
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 0);
+    }
+
+    void failedChangeReportsAndKeepsData()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"));
+        t.exec(QStringLiteral("CREATE TRIGGER boom BEFORE UPDATE ON groupname BEGIN SELECT RAISE(ABORT, 'boom'); END"));
+        const Result r = run({QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"),
+                              QStringLiteral("3")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("nothing was changed")));
+        QVERIFY(r.err.contains(QStringLiteral("boom")));
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 0);
+        QCOMPARE(t.journalCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdminScore)
+#include "tst_adminscore.moc"

@@ -1,0 +1,428 @@
+#include "scoring/scorebook.h"
+#include "scoring/scoretransaction.h"
+
+#include "scoretestdb.h"
+
+#include <QDateTime>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+using namespace qs;
+using qs::test::ScoreTestDb;
+
+class TestScoreBook : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The final-score row and FenShu hold the group's total.
+    static void verifyInvariant(const ScoreTestDb &t, const ScoreBook &book, int groupNo, bool averaged)
+    {
+        bool ok = false;
+        const double total = book.CalcGroupTotal(groupNo, averaged, &ok);
+        QVERIFY(ok);
+        QCOMPARE(t.finalScore(groupNo).toDouble(), total);
+        QCOMPARE(t.fenShu(groupNo).toDouble(), total);
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = ? AND bsxm = '最后得分'"), {groupNo}).toInt(), 1);
+        QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bh1 = ? AND bsxm = '最后得分'"), {groupNo}).toInt(),
+                 t.value(QStringLiteral("SELECT COUNT(*) FROM sttx")).toInt() + 1);
+    }
+
+private slots:
+    void workedExample()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("红队"), 50);
+        for (int i = 1; i <= 5; ++i)
+            t.addRound(i, QStringLiteral("第%1轮").arg(i));
+        ScoreBook book(t.db());
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("第1轮"), 0, false, false, 10));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("第2轮"), 0, false, false, 20));
+        QVERIFY(book.AddAdjustment(1, QStringLiteral("第1轮"), 0, false, true, 5));
+
+        QCOMPARE(book.CalcGroupTotal(1, false), 75.0);
+        QCOMPARE(book.CalcGroupTotal(1, true), 5.0); // (30 - 5) / 5, base left out
+        QCOMPARE(book.GetGroupScore(1), 75.0);
+        QCOMPARE(t.finalScore(1).toDouble(), 75.0);
+        QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bsxm = '最后得分'")).toInt(), 6);
+        // Round rows: one per round, the adjustment on the first round's row.
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 3);
+        QCOMPARE(t.value(QStringLiteral("SELECT JJF FROM XS_BSXM WHERE bsxm = '第1轮'")).toDouble(), -5.0);
+        QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bsxm = '第2轮'")).toInt(), 2);
+        QCOMPARE(t.value(QStringLiteral("SELECT name FROM XS_BSXM WHERE bsxm = '第2轮'")).toString(), QStringLiteral("红队"));
+
+        // The final-score row never counts, whatever it holds.
+        t.exec(QStringLiteral("UPDATE XS_BSXM SET FS = 999, JJF = 7 WHERE bsxm = '最后得分'"));
+        QCOMPARE(book.CalcGroupTotal(1, false), 75.0);
+
+        // Averaged bookkeeping writes the averaged total.
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("第3轮"), 0, true, false, 5));
+        QCOMPARE(t.fenShu(1).toDouble(), 6.0);
+        QCOMPARE(t.finalScore(1).toDouble(), 6.0);
+    }
+
+    void averageWithoutRoundsIsZero()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 50);
+        ScoreBook book(t.db());
+        bool ok = false;
+        QCOMPARE(book.CalcGroupTotal(1, true, &ok), 0.0);
+        QVERIFY(ok);
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("无此环节"), 0, true, false, 10));
+        QCOMPARE(book.CalcGroupTotal(1, true), 0.0);
+        QCOMPARE(t.fenShu(1).toDouble(), 0.0);
+        QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bsxm = '最后得分'")).toInt(), 1);
+        // The round is unknown: its row has no round number.
+        QVERIFY(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bsxm = '无此环节'")).isNull());
+        QVERIFY(std::isfinite(book.CalcGroupTotal(1, true)));
+    }
+
+    void ratioSumWeightsRoundsAndAddsThemUp()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 10);
+        t.addRound(1, QStringLiteral("Round A"), 0, 1.5);
+        t.addRound(2, QStringLiteral("Round B"), 1, 0.5);
+        ScoreBook book(t.db(), ScoreSettings{int(ScoreMode::RatioSum), QStringLiteral("0.0")});
+        QVERIFY(!book.averagedTotals());
+        QVERIFY(ScoreBook(t.db(), ScoreSettings{int(ScoreMode::Average), {}}).averagedTotals());
+
+        // Lookups ignore the case of Latin letters; an unknown round weighs 0.
+        QCOMPARE(book.GetRoundRatio(QStringLiteral("round a")), 1.5);
+        QCOMPARE(book.GetRoundRatio(QStringLiteral("Round C")), 0.0);
+        QCOMPARE(book.GetRoundRatio(QStringLiteral("Round A ")), 0.0); // whole values, no trimming
+
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("ROUND A"), 0, book.averagedTotals(), false,
+                                   10 * book.GetRoundRatio(QStringLiteral("ROUND A"))));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("Round B"), 1, book.averagedTotals(), false,
+                                   10 * book.GetRoundRatio(QStringLiteral("Round B"))));
+        QCOMPARE(book.CalcGroupTotal(1, false), 15.0 + 5.0 + 10.0);
+        QCOMPARE(t.fenShu(1).toDouble(), 30.0);
+        // The row is found again under another spelling of the name.
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("round a"), 0, false, false, 1));
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = 'Round A'")).toInt(), 1);
+        QCOMPARE(book.formatScore(t.fenShu(1).toDouble()), QStringLiteral("31.0"));
+    }
+
+    void subtractAndCategories()
+    {
+        ScoreTestDb t;
+        t.addGroup(2, QStringLiteral("B"));
+        t.addRound(1, QStringLiteral("抢答"), 0);
+        t.addRound(2, QStringLiteral("抢答"), 3);
+        ScoreBook book(t.db());
+        // Subtracting first creates the row with a negative score.
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 0, false, true, 10));
+        QCOMPARE(t.value(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bsxm = '抢答' AND lb = 0")).toDouble(), -10.0);
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 0, false, false, 25));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 0, false, true, -5)); // minus a negative adds
+        QCOMPARE(t.value(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bsxm = '抢答' AND lb = 0")).toDouble(), 20.0);
+        // Same name, other category: its own row with that category's number.
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 3, false, false, 7));
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = '抢答'")).toInt(), 2);
+        QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bsxm = '抢答' AND lb = 3")).toInt(), 2);
+        QCOMPARE(t.fenShu(2).toDouble(), 27.0);
+        verifyInvariant(t, book, 2, false);
+    }
+
+    void adjustments()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 3);
+        t.addRound(1, QStringLiteral("R"), 0);
+        ScoreBook book(t.db());
+        QVERIFY(book.AddAdjustment(1, QStringLiteral("R"), 0, false, false, 4));
+        QCOMPARE(t.value(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bsxm = 'R'")).toDouble(), 0.0);
+        QCOMPARE(t.value(QStringLiteral("SELECT JJF FROM XS_BSXM WHERE bsxm = 'R'")).toDouble(), 4.0);
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
+        QVERIFY(book.AddAdjustment(1, QStringLiteral("R"), 0, false, true, 1.5));
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = 'R'")).toInt(), 1);
+        QCOMPARE(t.value(QStringLiteral("SELECT JJF FROM XS_BSXM WHERE bsxm = 'R'")).toDouble(), 2.5);
+        QCOMPARE(t.fenShu(1).toDouble(), 10 + 2.5 + 3);
+        // A row a hand edit left without values counts as 0 and takes the
+        // next change.
+        t.exec(QStringLiteral("UPDATE XS_BSXM SET FS = NULL, JJF = NULL WHERE bsxm = 'R'"));
+        QVERIFY(book.AddAdjustment(1, QStringLiteral("R"), 0, false, false, 1));
+        QCOMPARE(t.fenShu(1).toDouble(), 4.0);
+    }
+
+    void invariantAfterEveryChange()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 20);
+        t.addGroup(2, QStringLiteral("B"), 0);
+        t.addRound(1, QStringLiteral("R1"), 0, 1);
+        t.addRound(2, QStringLiteral("R2"), 4, 2);
+        ScoreBook book(t.db());
+        struct Change { int group; const char *round; int category; bool adjust; bool subtract; double amount; bool averaged; };
+        const Change changes[] = {
+            {1, "R1", 0, false, false, 10, false}, {2, "R2", 4, false, false, 3.25, false}, {1, "R2", 4, true, true, 0.1, false},
+            {1, "R1", 0, false, true, 0.2, false}, {2, "R9", 0, true, false, 1, false},     {1, "R1", 0, false, false, 0, true},
+            {2, "R2", 4, false, true, 7, true},    {1, "r1", 0, true, false, 1e6, false},
+        };
+        for (const Change &c : changes) {
+            const QString round = QString::fromUtf8(c.round);
+            QVERIFY(c.adjust ? book.AddAdjustment(c.group, round, c.category, c.averaged, c.subtract, c.amount)
+                             : book.AddRoundScore(c.group, round, c.category, c.averaged, c.subtract, c.amount));
+            verifyInvariant(t, book, c.group, c.averaged);
+        }
+        // Rounds added later change the averaged total and move the final
+        // row's number at the next change; a sheet edited by hand shows too.
+        t.addRound(3, QStringLiteral("R3"), 0);
+        t.exec(QStringLiteral("UPDATE XS_BSXM SET FS = FS + 30 WHERE bh1 = 2 AND bsxm = 'R2'"));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("R3"), 0, true, false, 3));
+        verifyInvariant(t, book, 2, true);
+        QCOMPARE(t.fenShu(2).toDouble(), (3.25 - 7 + 30 + 1 + 3) / 3);
+    }
+
+    void namesWithQuotes()
+    {
+        ScoreTestDb t;
+        const QString group = QStringLiteral("O'Neil \"队\"; DROP TABLE groupname; --");
+        const QString round = QStringLiteral("It's the \"final\" round'");
+        t.addGroup(1, group, 0);
+        t.addRound(1, round, 2, 2);
+        ScoreBook book(t.db());
+        QCOMPARE(book.GetRoundNo(round), QStringLiteral("1"));
+        QCOMPARE(book.GetRoundKind(round), QStringLiteral("2"));
+        QCOMPARE(book.GetRoundNoOfKind(round, 2), QStringLiteral("1"));
+        QCOMPARE(book.GetRoundNoOfKind(round, 0), QString());
+        QCOMPARE(book.GetRoundRatio(round), 2.0);
+        QCOMPARE(book.GetGroupName(1), group);
+        QVERIFY2(book.AddRoundScore(1, round, 2, false, false, 4), qPrintable(book.lastError()));
+        QCOMPARE(t.value(QStringLiteral("SELECT name FROM XS_BSXM WHERE bsxm = ?"), {round}).toString(), group);
+        QCOMPARE(t.fenShu(1).toDouble(), 4.0);
+        QCOMPARE(book.ReadJournal().value(0).round, round);
+    }
+
+    void lookupsWithoutMatch()
+    {
+        ScoreTestDb t;
+        ScoreBook book(t.db());
+        bool ok = false;
+        QCOMPARE(book.GetGroupName(9, &ok), QString());
+        QVERIFY(ok);
+        QCOMPARE(book.GetGroupScore(9, &ok), 0.0);
+        QVERIFY(ok);
+        QCOMPARE(book.GetRoundKind(QStringLiteral("x")), QString());
+        QCOMPARE(book.GetRoundNo(QStringLiteral("x")), QString());
+        QCOMPARE(book.GetRoundRatio(QStringLiteral("x")), 0.0);
+    }
+
+    void groupWithoutGroupnameRow()
+    {
+        ScoreTestDb t;
+        t.addRound(1, QStringLiteral("R"));
+        ScoreBook book(t.db());
+        QVERIFY(book.AddRoundScore(7, QStringLiteral("R"), 0, false, false, 5));
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = 7")).toInt(), 2);
+        // The name is empty, not missing.
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = 7 AND name = ''")).toInt(), 2);
+        QCOMPARE(t.finalScore(7).toDouble(), 5.0);
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM groupname")).toInt(), 0);
+    }
+
+    void refusedInput_data()
+    {
+        QTest::addColumn<QString>("round");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("nan") << QStringLiteral("R") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinite") << QStringLiteral("R") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("final-score row as round") << QStringLiteral("最后得分") << 5.0;
+    }
+    void refusedInput()
+    {
+        QFETCH(QString, round);
+        QFETCH(double, amount);
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 1);
+        t.addRound(1, QStringLiteral("R"));
+        ScoreBook book(t.db());
+        QVERIFY(!book.AddRoundScore(1, round, 0, false, false, amount));
+        QVERIFY(!book.lastError().isEmpty());
+        QVERIFY(!book.AddAdjustment(1, round, 0, false, false, amount));
+        QCOMPARE(t.dump(QStringLiteral("XS_BSXM")), QStringList());
+        QCOMPARE(t.journalCount(), 0);
+    }
+
+    // A failure at any step leaves the sheet, the totals and the journal as
+    // they were, and the connection usable.
+    void failureRollsBackEverything_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("adjustment");
+        QTest::newRow("round row insert") << QStringLiteral(
+            "CREATE TRIGGER boom BEFORE INSERT ON XS_BSXM WHEN NEW.bsxm = 'R2' BEGIN SELECT RAISE(ABORT, 'boom'); END")
+                                           << false;
+        QTest::newRow("final row update") << QStringLiteral(
+            "CREATE TRIGGER boom BEFORE UPDATE OF bh2 ON XS_BSXM BEGIN SELECT RAISE(ABORT, 'boom'); END")
+                                           << false;
+        QTest::newRow("FenShu update") << QStringLiteral(
+            "CREATE TRIGGER boom BEFORE UPDATE ON groupname BEGIN SELECT RAISE(ABORT, 'boom'); END")
+                                        << true;
+        QTest::newRow("journal insert") << QStringLiteral(
+            "CREATE TRIGGER boom BEFORE INSERT ON qs_score_journal BEGIN SELECT RAISE(ABORT, 'boom'); END")
+                                         << false;
+        QTest::newRow("groupname table gone") << QStringLiteral("ALTER TABLE groupname RENAME TO groupname_gone") << true;
+    }
+    void failureRollsBackEverything()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, adjustment);
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 5);
+        t.addRound(1, QStringLiteral("R1"));
+        t.addRound(2, QStringLiteral("R2"));
+        ScoreBook book(t.db());
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R1"), 0, false, false, 10));
+        const QStringList sheet = t.dump(QStringLiteral("XS_BSXM"));
+        const QStringList journal = t.dump(QStringLiteral("qs_score_journal"));
+        const QStringList groups = t.dump(QStringLiteral("groupname"));
+        t.exec(trigger);
+
+        const bool done = adjustment ? book.AddAdjustment(1, QStringLiteral("R2"), 0, false, false, 3)
+                                     : book.AddRoundScore(1, QStringLiteral("R2"), 0, false, true, 3);
+        QVERIFY(!done);
+        QVERIFY(!book.lastError().isEmpty());
+
+        t.exec(QStringLiteral("DROP TRIGGER IF EXISTS boom"));
+        if (t.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'groupname_gone'")).toInt())
+            t.exec(QStringLiteral("ALTER TABLE groupname_gone RENAME TO groupname"));
+        QCOMPARE(t.dump(QStringLiteral("XS_BSXM")), sheet);
+        QCOMPARE(t.dump(QStringLiteral("qs_score_journal")), journal);
+        QCOMPARE(t.dump(QStringLiteral("groupname")), groups);
+
+        // No transaction was left open: the next change goes through.
+        QVERIFY2(book.AddRoundScore(1, QStringLiteral("R2"), 0, false, false, 1), qPrintable(book.lastError()));
+        QCOMPARE(t.fenShu(1).toDouble(), 16.0);
+        verifyInvariant(t, book, 1, false);
+        QCOMPARE(t.journalCount(), 2);
+    }
+
+    void journalEntries()
+    {
+        ScoreTestDb t;
+        t.addGroup(3, QStringLiteral("C"));
+        t.addRound(1, QStringLiteral("R"), 5);
+        ScoreBook book(t.db());
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        QVERIFY(book.AddRoundScore(3, QStringLiteral("R"), 5, false, true, 2.5, QStringLiteral("减分")));
+        QVERIFY(book.AddAdjustment(3, QStringLiteral("R"), 5, false, false, 1));
+        bool ok = false;
+        const QList<ScoreJournalEntry> log = book.ReadJournal(&ok);
+        QVERIFY(ok);
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0].groupNo, 3);
+        QCOMPARE(log[0].round, QStringLiteral("R"));
+        QCOMPARE(log[0].category, std::optional<int>(5));
+        QCOMPARE(log[0].field, QStringLiteral("FS"));
+        QCOMPARE(log[0].amount, -2.5);
+        QCOMPARE(log[0].cause, QStringLiteral("减分"));
+        QCOMPARE(log[1].field, QStringLiteral("JJF"));
+        QCOMPARE(log[1].amount, 1.0);
+        QCOMPARE(log[1].cause, QStringLiteral("AddAdjustment"));
+        QVERIFY(log[0].id < log[1].id);
+        const QDateTime at = QDateTime::fromString(log[0].at, Qt::ISODateWithMs);
+        QVERIFY2(at.isValid() && at >= before && at <= QDateTime::currentDateTime().addSecs(1), qPrintable(log[0].at));
+        QVERIFY(log[0].at.contains(QLatin1Char('+')) || log[0].at.contains(QLatin1Char('Z'))
+                || log[0].at.lastIndexOf(QLatin1Char('-')) > 10);
+    }
+
+    // Screens that write a round row themselves refresh the totals inside
+    // their own transaction: rolled back, nothing of it stays.
+    void refreshInsideCallerTransaction()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 2);
+        t.addRound(1, QStringLiteral("评分"), 6, 1);
+        ScoreBook book(t.db());
+        {
+            ScoreTransaction outer(t.db());
+            QVERIFY(outer.isOpen());
+            QVERIFY(!outer.isNested());
+            t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, lb, FS) VALUES (1, 'A', 1, '评分', 6, 8.5)"));
+            QVERIFY(book.RefreshGroupTotal(1, false));
+            QVERIFY(book.AppendJournal(1, QStringLiteral("评分"), 6, QStringLiteral("FS"), 8.5, QStringLiteral("评委")));
+            QVERIFY(book.AddRoundScore(1, QStringLiteral("评分"), 6, false, false, 1)); // nests
+            QCOMPARE(t.fenShu(1).toDouble(), 11.5);
+            outer.rollback();
+        }
+        QCOMPARE(t.dump(QStringLiteral("XS_BSXM")), QStringList());
+        QCOMPARE(t.fenShu(1).toDouble(), 0.0);
+        QCOMPARE(t.journalCount(), 0);
+
+        // Committed, the final row appended here has no category.
+        {
+            ScoreTransaction outer(t.db());
+            t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, lb, FS) VALUES (1, 'A', 1, '评分', 6, 8.5)"));
+            QVERIFY(book.RefreshGroupTotal(1, true));
+            QVERIFY(outer.commit());
+        }
+        QCOMPARE(t.fenShu(1).toDouble(), 8.5);
+        QVERIFY(t.value(QStringLiteral("SELECT lb FROM XS_BSXM WHERE bsxm = '最后得分'")).isNull());
+
+        // Inside a transaction opened through Qt as well.
+        QVERIFY(t.db().transaction());
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("评分"), 6, true, false, 1));
+        QVERIFY(t.db().rollback());
+        QCOMPARE(t.fenShu(1).toDouble(), 8.5);
+        QCOMPARE(t.journalCount(), 0);
+    }
+
+    void duplicatesLeftByHandEdits()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"));
+        t.addRound(1, QStringLiteral("R"));
+        t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, bsxm, lb, FS) VALUES (1, 'R', 0, 1), (1, 'R', 0, 2), "
+                              "(1, '最后得分', 0, 0), (1, '最后得分', 0, 0)"));
+        ScoreBook book(t.db());
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
+        // The points land once, on the first row; every final row shows the total.
+        QCOMPARE(t.value(QStringLiteral("SELECT group_concat(FS) FROM XS_BSXM WHERE bsxm = 'R'")).toString(),
+                 QStringLiteral("11.0,2.0"));
+        QCOMPARE(t.value(QStringLiteral("SELECT group_concat(FS) FROM XS_BSXM WHERE bsxm = '最后得分'")).toString(),
+                 QStringLiteral("13.0,13.0"));
+        QCOMPARE(t.fenShu(1).toDouble(), 13.0);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("XG 0 rounds up") << 0 << 12.5 << QStringLiteral("13");
+        QTest::newRow("XG 0 negative half") << 0 << -2.5 << QStringLiteral("-3");
+        QTest::newRow("XG 2 whole") << 2 << 7.0 << QStringLiteral("7.00");
+        QTest::newRow("XG 1") << 1 << 15.0 << QStringLiteral("15.0");
+        QTest::newRow("XG 2 half") << 2 << 2.675 << QStringLiteral("2.68");
+    }
+    void formats()
+    {
+        QFETCH(int, decimals);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        ScoreTestDb t;
+        t.setAdmin(0, decimals);
+        const std::optional<ScoreSettings> s = ScoreSettings::fromAdminRow(t.db());
+        QVERIFY(s);
+        QCOMPARE(ScoreBook(t.db(), *s).formatScore(value), shown);
+    }
+
+    void adminRowMissing()
+    {
+        ScoreTestDb t;
+        const std::optional<ScoreSettings> s = ScoreSettings::fromAdminRow(t.db());
+        QVERIFY(s);
+        QCOMPARE(s->scoreFormat, QStringLiteral("0.00"));
+        QCOMPARE(s->scoringMode, 0);
+        t.setAdmin(1, 0);
+        QCOMPARE(ScoreSettings::fromAdminRow(t.db())->scoreFormat, QStringLiteral("0."));
+        QCOMPARE(ScoreSettings::fromAdminRow(t.db())->scoringMode, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScoreBook)
+#include "tst_scorebook.moc"

@@ -1,0 +1,263 @@
+// Command group "contest": new-contest and check.
+#include "commandtable.h"
+
+#include "core/contestdb.h"
+#include "core/democontest.h"
+#include "core/inifile.h"
+#include "core/layoutstore.h"
+#include "core/programfolder.h"
+#include "core/settingscheck.h"
+#include "core/shippedrows.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace qs::admin {
+
+namespace {
+
+const QString kConnection = QStringLiteral("quizstage-admin");
+
+// Closes the tool's connection when the command ends.
+class Connection
+{
+public:
+    ~Connection() { ContestDatabase::close(kConnection); }
+};
+
+int count(QSqlDatabase db, const QString &table)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)) && q.next())
+        return q.value(0).toInt();
+    return -1;
+}
+
+// Settings the shipped menu and screens need whatever the contest: a menu
+// bar that fits the shipped main-menu entries (with "后台", "退出" and a
+// rules page 15 buttons: 15 × (64 + 4) = 1020 pixels), and the risk-screen
+// title keys, which have no default.
+const char *const kBaseSettings[][3] = {
+    {"JB_QS", "JB_QS_CD_K", "64"},
+    {"JB_QS", "JB_QS_CD_G", "30"},
+    {"JB_QS", "JB_QS_CD_LJ", "4"},
+    {"JB_QS", "JB_QS_CD_NAME", "黑体"},
+    {"JB_QS", "JB_QS_CD_SIZE", "11"},
+    {"HJ_FXT", "HJ_FXT_BT_LEFT", "50"},
+    {"HJ_FXT", "HJ_FXT_BT_TOP", "40"},
+    {"HJ_FXT", "HJ_FXT_BT_FONTNAME", "黑体"},
+    {"HJ_FXT", "HJ_FXT_BT_FONTSIZE", "36"},
+    {"HJ_FXT", "HJ_FXT_BT_FONTBOLD", "粗体"},
+};
+
+// The demo's titles, and risk bands of one row so that its three risk
+// rounds fit on the stage.
+const char *const kDemoSettings[][3] = {
+    {"JB_QS", "JB_QS_HDBT", "2026年安全生产知识竞赛"},
+    {"JB_QS", "JB_QS_DWBT", "主办单位：市应急管理局  市总工会"},
+    {"HJ_FXT", "HJ_FXT_TH_H", "1"},
+    {"HJ_FXT", "HJ_FXT_TH_TOP1", "35"},
+};
+
+// Writes the settings the new contest needs; keys the file has already keep
+// their values. A new file is GBK.
+bool writeSettings(const ProgramFolder &folder, bool demo, QString *error)
+{
+    const QString path = folder.settingsFile();
+    IniFile ini;
+    if (!ini.load(path)) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    auto apply = [&ini](const char *const (*rows)[3], size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const QString section = QString::fromUtf8(rows[i][0]), key = QString::fromUtf8(rows[i][1]);
+            if (!ini.value(section, key))
+                ini.setValue(section, key, QString::fromUtf8(rows[i][2]));
+        }
+    };
+    apply(kBaseSettings, std::size(kBaseSettings));
+    if (demo)
+        apply(kDemoSettings, std::size(kDemoSettings));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!ini.save(path)) {
+        *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+int newContest(const QStringList &args, Output &output, const Command &self)
+{
+    QStringList rest = args;
+    const bool demo = rest.removeAll(QStringLiteral("--demo")) > 0;
+    if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--")))
+        return usageError(self, output);
+    const ProgramFolder folder(rest.first());
+    const QString file = folder.databaseFile();
+    if (QFileInfo::exists(file)) {
+        output.err << "a contest database exists already: " << QDir::toNativeSeparators(file) << '\n';
+        return kExitFailed;
+    }
+    Connection connection;
+    QString error;
+    QSqlDatabase db = ContestDatabase::create(file, kConnection, &error);
+    bool ok = db.isValid() && installShippedRows(db, &error) && (!demo || installDemoContest(db, &error));
+    if (!ok) {
+        output.err << "cannot create the contest database: " << error << '\n';
+        db = QSqlDatabase();
+        ContestDatabase::close(kConnection);
+        QFile::remove(file);
+        return kExitFailed;
+    }
+    output.out << "created " << QDir::toNativeSeparators(file) << '\n';
+    if (demo)
+        output.out << "demo contest: " << count(db, QStringLiteral("sttx")) << " rounds, "
+                   << count(db, QStringLiteral("question")) << " questions, " << count(db, QStringLiteral("groupname"))
+                   << " teams, " << count(db, QStringLiteral("PingWei")) << " judges, " << count(db, QStringLiteral("gz"))
+                   << " audience members\n";
+    if (!writeSettings(folder, demo, &error)) {
+        output.err << error << '\n';
+        return kExitFailed;
+    }
+    output.out << "settings " << QDir::toNativeSeparators(folder.settingsFile()) << '\n';
+    return kExitOk;
+}
+
+bool isTime(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{2}:[0-5]\\d$"));
+    return pattern.match(text.trimmed()).hasMatch();
+}
+
+// Contest data the screens would stumble over.
+QStringList contentProblems(QSqlDatabase db)
+{
+    QStringList problems;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT GNMK, FName FROM FName"))) {
+        while (q.next()) {
+            const QString fname = q.value(1).toString();
+            if (screenCodeOf(fname) < 0)
+                problems << QStringLiteral("function module %1: FName '%2' does not start with a two-digit screen code")
+                                .arg(q.value(0).toString(), fname);
+        }
+    }
+    if (q.exec(QStringLiteral("SELECT sttx, lb, dtsj FROM sttx ORDER BY txno"))) {
+        while (q.next()) {
+            const QString round = q.value(0).toString();
+            const int category = q.value(1).toInt();
+            if (category < 0 || category > 8)
+                problems << QStringLiteral("round %1: category %2 is not 0 to 8").arg(round).arg(category);
+            if (!isTime(q.value(2).toString()))
+                problems << QStringLiteral("round %1: answer time '%2' is not mm:ss").arg(round, q.value(2).toString());
+        }
+    }
+    if (q.exec(QStringLiteral("SELECT sttx FROM sttx GROUP BY sttx HAVING COUNT(*) > 1")))
+        while (q.next())
+            problems << QStringLiteral("round name used twice: %1").arg(q.value(0).toString());
+    if (q.exec(QStringLiteral("SELECT groupno FROM groupname GROUP BY groupno HAVING COUNT(*) > 1")))
+        while (q.next())
+            problems << QStringLiteral("contestant number used twice: %1").arg(q.value(0).toInt());
+    if (q.exec(QStringLiteral("SELECT ID FROM groupname GROUP BY ID HAVING COUNT(*) > 1")))
+        while (q.next())
+            problems << QStringLiteral("hardware ID used by two contestants: %1").arg(q.value(0).toInt());
+    if (q.exec(QStringLiteral("SELECT XG, PXG, QLT, LOW, HIGH FROM admin WHERE id = 1")) && q.next()) {
+        for (int i : {0, 1})
+            if (q.value(i).toInt() < 0 || q.value(i).toInt() > 10)
+                problems << QStringLiteral("admin.%1 = %2: decimals must be 0 to 10")
+                                .arg(i == 0 ? QStringLiteral("XG") : QStringLiteral("PXG"))
+                                .arg(q.value(i).toInt());
+        if (q.value(2).toInt() < 0)
+            problems << QStringLiteral("admin.QLT = %1: cannot drop a negative number of scores").arg(q.value(2).toInt());
+        if (q.value(3).toInt() > q.value(4).toInt())
+            problems << QStringLiteral("admin.LOW %1 is above admin.HIGH %2").arg(q.value(3).toInt()).arg(q.value(4).toInt());
+    }
+    // Each judge's and each audience member's score column.
+    const QStringList judgeColumns = ContestDatabase::existingColumns(db, QStringLiteral("XS_BSXM"));
+    if (q.exec(QStringLiteral("SELECT DISTINCT BH FROM PingWei WHERE BH IS NOT NULL ORDER BY BH")))
+        while (q.next())
+            if (q.value(0).toInt() > 0 && !judgeColumns.contains(q.value(0).toString()))
+                problems << QStringLiteral("XS_BSXM has no column for judge %1").arg(q.value(0).toInt());
+    const QStringList audienceColumns = ContestDatabase::existingColumns(db, QStringLiteral("TP_BSXM"));
+    if (q.exec(QStringLiteral("SELECT DISTINCT bh FROM gz WHERE bh IS NOT NULL ORDER BY bh")))
+        while (q.next())
+            if (q.value(0).toInt() > 0 && !audienceColumns.contains(q.value(0).toString()))
+                problems << QStringLiteral("TP_BSXM has no column for audience member %1").arg(q.value(0).toInt());
+    return problems;
+}
+
+int check(const QStringList &args, Output &output, const Command &self)
+{
+    if (args.size() != 1)
+        return usageError(self, output);
+    const ProgramFolder folder(args.first());
+    const QString file = folder.databaseFile();
+    QStringList problems;
+    if (!QFileInfo(file).isFile()) {
+        problems << QStringLiteral("no contest database at %1").arg(QDir::toNativeSeparators(file));
+    } else {
+        Connection connection;
+        // Opened as it is: a check neither migrates nor repairs.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        db.setDatabaseName(file);
+        QString failure;
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("PRAGMA query_only = 1")) || !probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+                failure = probe.lastError().text();
+        }
+        if (!failure.isEmpty()) {
+            problems << QStringLiteral("not a contest database: %1 (%2)").arg(QDir::toNativeSeparators(file), failure);
+        } else {
+            const QStringList schema = ContestDatabase::check(db);
+            problems << schema;
+            bool layoutTables = true;
+            for (const char *table : {"admin", "JMGL", "SX", "BJ", "FName", "CaiDan"})
+                layoutTables = layoutTables && !schema.contains(QStringLiteral("missing table: %1").arg(QLatin1String(table)));
+            if (layoutTables)
+                problems << shippedRowProblems(db);
+            if (schema.isEmpty())
+                problems << contentProblems(db);
+        }
+        db = QSqlDatabase();
+    }
+    const QString settings = folder.settingsFile();
+    if (QFileInfo::exists(settings)) {
+        IniFile ini;
+        if (!ini.load(settings))
+            problems << QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(settings));
+        else
+            for (const QString &p : settingsProblems(ini))
+                problems << QStringLiteral("Res.ini ") + p;
+    }
+    for (const QString &p : problems)
+        output.out << p << '\n';
+    if (!problems.isEmpty())
+        return kExitFailed;
+    output.out << "ok\n";
+    return kExitOk;
+}
+
+} // namespace
+
+void registerContestCommands(CommandTable &table)
+{
+    Command create{QStringLiteral("new-contest"), QStringLiteral("DIR [--demo]"),
+                   QStringLiteral("new contest database with the shipped rows (and the demo contest) and Res.ini in DIR"), {}};
+    create.run = [create](const QStringList &args, Output &output) { return newContest(args, output, create); };
+    table.add(create);
+
+    Command checkCommand{QStringLiteral("check"), QStringLiteral("DIR"),
+                         QStringLiteral("problems of the contest database and the settings file, one per line; \"ok\" when none"), {}};
+    checkCommand.run = [checkCommand](const QStringList &args, Output &output) { return check(args, output, checkCommand); };
+    table.add(checkCommand);
+}
+
+} // namespace qs::admin

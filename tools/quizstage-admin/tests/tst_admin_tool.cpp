@@ -1,0 +1,213 @@
+// quizstage-admin as organisers run it: a real process on real contest folders.
+#include "core/ansi.h"
+#include "core/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qs;
+
+namespace {
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+} // namespace
+
+class TestAdminTool : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_tool;
+    int m_folders = 0;
+
+    Run run(const QStringList &args)
+    {
+        QProcess p;
+        p.start(m_tool, args);
+        Run r;
+        if (!p.waitForFinished(60000))
+            return r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    QString newFolder() { return m_tmp.filePath(QStringLiteral("比赛 %1").arg(++m_folders)); }
+    static QByteArray settingsBytes(const QString &dir)
+    {
+        QFile f(ProgramFolder(dir).settingsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeSettings(const QString &dir, const QByteArray &bytes)
+    {
+        const QString path = ProgramFolder(dir).settingsFile();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static void execOn(const QString &dir, const QString &sql)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+            db.setDatabaseName(ProgramFolder(dir).databaseFile());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        m_tool = qEnvironmentVariable("QS_PROGRAM_DIR") + QStringLiteral("/quizstage-admin");
+        QVERIFY2(QFileInfo(m_tool).isExecutable(), qPrintable(m_tool));
+    }
+
+    void newContestPassesCheck_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("shipped rows only") << false;
+        QTest::newRow("demo contest") << true;
+    }
+    void newContestPassesCheck()
+    {
+        QFETCH(bool, demo);
+        const QString dir = newFolder();
+        QStringList args{QStringLiteral("new-contest"), dir};
+        if (demo)
+            args << QStringLiteral("--demo");
+        const Run created = run(args);
+        QVERIFY2(created.exitCode == 0, qPrintable(created.err));
+        QVERIFY(QFileInfo::exists(ProgramFolder(dir).databaseFile()));
+        QCOMPARE(created.out.contains(QStringLiteral("demo contest: 11 rounds")), demo);
+
+        const Run checked = run({QStringLiteral("check"), dir});
+        QCOMPARE(checked.out, QStringLiteral("ok\n"));
+        QCOMPARE(checked.exitCode, 0);
+
+        // The settings file is GBK and reads back as the program reads it.
+        const QByteArray bytes = settingsBytes(dir);
+        QVERIFY(bytes.contains(toAnsi(QStringLiteral("黑体"))));
+        QVERIFY(!bytes.contains(QStringLiteral("黑体").toUtf8()));
+        const Run title = run({QStringLiteral("ini"), QStringLiteral("get"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT")});
+        QCOMPARE(title.out, demo ? QStringLiteral("2026年安全生产知识竞赛\n") : QStringLiteral("2007年生产知识大赛\n"));
+
+        // A second new contest in the same folder is refused.
+        const Run again = run({QStringLiteral("new-contest"), dir});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY(again.err.contains(QStringLiteral("exists already")));
+    }
+
+    void checkFindsProblems_data()
+    {
+        QTest::addColumn<QString>("damage");   // SQL run on the database, or "ini:" + Res.ini text
+        QTest::addColumn<QString>("expected"); // a line of the output
+        QTest::newRow("missing table") << "DROP TABLE jp" << "missing table: jp";
+        QTest::newRow("missing column") << "ALTER TABLE groupname DROP COLUMN JIESHAO" << "missing column: groupname.JIESHAO";
+        QTest::newRow("missing layout flag") << "DELETE FROM JMGL WHERE mc = '环节分'" << "missing layout flag: 环节分";
+        QTest::newRow("missing element") << "DELETE FROM SX WHERE GNMK = '10'" << "missing layout element: 10/菜单面板";
+        QTest::newRow("no admin row") << "DELETE FROM admin" << "missing admin row 1";
+        QTest::newRow("screen code") << "UPDATE FName SET FName = '选手介绍' WHERE GNMK = '选手'"
+                                     << "function module 选手: FName '选手介绍' does not start with a two-digit screen code";
+        QTest::newRow("judge without column") << "INSERT INTO PingWei (BH, name) VALUES (6, '新评委')" << "XS_BSXM has no column for judge 6";
+        QTest::newRow("number used twice") << "UPDATE groupname SET groupno = 1 WHERE groupno = 2" << "contestant number used twice: 1";
+        QTest::newRow("bad answer time") << "UPDATE sttx SET dtsj = '30秒' WHERE sttx = '抢答题'" << "round 抢答题: answer time '30秒' is not mm:ss";
+        QTest::newRow("number in Res.ini") << "ini:[JB_QS]\r\nJB_QS_CD_K=四十\r\n"
+                                           << "Res.ini [JB_QS] JB_QS_CD_K=四十: not a whole number or $ colour";
+    }
+    void checkFindsProblems()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        const QString dir = newFolder();
+        QCOMPARE(run({QStringLiteral("new-contest"), dir, QStringLiteral("--demo")}).exitCode, 0);
+        if (damage.startsWith(QLatin1String("ini:")))
+            writeSettings(dir, toAnsi(damage.mid(4)));
+        else
+            execOn(dir, damage);
+        const Run checked = run({QStringLiteral("check"), dir});
+        QCOMPARE(checked.exitCode, 1);
+        QVERIFY2(checked.out.split(QLatin1Char('\n')).contains(expected), qPrintable(checked.out));
+        QVERIFY(!checked.out.contains(QStringLiteral("ok\n")));
+    }
+
+    void checkWithoutDatabase()
+    {
+        const QString dir = newFolder();
+        QDir().mkpath(dir);
+        const Run checked = run({QStringLiteral("check"), dir});
+        QCOMPARE(checked.exitCode, 1);
+        QVERIFY(checked.out.startsWith(QStringLiteral("no contest database at ")));
+    }
+
+    void iniGetAndSet_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("no file") << QByteArray() << false;
+        QTest::newRow("GBK file") << toAnsi(QStringLiteral("[QDQ]\r\nQDQ_COM= COM3 \r\n")) << false;
+        QTest::newRow("UTF-8 file") << QStringLiteral("; 设置\r\n[QDQ]\r\nQDQ_COM= COM3 \r\n").toUtf8() << true;
+    }
+    void iniGetAndSet()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(bool, utf8);
+        const QString dir = newFolder();
+        QDir().mkpath(dir);
+        if (!original.isEmpty())
+            writeSettings(dir, original);
+        auto get = [&](const QString &section, const QString &key) {
+            return run({QStringLiteral("ini"), QStringLiteral("get"), dir, section, key}).out;
+        };
+        // Defaults apply to missing keys; values come back trimmed.
+        QCOMPARE(get(QStringLiteral("QDQ"), QStringLiteral("QDQ_XH")), QStringLiteral("KTB-50型抢答器\n"));
+        QCOMPARE(get(QStringLiteral("qdq"), QStringLiteral("qdq_com")), original.isEmpty() ? QStringLiteral("COM1\n") : QStringLiteral("COM3\n"));
+
+        const Run set = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_DWBT"),
+                             QStringLiteral("市应急管理局")});
+        QCOMPARE(set.exitCode, 0);
+        QCOMPARE(get(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_DWBT")), QStringLiteral("市应急管理局\n"));
+        const QByteArray bytes = settingsBytes(dir);
+        QCOMPARE(bytes.contains(QStringLiteral("市应急管理局").toUtf8()), utf8);
+        QCOMPARE(bytes.contains(toAnsi(QStringLiteral("市应急管理局"))), !utf8);
+
+        // A value the program could not read is refused and nothing changes.
+        const Run refused = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"),
+                                 QStringLiteral("abc")});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(refused.err.contains(QStringLiteral("refused")));
+        QCOMPARE(settingsBytes(dir), bytes);
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
+        QTest::newRow("check without folder") << QStringList{QStringLiteral("check")};
+        QTest::newRow("ini without action") << QStringList{QStringLiteral("ini"), QStringLiteral("x")};
+    }
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        const Run r = run(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains(QStringLiteral("usage: quizstage-admin")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdminTool)
+#include "tst_admin_tool.moc"
