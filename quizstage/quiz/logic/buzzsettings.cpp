@@ -1,0 +1,63 @@
+#include "buzzsettings.h"
+
+#include "core/numbers.h"
+
+namespace qs {
+
+namespace {
+QString ktb35() { return QStringLiteral("KTB-35型抢答器"); }
+QString ktb40() { return QStringLiteral("KTB-40型抢答器"); }
+QString ktb50() { return QStringLiteral("KTB-50型抢答器"); }
+} // namespace
+
+BuzzMode buzzModeOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t == QLatin1String("1"))
+        return BuzzMode::ReadyCountdown;
+    if (t == QLatin1String("3"))
+        return BuzzMode::HostOpens;
+    if (t == QLatin1String("4"))
+        return BuzzMode::Free;
+    return BuzzMode::ReadyBeep;
+}
+
+EarlyPressRule earlyPressRuleOf(const QString &text)
+{
+    return text.trimmed() == QStringLiteral("先判") ? EarlyPressRule::JudgeAtOnce : EarlyPressRule::Queue;
+}
+
+TimingDirection timingDirectionOf(const QString &text)
+{
+    return text.trimmed() == QStringLiteral("正计时") ? TimingDirection::Up : TimingDirection::Down;
+}
+
+BuzzSettings BuzzSettings::fromShengYin(const TShengYin &s)
+{
+    BuzzSettings b;
+    b.model = s.QDQ_XH;
+    b.votingModel = s.TPQ_XH;
+    b.mode = buzzModeOf(s.QDQ_QDFS);
+    b.earlyPresses = earlyPressRuleOf(s.QDQ_QDWLPD);
+    const auto host = strToIntStrict(s.QDQ_ZKIDH);
+    b.hostUnit = host ? std::optional<int>(*host) : std::nullopt;
+    b.buzzWindow = s.QDQ_XS;
+    b.timerDisplayUnit = s.QDQ_JSPH;
+    b.direction = timingDirectionOf(s.JS_JM_JSFS);
+    b.warningThreshold = s.JS_JM_DJSTS;
+    b.readySound = s.QDQ_YBSY;
+    b.warningSound = s.JS_JM_DJSTSSY;
+    b.timeUpSound = s.QDQ_DTSJDSY;
+    b.addSound = s.QDQ_JFTSY;
+    b.deductSound = s.QDQ_JFTSY1;
+    b.keypadSuccess = s.QDQ_Success;
+    b.keypadFailure = s.QDQ_Failure;
+    return b;
+}
+
+bool BuzzSettings::isKtb40() const { return model == ktb40(); }
+bool BuzzSettings::isKtb50() const { return model == ktb50(); }
+bool BuzzSettings::isKtb35() const { return model == ktb35(); }
+bool BuzzSettings::ktb50Family() const { return model == ktb50() || votingModel == ktb50(); }
+
+} // namespace qs

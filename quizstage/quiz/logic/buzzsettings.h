@@ -1,0 +1,62 @@
+#pragma once
+// The buzz-in, timing and sound settings the question screen works with, as
+// a plain value copied from the data module's ShengYin, so the logic reads
+// no settings file and no database.
+#include "core/records.h"
+
+#include <QString>
+#include <optional>
+
+namespace qs {
+
+// Buzz-in procedure (QDQ_QDFS).
+enum class BuzzMode {
+    ReadyCountdown = 1, // "1": "3、2、1、开始"
+    ReadyBeep = 2,      // "2": one-second beep
+    HostOpens = 3,      // "3": the host's master unit opens buzzing
+    Free = 4,           // "4": buzzing open at once, no ready phase
+};
+// "1".."4"; anything else is the catalogue default "2".
+BuzzMode buzzModeOf(const QString &text);
+
+// Early presses (QDQ_QDWLPD): "先判" judges a press during the ready phase
+// at once; any other value ("后判") queues it for "违例".
+enum class EarlyPressRule { JudgeAtOnce, Queue };
+EarlyPressRule earlyPressRuleOf(const QString &text);
+
+// JS_JM_JSFS: "正计时" counts up, anything else counts down.
+enum class TimingDirection { Down, Up };
+TimingDirection timingDirectionOf(const QString &text);
+
+struct BuzzSettings
+{
+    QString model = QStringLiteral("KTB-50型抢答器");       // QDQ_XH
+    QString votingModel = QStringLiteral("KTB-50型抢答器"); // TPQ_XH
+    BuzzMode mode = BuzzMode::ReadyBeep;                    // QDQ_QDFS
+    EarlyPressRule earlyPresses = EarlyPressRule::JudgeAtOnce; // QDQ_QDWLPD
+    std::optional<int> hostUnit = 10;                       // QDQ_ZKIDH (none when not a number)
+    QString buzzWindow = QStringLiteral("00:15");           // QDQ_XS
+    int timerDisplayUnit = 4;                               // QDQ_JSPH
+    TimingDirection direction = TimingDirection::Up;        // JS_JM_JSFS
+    QString warningThreshold = QStringLiteral("00:10");     // JS_JM_DJSTS
+    // Sound files as stored (Windows paths, resolved against the program
+    // folder when played).
+    QString readySound;   // QDQ_YBSY
+    QString warningSound; // JS_JM_DJSTSSY
+    QString timeUpSound;  // QDQ_DTSJDSY
+    QString addSound;     // QDQ_JFTSY
+    QString deductSound;  // QDQ_JFTSY1
+    bool keypadSuccess = true; // QDQ_Success
+    bool keypadFailure = true; // QDQ_Failure
+
+    static BuzzSettings fromShengYin(const TShengYin &shengYin);
+
+    bool isKtb40() const;
+    bool isKtb50() const;
+    bool isKtb35() const;
+    // Buzzer or voting model is "KTB-50型抢答器" (serial score frames to
+    // the handsets).
+    bool ktb50Family() const;
+};
+
+} // namespace qs

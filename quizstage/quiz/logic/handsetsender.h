@@ -1,0 +1,106 @@
+#pragma once
+// Scores sent to the contestants' handsets and displays one after another,
+// each with its 600 ms pause, without blocking the event loop: a queue of
+// steps driven by a Scheduler. The caller returns at once; the sends follow
+// in the order they were asked for.
+//
+// Wired score displays ("KTB-50型抢答器" family): pause 600 ms, then the
+// score-display frame to the group's handset ID; a group without a handset,
+// or a frame that could not be written, shows "该选手无设备！".
+// Keypads ("KTB-35型抢答器"): the send confirmation is cleared, the number
+// command goes out, and 600 ms later a confirmation (a record '8' with
+// status '1') must be there; otherwise, unless the send is silenced, the
+// handset ID followed by "号无硬件或发送数据失败!" is shown.
+#include "buzzsettings.h"
+#include "quizports.h"
+
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace qs {
+
+class Dialogs;
+class Scheduler;
+
+class HandsetSender : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int SendPauseMs = 600;
+
+    enum class Confirmation {
+        Check,   // warn when the keypad did not confirm
+        Silent,  // the panel update of "加分"/"减分": no warning
+    };
+
+    HandsetSender(Scheduler &scheduler, BuzzHardware &hardware, Dialogs &dialogs, QObject *parent = nullptr);
+    ~HandsetSender() override;
+
+    void setSettings(const BuzzSettings &settings) { m_settings = settings; }
+
+    // The sends of the score panel: serial frame for the KTB-50 family
+    // (buzzer or voting model), keypad number for KTB-35.
+    void sendPanelScore(const GroupEntry &group, double total, Confirmation confirmation);
+    // The second send after "加分"/"减分" (and the console's sends): serial
+    // frame when the buzzer model is KTB-50, keypad number for KTB-35.
+    void sendChangedScore(const GroupEntry &group, double total);
+    // The same as the console does it: KTB-50 family by serial frame,
+    // KTB-35 by keypad number.
+    void sendConsoleScore(const GroupEntry &group, double total);
+
+    // A keypad record '8' with status '1': the unit (decimal text) and the
+    // value ("0.0") form the send confirmation.
+    void keypadConfirmed(int unit, double value);
+    QString confirmedUnit() const { return m_confirmedUnit; }
+    QString confirmedValue() const { return m_confirmedValue; }
+
+    // Steps not yet done.
+    int pendingSteps() const { return int(m_steps.size()) + (m_running ? 1 : 0); }
+    bool idle() const { return m_steps.empty() && !m_waiting && !m_running; }
+    // Drops every step not yet done (the screen closes).
+    void cancel();
+
+    static QString noDeviceMessage() { return QStringLiteral("该选手无设备！"); }
+    static QString keypadFailedMessage(int handsetId)
+    {
+        return QString::number(handsetId) + QStringLiteral("号无硬件或发送数据失败!");
+    }
+
+signals:
+    void idleChanged(bool idle);
+
+private:
+    struct Step
+    {
+        int delayMs;
+        std::function<void()> action;
+    };
+
+    void post(int delayMs, std::function<void()> action);
+    void pump();
+    void runFront();
+    void serialSend(const GroupEntry &group, int value);
+    void keypadSend(const GroupEntry &group, int value, Confirmation confirmation);
+
+    Scheduler &m_scheduler;
+    BuzzHardware &m_hardware;
+    Dialogs &m_dialogs;
+    BuzzSettings m_settings;
+    std::deque<Step> m_steps;
+    bool m_waiting = false; // a pause is scheduled
+    bool m_running = false; // a step's action runs
+    QString m_confirmedUnit;
+    QString m_confirmedValue;
+    // Scheduled callbacks check this, so a sender that is gone or cancelled
+    // ignores them.
+    std::shared_ptr<int> m_generation = std::make_shared<int>(0);
+};
+
+// A score as the handsets and displays take it: rounded half away from
+// zero to a whole number.
+int handsetValue(double score);
+
+} // namespace qs

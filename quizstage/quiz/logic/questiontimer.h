@@ -1,0 +1,106 @@
+#pragma once
+// The question screen's one-second timer and its label (Timer3 with
+// Lbl_PPTQDH / Label1), with the hardware timer display that mirrors the
+// label.
+//
+// The timer counts on a monotonic clock: while it runs, step k falls due k
+// whole seconds after the start, and poll() delivers every step that is due,
+// in order, once each. A late wake-up (a busy machine, a modal dialog) thus
+// neither drifts nor skips a second: the steps it missed still run, one after
+// another, with their warnings and time-up. Starting or resuming restarts
+// the one-second grid from that moment.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+namespace qs {
+
+class BuzzHardware;
+class MonotonicClock;
+
+// What the label holds, which decides its style and where the buzzer
+// console shows it (the countdown and contestant numbers go to its number
+// label, times and prompts to its timer).
+enum class TimerLabelKind {
+    ReadyCount, // "3", "2", "1" of the ready phase
+    Time,       // "mm:ss"
+    Contestant, // the buzzing or fouling contestant, "05"
+    Prompt,     // "时间到"
+};
+// Styles of settings section HJ_JM: number (HJ_JM_ST_QD_SZIE/_COLOR), time
+// (HJ_JM_ST_JS_SIZE/_COLOR), prompt (HJ_JM_ST_TS_SIZE/_COLOR).
+enum class TimerLabelStyle { Number, Time, Prompt };
+TimerLabelStyle styleOf(TimerLabelKind kind);
+
+struct TimerLabel
+{
+    QString text;
+    TimerLabelKind kind = TimerLabelKind::Time;
+    TimerLabelStyle style() const { return styleOf(kind); }
+    bool operator==(const TimerLabel &) const = default;
+};
+
+class QuestionTimer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int StepMs = 1000;
+    // A clock that jumps further than this (a suspended machine) catches up
+    // this many steps and drops the rest.
+    static constexpr int MaxCatchUpSteps = 3600;
+
+    QuestionTimer(MonotonicClock &clock, BuzzHardware &hardware, QObject *parent = nullptr);
+
+    // Unit QDQ_JSPH of the timer display; with `keypadNumbers` (model
+    // "KTB-35型抢答器") every value also goes out as the keypad number command.
+    void setDisplay(int unit, bool keypadNumbers);
+
+    // Timer3.Enabled.
+    void start();
+    void stop();
+    void toggle();
+    bool isRunning() const { return m_running; }
+    // Delivers every step due by now (the built-in wake-up calls it at each
+    // second; tests call it after moving a ManualClock).
+    void poll();
+
+    // A styled label: applies the kind's style, which also shows the timer
+    // panel, and sends the value to the timer display.
+    void showLabel(const QString &text, TimerLabelKind kind);
+    // A tick's label change: the text only (same kind, panel as it is), sent
+    // to the timer display.
+    void setLabelText(const QString &text);
+    const TimerLabel &label() const { return m_label; }
+    std::optional<int> labelSeconds() const;
+
+    bool panelVisible() const { return m_panelVisible; }
+    void setPanelVisible(bool visible);
+
+signals:
+    // One whole second has passed while running. The receiver acts on it
+    // synchronously; stopping the timer there ends the catch-up.
+    void stepDue();
+    void labelChanged(const qs::TimerLabel &label);
+    void panelVisibleChanged(bool visible);
+    void runningChanged(bool running);
+
+private:
+    void sendToDisplay();
+    void armWakeUp();
+
+    MonotonicClock &m_clock;
+    BuzzHardware &m_hardware;
+    QTimer m_wakeUp;
+    int m_displayUnit = 4;
+    bool m_keypadNumbers = false;
+    bool m_running = false;
+    bool m_polling = false;
+    quint64 m_run = 0; // changes on every start and stop
+    qint64 m_startMs = 0;
+    qint64 m_stepsDone = 0;
+    TimerLabel m_label;
+    bool m_panelVisible = false;
+};
+
+} // namespace qs

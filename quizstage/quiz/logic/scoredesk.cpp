@@ -1,0 +1,192 @@
+#include "scoredesk.h"
+
+#include "handsetsender.h"
+#include "questiontimer.h"
+#include "quizports.h"
+
+#include "core/numbers.h"
+#include "core/programfolder.h"
+#include "core/sound.h"
+
+#include <cmath>
+
+namespace qs {
+
+std::optional<double> pointsValue(const QString &points)
+{
+    bool ok = false;
+    const double v = points.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+ScoreDesk::ScoreDesk(QuizStateRef state, ScoreRecorder &recorder, GroupDirectory &groups, HandsetSender &sender,
+                     QuestionTimer &timer, Sound &sound, const ProgramFolder &folder, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_recorder(recorder)
+    , m_groups(groups)
+    , m_sender(sender)
+    , m_timer(timer)
+    , m_sound(sound)
+    , m_folder(folder)
+{
+}
+
+QString ScoreDesk::category() const
+{
+    return m_state.round->Category.trimmed();
+}
+
+QString ScoreDesk::formatTotal(double total) const
+{
+    return formatScore(total, decimalsOfFormat(m_rules.scoreFormat));
+}
+
+std::optional<int> ScoreDesk::groupNumber(const QString &contestant) const
+{
+    bool ok = false;
+    const int n = contestant.trimmed().toInt(&ok);
+    if (!ok || !m_groups.group(n))
+        return std::nullopt;
+    return n;
+}
+
+void ScoreDesk::setPanel(const ScorePanel &panel)
+{
+    if (m_panel == panel)
+        return;
+    m_panel = panel;
+    emit panelChanged(m_panel);
+}
+
+void ScoreDesk::hidePanel()
+{
+    ScorePanel p = m_panel;
+    p.visible = false;
+    setPanel(p);
+}
+
+void ScoreDesk::showPanel()
+{
+    ScorePanel p = m_panel;
+    p.visible = true;
+    setPanel(p);
+}
+
+void ScoreDesk::showScore(const QString &contestant)
+{
+    showScore(contestant, Origin::Panel);
+}
+
+void ScoreDesk::showScore(const QString &contestant, Origin origin)
+{
+    const auto number = groupNumber(contestant);
+    if (!number) {
+        hidePanel();
+        return;
+    }
+    const GroupEntry group = *m_groups.group(*number);
+    const double total = m_recorder.groupScore(*number);
+    m_sender.sendPanelScore(group, total,
+                            origin == Origin::ScoreChange ? HandsetSender::Confirmation::Silent
+                                                          : HandsetSender::Confirmation::Check);
+    setPanel({true, QString::number(*number) + QStringLiteral("号台"), QStringLiteral("成绩：") + formatTotal(total)});
+    m_timer.stop();
+}
+
+void ScoreDesk::showFoul(const QString &contestant)
+{
+    setPanel({true, contestant, QStringLiteral("违规")});
+    m_timer.stop();
+}
+
+void ScoreDesk::scoreCommand(const QString &contestant)
+{
+    const QString c = category();
+    if (m_panel.visible) {
+        if (c != QLatin1String("5") || m_timer.label().text == QStringLiteral("时间到")) {
+            hidePanel();
+            m_timer.stop();
+        }
+    } else if (c == QLatin1String("5")) {
+        showPanel();
+    } else {
+        showScore(contestant);
+    }
+    if (c == QLatin1String("1") || c == QLatin1String("8")) {
+        m_timer.stop();
+        m_timer.setPanelVisible(false);
+    }
+}
+
+void ScoreDesk::playChangeSound(ScoreChange change)
+{
+    m_sound.PlaySound(m_folder.resolve(change == ScoreChange::Add ? m_settings.addSound : m_settings.deductSound));
+}
+
+void ScoreDesk::record(int group, ScoreChange change, const QString &points)
+{
+    static const QStringList recordedCategories = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                                   QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("8")};
+    const QString c = category();
+    if (!recordedCategories.contains(c) || (m_rules.scoringMode != 0 && m_rules.scoringMode != 1))
+        return;
+    const auto p = pointsValue(points);
+    if (!p)
+        return;
+    const double amount = *p * m_state.round->ScoreRatio;
+    if (!m_recorder.addRoundScore(group, m_state.round->RoundName, c.toInt(), m_rules.scoringMode == 1,
+                                  change == ScoreChange::Deduct, amount))
+        emit recordFailed(group);
+}
+
+void ScoreDesk::changeScore(ScoreChange change, const QString &contestant, const QString &points)
+{
+    if (contestant.trimmed().isEmpty())
+        return;
+    playChangeSound(change);
+    const auto number = groupNumber(contestant);
+    if (!number) {
+        hidePanel();
+        return;
+    }
+    record(*number, change, points);
+    showScore(contestant, Origin::ScoreChange);
+    const double total = m_recorder.groupScore(*number);
+    emit groupTotalChanged(*number, formatTotal(total));
+    m_sender.sendChangedScore(*m_groups.group(*number), total);
+    stopTimerAfterChange();
+}
+
+void ScoreDesk::stopTimerAfterChange()
+{
+    const QString c = category();
+    if (c == QLatin1String("1") || c == QLatin1String("8")) {
+        m_timer.stop();
+        m_timer.setPanelVisible(false);
+    }
+}
+
+void ScoreDesk::changeConsoleScore(ScoreChange change, const QString &contestant, const QString &points)
+{
+    if (contestant.trimmed().isEmpty())
+        return;
+    playChangeSound(change);
+    QList<GroupEntry> targets;
+    if (contestant.trimmed() == allGroupsText()) {
+        targets = m_groups.groups();
+    } else if (const auto number = groupNumber(contestant)) {
+        targets << *m_groups.group(*number);
+    }
+    for (const GroupEntry &group : std::as_const(targets)) {
+        record(group.number, change, points);
+        const double total = m_recorder.groupScore(group.number);
+        emit groupTotalChanged(group.number, formatTotal(total));
+        m_sender.sendConsoleScore(group, total);
+    }
+    stopTimerAfterChange();
+}
+
+} // namespace qs
