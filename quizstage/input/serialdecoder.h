@@ -1,0 +1,80 @@
+#pragma once
+// Decoder of the bytes the wired buzzers (KTB-40 and KTB-50 families) send.
+// Its state survives between receive events, so a frame may arrive in
+// pieces; every complete frame yields one event, in the order received.
+#include "buzzermodels.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace qs {
+
+class ContestantLookup;
+
+struct BuzzerEvent
+{
+    enum class Kind {
+        Press,     // a contestant's buzzer; number = contestant number
+        HostPress, // the host's (master) unit, number = QDQ_ZKIDH
+        LampRed,   // the receiver reported its link: status lamp red
+        LampOff,   // a bad link or check byte: status lamp off
+    };
+    Kind kind = Kind::Press;
+    int number = 0;
+
+    bool operator==(const BuzzerEvent &) const = default;
+};
+
+QString describe(const BuzzerEvent &event); // "press 5", "lamp red", "lamp off"
+
+struct SerialDecoderConfig
+{
+    SerialFormat format = SerialFormat::Ktb40;
+    // The buzzer model (QDQ_XH) is KTB-40: its link-status answer is
+    // 0xAA 0xDD 0xBB, whatever the frame format.
+    bool buzzerModelIsKtb40 = true;
+    // QDQ_ZKIDH: the host's unit, never mapped to a contestant.
+    std::optional<int> hostUnit;
+
+    // From the settings QDQ_XH, TPQ_XH and QDQ_ZKIDH.
+    static SerialDecoderConfig fromSettings(const QString &buzzerModel, const QString &votingModel,
+                                            const QString &hostUnitText);
+};
+
+class SerialDecoder
+{
+public:
+    using MessageSink = std::function<void(const QString &)>;
+
+    // `lookup` maps KTB-50 handset numbers to contestants (none: numbers pass
+    // unmapped, silently). `onMessage` receives "找不到参赛组！" when a
+    // handset belongs to no contestant.
+    explicit SerialDecoder(const SerialDecoderConfig &config, ContestantLookup *lookup = nullptr,
+                           MessageSink onMessage = {});
+
+    // Decodes one receive event's bytes.
+    QVector<BuzzerEvent> feed(QByteArrayView bytes);
+    // Back to the idle state (when the port opens).
+    void reset();
+
+    int state() const { return m_state; }
+    const SerialDecoderConfig &config() const { return m_config; }
+
+    static QString contestantNotFoundMessage() { return QStringLiteral("找不到参赛组！"); }
+
+private:
+    void step(quint8 byte, QVector<BuzzerEvent> &out);
+    int numberForHandset(int handset);
+
+    SerialDecoderConfig m_config;
+    ContestantLookup *m_lookup = nullptr;
+    MessageSink m_onMessage;
+    int m_state = 0;        // SerialState
+    quint8 m_handsetByte = 0;
+    int m_number = 0;
+};
+
+} // namespace qs

@@ -1,0 +1,98 @@
+#pragma once
+// A pseudo-terminal for serial tests: the test holds the master side and
+// hands the slave's path to the code under test as its "serial port".
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace qs::test {
+
+class PtyPair
+{
+public:
+    PtyPair()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return;
+        const char *name = ::ptsname(m_master);
+        if (!name)
+            return;
+        m_slavePath = QString::fromLocal8Bit(name);
+        // Keep one slave descriptor open (raw, no echo) so the master never
+        // sees a hang-up while the code under test reopens the port.
+        m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_slave >= 0) {
+            termios t{};
+            ::tcgetattr(m_slave, &t);
+            ::cfmakeraw(&t);
+            ::tcsetattr(m_slave, TCSANOW, &t);
+        }
+        const int flags = ::fcntl(m_master, F_GETFL);
+        ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
+    }
+    ~PtyPair()
+    {
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    PtyPair(const PtyPair &) = delete;
+    PtyPair &operator=(const PtyPair &) = delete;
+
+    bool isValid() const { return m_master >= 0 && m_slave >= 0 && !m_slavePath.isEmpty(); }
+    QString slavePath() const { return m_slavePath; }
+    int masterFd() const { return m_master; }
+
+    // Bytes into the port, as the device would send them.
+    bool write(const QByteArray &bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0) {
+                done += n;
+            } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                pollfd p{m_master, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // What the code under test wrote to the port, waiting up to `timeoutMs`
+    // for at least `atLeast` bytes.
+    QByteArray read(int atLeast, int timeoutMs = 10000)
+    {
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (out.size() < atLeast && clock.elapsed() < timeoutMs) {
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            char buf[512];
+            const ssize_t n = ::read(m_master, buf, sizeof buf);
+            if (n > 0)
+                out.append(buf, n);
+        }
+        return out;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+};
+
+} // namespace qs::test
