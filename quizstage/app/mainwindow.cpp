@@ -1,0 +1,70 @@
+#include "mainwindow.h"
+
+#include "core/ui/commandbar.h"
+#include "scoredisplay.h"
+
+#include <QCoreApplication>
+
+namespace qs {
+
+TF_Main_1::TF_Main_1(StageContext &context, ScoreDisplaySender &scoreDisplay, QWidget *parent)
+    : StageScreen(context, parent)
+    , m_title(stage(), context.folder())
+    , m_commands(context)
+    , m_scoreDisplay(scoreDisplay)
+    , m_scoreDisplayUpdate(scoreDisplay, context.dialogs())
+{
+    setObjectName(QStringLiteral("F_Main_1"));
+    setWindowTitle(QStringLiteral("知识竞赛"));
+    quitApplication = [this] {
+        close();
+        QCoreApplication::quit();
+    };
+    m_commands.beforeScreen = [this] { m_title.pauseMedia(); };
+    m_commands.afterScreen = [this] { m_title.resumeMedia(); };
+    FormCreate();
+}
+
+TF_Main_1::~TF_Main_1() = default;
+
+void TF_Main_1::FormCreate()
+{
+    m_title.build(dm().settings());
+    const ProgramFolder &folder = context().folder();
+    if (folder.fileExists(m_title.startSound()))
+        context().sound.PlaySound(folder.resolve(m_title.startSound()));
+    else
+        context().sound.PlaySound(folder.file(QStringLiteral("sound/欢迎使用知识竞赛系统.WAV")));
+    SheZhiCaiDan();
+}
+
+void TF_Main_1::SheZhiCaiDan()
+{
+    commandBar()->setParentPanel(m_title.menuParent());
+    setCommands(mainMenuNames(dm().db()));
+}
+
+QStringList TF_Main_1::menuNames() const
+{
+    const CommandBar *bar = existingCommandBar();
+    return bar ? bar->names() : QStringList();
+}
+
+void TF_Main_1::CaiDanClick(const QString &name)
+{
+    m_commands.CaoZuo(name);
+    if (name == QStringLiteral("退出") && quitApplication)
+        quitApplication();
+}
+
+void TF_Main_1::runCommand(const QString &name)
+{
+    CaiDanClick(name);
+}
+
+void TF_Main_1::FormActivate()
+{
+    m_scoreDisplayUpdate.start(dm().ShengYin, dm().db());
+}
+
+} // namespace qs

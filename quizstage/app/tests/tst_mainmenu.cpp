@@ -1,0 +1,333 @@
+// CaoZuo: the checks before a screen opens, the launcher's screen codes, the
+// auxiliary pages, and the score displays sent on activation.
+#include "core/ui/launcher.h"
+#include "mainmenu.h"
+#include "scoredisplay.h"
+#include "input/serialframes.h"
+#include "input/seriallink.h"
+#include "testhome.h"
+
+using namespace qs;
+using qs::test::TestHome;
+
+namespace {
+
+// Registers recording openers for every entry the menu can open.
+struct Openings
+{
+    explicit Openings(ScreenLauncher &launcher)
+    {
+        for (int code : {2, 5, 7, 10, 11, 12, 13, 23, 24, 25, 26})
+            launcher.registerCode(code, [this, code](StageContext &, const LaunchArgs &a) {
+                log << QStringLiteral("code %1 %2|%3|%4").arg(code).arg(a.data, a.mode, a.key);
+            });
+        for (const char *name : {"环节", "抢答器", "排名", "分数", "颁奖", "计时", "抽签", "后台"})
+            launcher.registerCommand(QString::fromUtf8(name), [this](StageContext &, const LaunchArgs &a) { log << a.key; });
+        for (const char *kind : {"Flash", "视频", "PPT", "图文"})
+            launcher.registerPage(QString::fromUtf8(kind), [this, kind](StageContext &, const LaunchArgs &a) {
+                log << QStringLiteral("page %1 %2 %3").arg(QString::fromUtf8(kind), a.key, QFileInfo(a.data).fileName());
+            });
+    }
+    QStringList log;
+};
+
+class RecordingDisplays : public ScoreDisplaySender
+{
+public:
+    bool open(const QString &port, int baud) override
+    {
+        log << QStringLiteral("open %1 %2").arg(port).arg(baud);
+        return false;
+    }
+    bool sendScore(int displayNo, int score) override
+    {
+        log << QStringLiteral("%1=%2").arg(displayNo).arg(score);
+        return displayNo != failing;
+    }
+    void close() override { log << QStringLiteral("close"); }
+    QStringList log;
+    int failing = -1;
+};
+
+void addModule(TestHome &home, const QString &name, const QString &fname)
+{
+    home.exec(QStringLiteral("INSERT INTO FName (GNMK, FName) VALUES (?, ?)"), {name, fname});
+}
+
+} // namespace
+
+class TestMainMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundNeededForScoringAndVoting_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("module");
+        QTest::newRow("评分") << QStringLiteral("评分") << 6 << QStringLiteral("演唱比赛");
+        QTest::newRow("表决") << QStringLiteral("表决") << 7 << QStringLiteral("观众投票");
+    }
+    void roundNeededForScoringAndVoting()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, category);
+        QFETCH(QString, module);
+        TestHome home;
+        addModule(home, QStringLiteral("演唱比赛"), QStringLiteral("10演唱比赛"));
+        addModule(home, QStringLiteral("观众投票"), QStringLiteral("23观众投票"));
+        home.exec(QStringLiteral("INSERT INTO sttx (sttx, lb) VALUES ('抢答题', 0)"));
+        home.open();
+        Openings openings(home.context->launcher);
+        MainMenuCommands commands(*home.context);
+
+        commands.CaoZuo(name);
+        QVERIFY(openings.log.isEmpty());
+        QCOMPARE(home.dialogs.messages.size(), size_t(1));
+        QCOMPARE(home.dialogs.messages.front().text, QStringLiteral("请添加环节后再进行此操作!"));
+        QCOMPARE(home.dialogs.messages.front().title, QStringLiteral("提示"));
+
+        home.exec(QStringLiteral("INSERT INTO sttx (sttx, lb) VALUES ('第二轮', ?)"), {category});
+        commands.CaoZuo(name);
+        QCOMPARE(home.dm->CurrentRound.Category, QString::number(category));
+        QCOMPARE(openings.log, QStringList{QStringLiteral("code %1 ||%2").arg(category == 6 ? 10 : 23).arg(module)});
+        QCOMPARE(home.dm->CurrentFunction.GNMK, module);
+    }
+
+    void noTeams_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("排名") << QStringLiteral("排名");
+        QTest::newRow("分数") << QStringLiteral("分数");
+        QTest::newRow("环节分") << QStringLiteral("环节分");
+    }
+    void noTeams()
+    {
+        QFETCH(QString, name);
+        TestHome home;
+        addModule(home, QStringLiteral("成绩"), QStringLiteral("13成绩"));
+        home.open();
+        Openings openings(home.context->launcher);
+        MainMenuCommands commands(*home.context);
+        commands.CaoZuo(name);
+        QVERIFY(openings.log.isEmpty());
+        QVERIFY(home.dialogs.said(QStringLiteral("目前没有参赛队伍")));
+
+        home.dialogs.messages.clear();
+        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname) VALUES (1, 1, '第一组')"));
+        home.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, bsxm, lb) VALUES (1, '最后得分', 0)"));
+        commands.CaoZuo(name);
+        QVERIFY(home.dialogs.messages.empty());
+        QCOMPARE(openings.log, QStringList{name == QStringLiteral("环节分") ? QStringLiteral("code 13 |1|成绩") : name});
+    }
+
+    void builtInFunctions()
+    {
+        TestHome home;
+        addModule(home, QStringLiteral("选手"), QStringLiteral("07选手介绍"));
+        addModule(home, QStringLiteral("评委"), QStringLiteral("05评委介绍"));
+        home.open();
+        Openings openings(home.context->launcher);
+        MainMenuCommands commands(*home.context);
+        int paused = 0, resumed = 0;
+        commands.beforeScreen = [&paused] { ++paused; };
+        commands.afterScreen = [&resumed] { ++resumed; };
+
+        home.dm->CurrentRound.ScreenMode = QStringLiteral("PPT");
+        commands.CaoZuo(QStringLiteral("环节"));
+        QCOMPARE(home.dm->CurrentRound.ScreenMode, QStringLiteral("NOT"));
+        commands.CaoZuo(QStringLiteral("抢答器"));
+        QCOMPARE(home.dm->CurrentRound.ScreenMode, QStringLiteral("抢答器"));
+        for (const char *name : {"颁奖", "计时", "抽签", "选手", "评委"})
+            commands.CaoZuo(QString::fromUtf8(name));
+        QCOMPARE(openings.log, (QStringList{QStringLiteral("环节"), QStringLiteral("抢答器"), QStringLiteral("颁奖"), QStringLiteral("计时"),
+                                            QStringLiteral("抽签"), QStringLiteral("code 7 ||选手"), QStringLiteral("code 5 ||评委")}));
+        QCOMPARE(paused, 7);
+        QCOMPARE(resumed, 7);
+        QVERIFY(home.dialogs.messages.empty());
+    }
+
+    void unregisteredScreensOpenNothing()
+    {
+        TestHome home;
+        addModule(home, QStringLiteral("选手"), QStringLiteral("07选手介绍"));
+        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname) VALUES (1, 1, '第一组')"));
+        home.open();
+        MainMenuCommands commands(*home.context);
+        for (const char *name : {"环节", "抢答器", "排名", "分数", "颁奖", "计时", "抽签", "选手", "后台", "退出", "未知"})
+            commands.CaoZuo(QString::fromUtf8(name));
+        QVERIFY(home.dialogs.messages.empty());
+        QVERIFY(home.presenter.shown.isEmpty());
+    }
+
+    void screenCodes_data()
+    {
+        QTest::addColumn<QString>("fname");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("07") << QStringLiteral("07选手介绍") << 7 << true;
+        QTest::newRow("99 opens nothing") << QStringLiteral("99其他") << 99 << false;
+        QTest::newRow("no number") << QStringLiteral("XX其他") << -1 << false;
+        QTest::newRow("no row") << QString() << -1 << false;
+    }
+    void screenCodes()
+    {
+        QFETCH(QString, fname);
+        QFETCH(int, code);
+        QFETCH(bool, opens);
+        TestHome home;
+        if (!fname.isNull())
+            addModule(home, QStringLiteral("模块"), fname);
+        home.open();
+        Openings openings(home.context->launcher);
+        QCOMPARE(home.context->launcher.OpenFunction(QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("模块")), code);
+        QCOMPARE(openings.log.size(), opens ? 1 : 0);
+        if (opens)
+            QCOMPARE(openings.log.front(), QStringLiteral("code 7 3|1|模块"));
+        QVERIFY(home.dialogs.messages.empty());
+    }
+
+    void timerStart_data()
+    {
+        QTest::addColumn<QString>("timingMode");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("counting up") << QStringLiteral("正计时") << QStringLiteral("00:00");
+        QTest::newRow("counting down") << QStringLiteral("倒计时") << QStringLiteral("01:30");
+    }
+    void timerStart()
+    {
+        QFETCH(QString, timingMode);
+        QFETCH(QString, start);
+        TestHome home;
+        addModule(home, QStringLiteral("计时器"), QStringLiteral("11计时器"));
+        home.exec(QStringLiteral("INSERT INTO sttx (sttx, dtsj, lb) VALUES ('才艺展示', '01:30', 6)"));
+        home.setting(QStringLiteral("JS_JM"), QStringLiteral("JS_JM_JSFS"), timingMode);
+        home.open();
+        Openings openings(home.context->launcher);
+        home.context->launcher.OpenFunction(QStringLiteral("才艺展示"), QString(), QStringLiteral("计时器"));
+        QCOMPARE(home.dm->TimerStart, start);
+        QCOMPARE(home.dm->CurrentFunction.RoundName, QStringLiteral("才艺展示"));
+        QCOMPARE(home.dm->CurrentFunction.GNMK, QStringLiteral("计时器"));
+        QCOMPARE(openings.log, QStringList{QStringLiteral("code 11 才艺展示||计时器")});
+    }
+
+    void auxiliaryPages_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("Flash .swf") << QStringLiteral("Flash") << QStringLiteral("Res\\flash\\中途休息.swf") << QStringLiteral("page Flash 休息 中途休息.swf");
+        QTest::newRow("Flash not .SWF") << QStringLiteral("Flash") << QStringLiteral("Res\\flash\\中途休息.mp4") << QString();
+        QTest::newRow("video .MPG") << QStringLiteral("视频") << QStringLiteral("Res\\Video\\中途休息.MPG") << QStringLiteral("page 视频 休息 中途休息.MPG");
+        QTest::newRow("video .wmv") << QStringLiteral("视频") << QStringLiteral("Res\\Video\\a.wmv") << QStringLiteral("page 视频 休息 a.wmv");
+        QTest::newRow("video .mp4") << QStringLiteral("视频") << QStringLiteral("Res\\Video\\a.mp4") << QString();
+        QTest::newRow("presentation") << QStringLiteral("PPT") << QStringLiteral("Res\\ppt\\讲座.pdf") << QStringLiteral("page PPT 休息 讲座.pdf");
+        QTest::newRow("rules") << QStringLiteral("图文") << QString() << QStringLiteral("page 图文 休息 ");
+        QTest::newRow("unknown kind") << QStringLiteral("网页") << QStringLiteral("a.htm") << QString();
+    }
+    void auxiliaryPages()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(QString, opened);
+        TestHome home;
+        home.exec(QStringLiteral("INSERT INTO JMGL (mc, ynuse, lx, FZ_CD, bh) VALUES ('休息', 1, '菜单', '辅助菜单', 1)"));
+        home.exec(QStringLiteral("INSERT INTO gz_read (show_title, lx, show_file) VALUES ('休息', ?, ?)"), {kind, file});
+        home.open();
+        Openings openings(home.context->launcher);
+        MainMenuCommands commands(*home.context);
+        commands.CaoZuo(QStringLiteral("休息"));
+        QCOMPARE(openings.log, opened.isEmpty() ? QStringList() : QStringList{opened});
+        if (kind == QStringLiteral("图文")) {
+            QCOMPARE(home.dm->RulesShown, 1);
+            QCOMPARE(home.dm->TitleMode, QStringLiteral("休息"));
+        }
+    }
+
+    void auxiliaryPageOutOfUseOpensNothing()
+    {
+        TestHome home;
+        home.exec(QStringLiteral("INSERT INTO JMGL (mc, ynuse, lx, FZ_CD, bh) VALUES ('休息', 0, '菜单', '辅助菜单', 1)"));
+        home.exec(QStringLiteral("INSERT INTO gz_read (show_title, lx, show_file) VALUES ('休息', 'PPT', 'a.pdf')"));
+        home.open();
+        Openings openings(home.context->launcher);
+        MainMenuCommands(*home.context).CaoZuo(QStringLiteral("休息"));
+        QVERIFY(openings.log.isEmpty());
+    }
+
+    void backOfficeReloadsSettings()
+    {
+        TestHome home;
+        home.open();
+        Openings openings(home.context->launcher);
+        home.setting(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), QStringLiteral("88"));
+        home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM7"));
+        MainMenuCommands(*home.context).CaoZuo(QStringLiteral("后台"));
+        QCOMPARE(openings.log, QStringList{QStringLiteral("后台")});
+        QCOMPARE(home.dm->MenuButtonStyle.ButtonWidth, 88);
+        QCOMPARE(home.dm->ShengYin.QDQ_COM, QStringLiteral("COM7"));
+    }
+
+    void scoreDisplays_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("KTB-50") << QStringLiteral("KTB-50型抢答器")
+                                << QStringList{QStringLiteral("open COM3 19200"), QStringLiteral("2=15"), QStringLiteral("1=0"),
+                                               QStringLiteral("3=8"), QStringLiteral("close")};
+        QTest::newRow("KTB-40") << QStringLiteral("KTB-40型抢答器")
+                                << QStringList{QStringLiteral("open COM3 9600"), QStringLiteral("2=15"), QStringLiteral("1=0"),
+                                               QStringLiteral("3=8"), QStringLiteral("close")};
+        QTest::newRow("wireless keypads: none") << QStringLiteral("KTB-35型抢答器") << QStringList();
+    }
+    void scoreDisplays()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, sent);
+        TestHome home;
+        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (1, 2, 'B', -5)"));
+        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (2, 1, 'A', 15)"));
+        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (3, 3, 'C', 7.5)"));
+        home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_XH"), model);
+        home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM3"));
+        home.open();
+        RecordingDisplays displays;
+        displays.failing = 1;
+        ScoreDisplayUpdate update(displays, home.dialogs, 1);
+        update.start(home.dm->ShengYin, home.dm->db());
+        QTRY_VERIFY(!update.isRunning());
+        QCOMPARE(displays.log, sent);
+        // The display that did not answer is named, the others still get theirs.
+        QCOMPARE(home.dialogs.texts(), sent.isEmpty() ? QStringList() : QStringList{QStringLiteral("该选手无设备！")});
+
+        // Back on the main window with nothing changed: nothing is sent again.
+        displays.log.clear();
+        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 0);
+        // A changed score goes out alone.
+        home.exec(QStringLiteral("UPDATE groupname SET FenShu = 20 WHERE groupno = 3"));
+        if (!sent.isEmpty()) {
+            QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 1);
+            QTRY_VERIFY(!update.isRunning());
+            QCOMPARE(displays.log, (QStringList{QStringLiteral("open COM3 %1").arg(sent.first().section(' ', 2)),
+                                                QStringLiteral("3=20"), QStringLiteral("close")}));
+        }
+    }
+    void serialScoreDisplayWritesFrames()
+    {
+        auto link = std::make_unique<FakeSerialLink>();
+        FakeSerialLink *fake = link.get();
+        SerialScoreDisplay display(std::move(link));
+        QVERIFY(display.open(QStringLiteral("COM2"), 19200));
+        QVERIFY(display.sendScore(5, 7));
+        display.close();
+        QCOMPARE(fake->opens.size(), 1);
+        QCOMPARE(fake->opens.first().baudRate, 19200);
+        QCOMPARE(fake->written(), scoreDisplayFrame(5, 7));
+        // Closed: nothing goes out and the caller hears of it.
+        QVERIFY(!display.sendScore(5, 7));
+    }
+};
+
+QTEST_MAIN(TestMainMenu)
+#include "tst_mainmenu.moc"

@@ -1,0 +1,124 @@
+#include "tour.h"
+
+#include "core/contestdb.h"
+#include "core/datamodule.h"
+#include "core/democontest.h"
+#include "core/shippedrows.h"
+#include "core/ui/stagecontext.h"
+#include "core/ui/stagetour.h"
+#include "core/ui/widgetdialogs.h"
+#include "screens.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+namespace qs {
+
+namespace {
+
+// Links the pictures and sounds of the real program folder into the
+// temporary one (everything but the contest database and the settings).
+void linkProgramFiles(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QLatin1String("Res"))
+            continue;
+        QFile::link(entry.absoluteFilePath(), QDir(to).filePath(entry.fileName()));
+    }
+    const QDir res(source.filePath(QStringLiteral("Res")));
+    QDir().mkpath(QDir(to).filePath(QStringLiteral("Res")));
+    for (const QFileInfo &entry : res.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName().toLower();
+        if (name == QLatin1String("database") || name == QLatin1String("other"))
+            continue;
+        QFile::link(entry.absoluteFilePath(), QDir(to).filePath(QStringLiteral("Res/") + entry.fileName()));
+    }
+}
+
+// The demo contest with the settings the organiser's tool writes for it;
+// made in-process when the tool is not there.
+bool makeDemoContest(const QString &programDir, const QString &home, QString *error)
+{
+    const QString admin = QDir(programDir).filePath(QStringLiteral("quizstage-admin"));
+    if (QFileInfo(admin).isExecutable()) {
+        QProcess p;
+        p.start(admin, {QStringLiteral("new-contest"), home, QStringLiteral("--demo")});
+        if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return true;
+        *error = QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    const ProgramFolder folder(home);
+    const QString connection = QStringLiteral("tour-demo");
+    QSqlDatabase db = ContestDatabase::create(folder.databaseFile(), connection, error);
+    const bool ok = db.isValid() && installShippedRows(db, error) && installDemoContest(db, error);
+    db = QSqlDatabase();
+    ContestDatabase::close(connection);
+    return ok;
+}
+
+} // namespace
+
+bool DemoHome::create(QString *error, const QString &programFolder)
+{
+    if (!m_dir.isValid()) {
+        *error = QStringLiteral("cannot make a temporary folder");
+        return false;
+    }
+    const QString programDir = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    if (!makeDemoContest(programDir, m_dir.path(), error))
+        return false;
+    linkProgramFiles(programDir, m_dir.path());
+    return true;
+}
+
+int runStageTour(const QString &outputFolder, const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (outputFolder.isEmpty()) {
+        err << "usage: quizstage --tour OUTDIR [--home DIR]\n";
+        return 2;
+    }
+    DemoHome demo;
+    ProgramFolder folder;
+    if (arguments.contains(QStringLiteral("--home"))) {
+        folder = ProgramFolder::fromApplication(arguments);
+    } else {
+        QString error;
+        if (!demo.create(&error)) {
+            err << "cannot make the demo contest: " << error << '\n';
+            return 1;
+        }
+        folder = demo.folder();
+    }
+
+    WidgetDialogs dialogs;
+    TDM dm(folder, dialogs, QStringLiteral("tour"));
+    DM = &dm;
+    if (!dm.DataModuleCreate()) {
+        DM = nullptr;
+        return 1;
+    }
+    RecordingSound sound;
+    TourPresenter presenter(outputFolder);
+    StageContext context(dm, sound, presenter);
+    StageTour tour;
+    registerScreens(context.launcher, tour);
+    runTour(tour, context, presenter);
+    for (const QString &file : presenter.written())
+        out << file << '\n';
+    for (const QString &file : presenter.failed())
+        err << "could not write " << file << '\n';
+    DM = nullptr;
+    return presenter.failed().isEmpty() && !presenter.written().isEmpty() ? 0 : 1;
+}
+
+} // namespace qs

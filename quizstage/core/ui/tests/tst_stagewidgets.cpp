@@ -1,0 +1,431 @@
+// Stage geometry, cell grids, backgrounds, the command bar and the fonts.
+#include "core/ansi.h"
+#include "core/ui/cellgrid.h"
+#include "core/ui/commandbar.h"
+#include "core/ui/pictureform.h"
+#include "core/ui/stagefonts.h"
+#include "core/ui/stagegeometry.h"
+#include "core/ui/stagelabel.h"
+#include "core/ui/stagepicture.h"
+
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qs;
+
+namespace {
+void writePicture(const QString &file, const char *format, QColor color = Qt::blue)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(color);
+    QVERIFY(image.save(file, format));
+}
+
+void writeFile(const QString &file)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("RIFF");
+}
+
+TShuXing grid(int kind, int rows, int cols)
+{
+    TShuXing s;
+    s.Kind = kind;
+    s.Rows = rows;
+    s.Cols = cols;
+    s.Left = 120;
+    s.Top = 200;
+    s.Width = 70;
+    s.Height = 60;
+    s.RowGap = 30;
+    s.ColGap = 20;
+    s.FontName = QStringLiteral("黑体");
+    s.FontSize = 25;
+    s.FontColor = 0x000000F2; // red as 0x00BBGGRR
+    s.Bold = true;
+    return s;
+}
+} // namespace
+
+class TestStageWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installStageFonts();
+        QVERIFY(m_home.isValid());
+        m_folder = ProgramFolder(m_home.path());
+    }
+
+    void centredStage_data()
+    {
+        QTest::addColumn<QSize>("display");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << QPoint(128, 128);
+        QTest::newRow("1024x768") << QSize(1024, 768) << QPoint(0, 0);
+        QTest::newRow("1366x768 odd half") << QSize(1367, 769) << QPoint(171, 0);
+        // Smaller displays: the halves truncate toward zero.
+        QTest::newRow("800x600") << QSize(800, 600) << QPoint(-112, -84);
+        QTest::newRow("1023x767") << QSize(1023, 767) << QPoint(0, 0);
+    }
+    void centredStage()
+    {
+        QFETCH(QSize, display);
+        QFETCH(QPoint, topLeft);
+        QWidget window;
+        auto *panel = new QWidget(&window);
+        panel->hide();
+        CenterStagePanel(panel, display);
+        QCOMPARE(panel->geometry(), QRect(topLeft, kStageSize));
+        QVERIFY(!panel->isHidden());
+    }
+
+    void panelOnTheStageCoversIt()
+    {
+        QWidget stage;
+        stage.resize(kStageSize);
+        auto *panel = new QWidget(&stage);
+        panel->setGeometry(5, 5, 10, 10);
+        CenterStagePanel(panel);
+        QCOMPARE(panel->geometry(), QRect(QPoint(0, 0), kStageSize));
+    }
+
+    void scaling()
+    {
+        const StageScaling s = stageScalingFor(QSize(1920, 1080));
+        QCOMPARE(s.factor, 1080.0 / 768.0);
+        QCOMPARE(s.target, QRect(240, 0, 1440, 1080));
+        QCOMPARE(stageScalingFor(QSize(1024, 768)).target, QRect(0, 0, 1024, 768));
+    }
+
+    void fitGridColumns()
+    {
+        QTableWidget table(2, 3);
+        table.setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("No"), QStringLiteral("x")});
+        table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1")));
+        table.setItem(1, 1, new QTableWidgetItem(QStringLiteral("第一组队伍"))); // 10 bytes in GBK
+        table.setItem(0, 2, new QTableWidgetItem(QStringLiteral("abc")));
+        FitGridColumns(&table);
+        QCOMPARE(table.columnWidth(0), 8 * 4 + 3);  // the header "编号" is the longest
+        QCOMPARE(table.columnWidth(1), 8 * 10 + 3); // a Chinese character counts 2
+        QCOMPARE(table.columnWidth(2), 8 * 3 + 3);
+    }
+
+    void cellPositions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("captions") << 0;
+        QTest::newRow("pictures") << 1;
+        QTest::newRow("picture buttons") << 2;
+    }
+    void cellPositions()
+    {
+        QFETCH(int, kind);
+        QWidget parent;
+        parent.resize(kStageSize);
+        const TShuXing s = grid(kind, 2, 3);
+        const CellGrids g = BuildCells(s, &parent, m_folder);
+        QCOMPARE(g.rows, 2);
+        QCOMPARE(g.cols, 3);
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const QPoint expected(j * 70 + 120 + j * 20, i * 60 + 200 + i * 30);
+                QWidget *cell = kind == 0 ? static_cast<QWidget *>(g.captions[i][j])
+                              : kind == 1 ? static_cast<QWidget *>(g.pictures[i][j])
+                                          : static_cast<QWidget *>(g.panels[i][j]);
+                QCOMPARE(cell->pos(), expected);
+                QCOMPARE(cell->parentWidget(), &parent);
+                if (kind != 0)
+                    QCOMPARE(cell->size(), QSize(70, 60));
+            }
+        }
+        if (kind == 0) {
+            StageLabel *c = g.captions[1][2];
+            QCOMPARE(c->font().bold(), true);
+            QCOMPARE(c->palette().color(QPalette::WindowText), QColor(0xF2, 0, 0));
+            c->setText(QStringLiteral("一二三四"));
+            QVERIFY(c->width() > c->fontMetrics().horizontalAdvance(QStringLiteral("一二三")));
+            QCOMPARE(c->pos(), QPoint(2 * 70 + 120 + 2 * 20, 60 + 200 + 30)); // auto-size keeps the place
+        }
+        if (kind == 2) {
+            // The tag is the row number, the same along a row.
+            QCOMPARE(g.captions[0][2]->tag(), 1);
+            QCOMPARE(g.captions[1][0]->tag(), 2);
+            QCOMPARE(g.panels[1][1]->property("tag").toInt(), 2);
+            QCOMPARE(g.captions[1][1]->cursor().shape(), Qt::PointingHandCursor);
+        }
+    }
+
+    void emptyGridsBuildNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::newRow("rows 0") << 2 << 0 << 4;
+        QTest::newRow("cols 0") << 0 << 3 << 0;
+        QTest::newRow("unknown kind") << 3 << 2 << 2;
+    }
+    void emptyGridsBuildNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QWidget parent;
+        const CellGrids g = BuildCells(grid(kind, rows, cols), &parent, m_folder);
+        QVERIFY(g.panels.isEmpty() && g.pictures.isEmpty() && g.captions.isEmpty());
+        QVERIFY(parent.children().isEmpty());
+    }
+
+    void buttonPictureFallsBack()
+    {
+        QTemporaryDir home;
+        const ProgramFolder folder(home.path());
+        writePicture(home.filePath(QStringLiteral("button/btf02.jpg")), "JPG", Qt::green);
+        QWidget parent;
+        TShuXing s = grid(2, 1, 1);
+        s.Picture = QStringLiteral("C:\\nowhere\\missing.jpg");
+        CellGrids g = BuildCells(s, &parent, folder);
+        QVERIFY(!g.pictures[0][0]->pixmap().isNull());
+        // Without the fallback the panel stays without picture.
+        QTemporaryDir empty;
+        g = BuildCells(s, &parent, ProgramFolder(empty.path()));
+        QVERIFY(g.pictures[0][0]->pixmap().isNull());
+    }
+
+    void background_data()
+    {
+        QTest::addColumn<QString>("picture");     // created under the home unless empty
+        QTest::addColumn<QString>("stored");      // what the module names
+        QTest::addColumn<bool>("generalExists");
+        QTest::addColumn<QString>("expected");    // "module", "general" or "none"
+        QTest::newRow("jpg") << "bj/a.jpg" << "bj\\a.jpg" << true << "module";
+        QTest::newRow("jpeg upper case") << "bj/b.JPEG" << "bj\\b.JPEG" << true << "module";
+        QTest::newRow("bmp") << "bj/c.bmp" << "bj\\c.bmp" << true << "module";
+        // A PNG file exists: nothing is shown, not even the general background.
+        QTest::newRow("png not shown") << "bj/d.png" << "bj\\d.png" << true << "none";
+        QTest::newRow("missing: general") << "" << "bj\\gone.jpg" << true << "general";
+        QTest::newRow("missing, no general") << "" << "bj\\gone.jpg" << false << "none";
+        QTest::newRow("empty: general") << "" << "" << true << "general";
+    }
+    void background()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, stored);
+        QFETCH(bool, generalExists);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        const ProgramFolder folder(home.path());
+        if (!picture.isEmpty())
+            writePicture(home.filePath(picture), picture.endsWith(QLatin1String("png")) ? "PNG" : picture.endsWith(QLatin1String("bmp")) ? "BMP" : "JPG",
+                         Qt::red);
+        if (generalExists)
+            writePicture(home.filePath(QStringLiteral("Res/images/通用背景.jpg")), "JPG", Qt::green);
+        TGNMK module;
+        module.BackPicture = stored;
+        QLabel label;
+        RecordingSound sound;
+        ShowBackground(folder, module, &label, sound);
+        const QImage shown = label.pixmap().toImage();
+        if (expected == QLatin1String("none")) {
+            QVERIFY(shown.isNull());
+        } else {
+            QVERIFY(!shown.isNull());
+            const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+            if (expected == QLatin1String("module"))
+                QVERIFY2(centre.red() > 200 && centre.green() < 60, qPrintable(centre.name()));
+            else
+                QVERIFY2(centre.green() > 200 && centre.red() < 60, qPrintable(centre.name()));
+        }
+        QVERIFY(sound.played.isEmpty());
+    }
+
+    void backgroundSound()
+    {
+        QTemporaryDir home;
+        const ProgramFolder folder(home.path());
+        writeFile(home.filePath(QStringLiteral("Sound/bgm.wav")));
+        RecordingSound sound;
+        sound.PlaySound(QStringLiteral("/title/jingle.wav"));
+        QLabel label;
+        TGNMK module;
+        // A missing background sound keeps what plays.
+        module.BackSound = QStringLiteral("Sound\\missing.wav");
+        ShowBackground(folder, module, &label, sound);
+        QCOMPARE(sound.current, QStringLiteral("/title/jingle.wav"));
+        QCOMPARE(sound.played.size(), 1);
+        // An existing one replaces it.
+        module.BackSound = QStringLiteral("sound\\BGM.WAV");
+        ShowBackground(folder, module, &label, sound);
+        QCOMPARE(sound.current, home.filePath(QStringLiteral("Sound/bgm.wav")));
+    }
+
+    void commandBarLayout_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("first");
+        QTest::newRow("6 x (70 + 10)") << 6 << 70 << 10 << 272;
+        QTest::newRow("13 x (66 + 4)") << 13 << 66 << 4 << 57;
+        QTest::newRow("odd rest truncates") << 3 << 41 << 10 << 435;
+        QTest::newRow("wider than the stage") << 30 << 40 << 10 << -238;
+    }
+    void commandBarLayout()
+    {
+        QFETCH(int, count);
+        QFETCH(int, width);
+        QFETCH(int, gap);
+        QFETCH(int, first);
+        QCOMPARE(CommandBar::firstLeft(count, width, gap), first);
+
+        QWidget panel;
+        panel.resize(kStageSize);
+        CommandBar bar(&panel);
+        TShuXing style;
+        style.ButtonWidth = width;
+        style.ButtonHeight = 30;
+        style.ColGap = gap;
+        style.Top = 730;
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << QStringLiteral("命令%1").arg(i);
+        bar.build(names, style, m_folder);
+        QCOMPARE(bar.count(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(bar.button(i)->geometry(), QRect(first + i * (width + gap), 730, width, 30));
+    }
+
+    void commandBarBand_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("above") << 708 << false;
+        QTest::newRow("band top") << 709 << true;
+        QTest::newRow("band bottom") << 767 << true;
+        QTest::newRow("below the stage") << 768 << false;
+        QTest::newRow("middle") << 384 << false;
+    }
+    void commandBarBand()
+    {
+        QFETCH(int, y);
+        QFETCH(bool, shown);
+        QWidget panel;
+        CommandBar bar(&panel);
+        TShuXing style;
+        style.ButtonWidth = 60;
+        style.ButtonHeight = 25;
+        style.Top = 730;
+        bar.build({QStringLiteral("返回")}, style, m_folder);
+        bar.setPointerY(y);
+        QCOMPARE(bar.isShown(), shown);
+        QCOMPARE(!bar.button(0)->isHidden(), shown);
+    }
+
+    void commandBarLook()
+    {
+        QTemporaryDir home;
+        const ProgramFolder folder(home.path());
+        QWidget panel;
+        CommandBar bar(&panel);
+        TShuXing style;
+        style.ButtonWidth = 60;
+        style.ButtonHeight = 25;
+        style.Top = 730;
+        style.FontColor = 0x00FF0000; // blue as stored
+        style.Picture = home.filePath(QStringLiteral("button/btf02.jpg"));
+        // Without the picture: plain captions on the panel.
+        bar.build({QStringLiteral("返回"), CommandBar::placeholderCaption()}, style, folder);
+        QVERIFY(!bar.hasPictures());
+        QCOMPARE(bar.button(0), static_cast<QWidget *>(bar.caption(0)));
+        QCOMPARE(bar.caption(0)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        // With it: a picture panel holding a centred caption.
+        writePicture(style.Picture, "JPG");
+        bar.build({QStringLiteral("返回"), CommandBar::placeholderCaption()}, style, folder);
+        QVERIFY(bar.hasPictures());
+        QCOMPARE(bar.caption(0)->parentWidget(), bar.button(0));
+        QCOMPARE(bar.caption(0)->alignment(), Qt::AlignCenter);
+        QCOMPARE(bar.caption(0)->cursor().shape(), Qt::PointingHandCursor);
+
+        // Hover: red under the mouse, black when it leaves; "........" stays.
+        StageLabel *c = bar.caption(0);
+        emit c->entered();
+        QCOMPARE(c->palette().color(QPalette::WindowText), QColor(Qt::red));
+        emit c->left();
+        QCOMPARE(c->palette().color(QPalette::WindowText), QColor(Qt::black));
+        emit bar.caption(1)->entered();
+        QCOMPARE(bar.caption(1)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+        QSignalSpy spy(&bar, &CommandBar::triggered);
+        bar.setShown(true);
+        QTest::mouseClick(bar.caption(0), Qt::LeftButton);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("返回"));
+    }
+
+    void fontsMapToInstalledFaces_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("face");
+        QTest::newRow("黑体") << QStringLiteral("黑体") << QStringLiteral("Noto Sans CJK SC");
+        QTest::newRow("宋体") << QStringLiteral("宋体") << QStringLiteral("Noto Serif CJK SC");
+        QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QString();
+        QTest::newRow("黑Times New Roman") << QStringLiteral("黑Times New Roman") << QString();
+    }
+    void fontsMapToInstalledFaces()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, face);
+        const QFont font = stageFont(family, 30, true);
+        QCOMPARE(font.pixelSize(), 40);
+        const QString resolved = QFontInfo(font).family();
+        if (!face.isEmpty())
+            QCOMPARE(resolved, face);
+        // Chinese text finds real glyphs: in the face itself or in the
+        // substitute that follows it.
+        QStringList chain{resolved};
+        chain << QFont::substitutes(resolved) << QFont::substitutes(family);
+        bool found = false;
+        for (const QString &f : chain) {
+            QFont candidate(f);
+            if (QFontInfo(candidate).family() == f && QFontMetrics(candidate).inFontUcs4(0x7ADE)) // 竞
+                found = true;
+        }
+        QVERIFY2(found, qPrintable(chain.join(QLatin1Char(','))));
+    }
+
+    void pictureWindow()
+    {
+        QTemporaryDir home;
+        const QString picture = home.filePath(QStringLiteral("题图.jpg"));
+        writePicture(picture, "JPG", Qt::red);
+        QWidget main;
+        main.setGeometry(100, 100, 1024, 768);
+        TFrmPt window(&main);
+        QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        window.showMedia(picture, QStringLiteral("1"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("显示图片"));
+        QCOMPARE(window.size(), QSize(600, 400));
+        QVERIFY(window.hasPicture());
+        window.showMedia(home.filePath(QStringLiteral("讲座.ppt")), QStringLiteral("4"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("显示PPT"));
+        QVERIFY(!window.hasPicture());
+    }
+
+private:
+    QTemporaryDir m_home;
+    ProgramFolder m_folder;
+};
+
+QTEST_MAIN(TestStageWidgets)
+#include "tst_stagewidgets.moc"

@@ -1,0 +1,81 @@
+#pragma once
+// The round menu's link to the contestants' handsets, for the score panel:
+// score displays on the serial port ("KTB-50型抢答器") or wireless keypads
+// through the keypad library ("KTB-35型抢答器"). Sends and reads run one
+// group after another, each followed by the handset wait (600 ms), on
+// timers: the stage never freezes while scores go out.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qs {
+
+class KeypadLink;
+class SerialLink;
+class TDM;
+
+class HandsetScoreLink : public QObject
+{
+    Q_OBJECT
+public:
+    HandsetScoreLink(TDM &dm, std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad,
+                     QObject *parent = nullptr);
+    ~HandsetScoreLink() override;
+
+    void setWaitMs(int ms);
+    int waitMs() const { return m_waitMs; }
+
+    // "记分": opens the link of the buzzer model. Returns whether the score
+    // panel shows (false only for an empty port setting, after telling the
+    // operator). The lamp is red while the link is open.
+    bool open();
+    void close();
+    bool isOpen() const { return m_open; }
+    bool lampRed() const { return m_open; }
+    bool isBusy() const { return m_busy; }
+
+    bool serialModel() const;
+    bool keypadModel() const;
+
+    struct GroupTarget
+    {
+        int number = 0;   // groupno
+        int handset = 0;  // groupname.ID
+        int value = 0;    // score to show
+    };
+    // Shows each value on its group's handset, one after another; a handset
+    // that does not take it is reported and the walk goes on. `before` runs
+    // as each group's turn starts and may set the value (the panel records
+    // the points, then shows and sends that group's new total).
+    void sendScores(const QList<GroupTarget> &targets, std::function<void(GroupTarget &)> before,
+                    std::function<void()> done);
+    // "读取分": asks each group's handset (addressed by group number) for
+    // its score, twice; `store` gets the second answer. No answer is
+    // reported and the walk goes on.
+    void readScores(const QList<int> &groupNumbers, std::function<void(int group, int value)> store,
+                    std::function<void()> done);
+
+    SerialLink *serial() const { return m_serial.get(); }
+    KeypadLink *keypad() const { return m_keypad.get(); }
+
+signals:
+    void lampChanged(bool red);
+
+private:
+    void setOpen(bool open);
+    void sendOne(const GroupTarget &target, std::function<void()> next);
+    void readOne(int group, std::function<void(int, int)> store, std::function<void()> next);
+
+    TDM &m_dm;
+    std::unique_ptr<SerialLink> m_serial;
+    std::unique_ptr<KeypadLink> m_keypad;
+    int m_waitMs = 600;
+    bool m_open = false;
+    bool m_busy = false;
+};
+
+} // namespace qs

@@ -1,0 +1,134 @@
+#include "questionbar.h"
+
+#include "core/numbers.h"
+#include "core/ui/commandbar.h"
+#include "core/ui/stagefonts.h"
+#include "core/ui/stagelabel.h"
+#include "core/ui/stagescreen.h"
+#include "stagestyle.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace qs {
+
+PointsBox::PointsBox(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setReadOnly(true);
+    setAlignment(Qt::AlignCenter);
+}
+
+void PointsBox::mousePressEvent(QMouseEvent *event)
+{
+    setReadOnly(false);
+    QLineEdit::mousePressEvent(event);
+}
+
+void PointsBox::focusOutEvent(QFocusEvent *event)
+{
+    setReadOnly(true);
+    QLineEdit::focusOutEvent(event);
+}
+
+QuestionBar::QuestionBar(StageScreen &screen)
+    : QObject(&screen)
+    , m_screen(screen)
+{
+}
+
+void QuestionBar::build(const QList<BarItem> &items)
+{
+    QStringList names;
+    for (const BarItem &item : items)
+        names << item.caption; // the boxes' slots have empty captions
+    m_screen.setCommands(names);
+    CommandBar *bar = m_screen.commandBar();
+    const TDM &dm = m_screen.dm();
+    const TShuXing &style = dm.MenuButtonStyle;
+    const int n = int(items.size());
+    const int width = commandItemWidth(names, style);
+    const int first = (1024 - n * width - (n - 1) * style.ColGap) / 2;
+    const QString boxStyle = QStringLiteral("background: #f6e7b0; color: %1; border: 1px solid #8a6a1c; border-radius: 3px;")
+                                 .arg(colorFromStored(style.FontColor).name());
+    for (int i = 0; i < n; ++i) {
+        const QRect r(first + i * (width + style.ColGap), style.Top, width, style.ButtonHeight);
+        placeCommandItem(bar->button(i), r);
+        if (items[i].kind == BarItem::Kind::Caption)
+            continue;
+        QWidget *box = nullptr;
+        if (items[i].kind == BarItem::Kind::ContestantBox) {
+            m_contestant = new QComboBox(m_screen.stage());
+            m_contestant->setEditable(true);
+            m_contestant->setInsertPolicy(QComboBox::NoInsert);
+            box = m_contestant;
+        } else {
+            m_points = new PointsBox(m_screen.stage());
+            box = m_points;
+        }
+        box->setGeometry(r);
+        box->setFont(stageFont(style.FontName, style.FontSize, style.Bold));
+        box->setStyleSheet(boxStyle);
+        box->setVisible(bar->isShown());
+    }
+    setEnabled(command::foul(), false);
+}
+
+QStringList QuestionBar::captions() const
+{
+    return m_screen.commandBar()->names();
+}
+
+void QuestionBar::setEnabled(const QString &caption, bool enabled)
+{
+    CommandBar *bar = m_screen.commandBar();
+    const QStringList names = bar->names();
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i] != caption)
+            continue;
+        if (StageLabel *c = bar->caption(i)) {
+            c->setEnabled(enabled);
+            if (!enabled)
+                setCaptionColor(c, Qt::gray);
+            else
+                setCaptionColor(c, colorFromStored(m_screen.dm().MenuButtonStyle.FontColor));
+        }
+    }
+}
+
+bool QuestionBar::isEnabled(const QString &caption) const
+{
+    CommandBar *bar = m_screen.commandBar();
+    const QStringList names = bar->names();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == caption && bar->caption(i))
+            return bar->caption(i)->isEnabled();
+    return false;
+}
+
+void QuestionBar::setAlwaysVisible(bool always)
+{
+    m_always = always;
+    if (always)
+        m_screen.commandBar()->setShown(true);
+    sync();
+}
+
+void QuestionBar::sync()
+{
+    CommandBar *bar = m_screen.commandBar();
+    if (m_always && !bar->isShown())
+        bar->setShown(true);
+    const bool shown = bar->isShown();
+    for (QWidget *box : {static_cast<QWidget *>(m_contestant), static_cast<QWidget *>(m_points)}) {
+        if (!box)
+            continue;
+        // An operator typing into a box keeps it.
+        const bool keep = box->hasFocus();
+        box->setVisible(shown || keep);
+        if (shown || keep)
+            box->raise();
+    }
+}
+
+} // namespace qs

@@ -1,0 +1,279 @@
+#include "questionscreen.h"
+
+#include "presentationsource.h"
+#include "presentationviewer.h"
+#include "questionbar.h"
+#include "questioncontent.h"
+#include "questionmedia.h"
+#include "stagestyle.h"
+
+#include "core/ui/commandbar.h"
+#include "core/ui/stagepicture.h"
+#include "quiz/flow/questioncommands.h"
+#include "quiz/flow/questioncontrol.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace qs {
+
+namespace {
+const QString kSection = QStringLiteral("HJ_JM");
+
+// Keys an operator types into the contestant and points boxes.
+bool isEditingKey(int key)
+{
+    return (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period || key == Qt::Key_Backspace || key == Qt::Key_Delete
+        || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+}
+} // namespace
+
+TF_STN::TF_STN(StageContext &context, const QuizServices &services, QWidget *parent)
+    : StageScreen(context, parent)
+    , m_services(services)
+    , m_mode(context.dm.CurrentRound.ScreenMode)
+{
+    setWindowTitle(QStringLiteral("试题"));
+    connect(this, &StageScreen::finished, this, [this] { finish(); });
+}
+
+TF_STN::~TF_STN()
+{
+    finish();
+}
+
+QComboBox *TF_STN::contestantBox() const
+{
+    return m_bar ? m_bar->contestantBox() : nullptr;
+}
+
+PointsBox *TF_STN::pointsBox() const
+{
+    return m_bar ? m_bar->pointsBox() : nullptr;
+}
+
+void TF_STN::inp()
+{
+    if (!prepare())
+        return;
+    runModal();
+    finish();
+}
+
+bool TF_STN::prepare()
+{
+    if (m_prepared)
+        return true;
+    // Checked first: a screen that does not open marks no question asked.
+    if (dm().ShengYin.QDQ_COM.trimmed().isEmpty()) {
+        context().dialogs().information(QStringLiteral("当前串口号为空，请设置串口号"));
+        return false;
+    }
+    m_prepared = true;
+    const QString category = dm().CurrentRound.Category;
+    if (m_mode == screenmode::presentation())
+        layoutPresentation();
+    else
+        layoutNormal();
+    m_bar = new QuestionBar(*this);
+    m_bar->build(questionBarItems(m_mode, category));
+    fillContestants();
+    if (m_mode == screenmode::presentation() && category == QLatin1String("8"))
+        m_bar->setAlwaysVisible(true);
+
+    m_control = m_services.questionControl ? m_services.questionControl(*this) : nullptr;
+    if (!m_control)
+        m_control = std::make_unique<BasicQuestionControl>(dm());
+    QuestionView &view = *this;
+    m_flow = std::make_unique<QuestionFlow>(dm(), view, *m_control);
+    m_flow->setUp();
+    return true;
+}
+
+void TF_STN::layoutNormal()
+{
+    const ProgramFolder &folder = context().folder();
+    const Settings settings = dm().settings();
+    const SectionReader s(settings, kSection);
+    loadStretchedPicture(background(),
+                         existingPicture(folder, s.text(QStringLiteral("HJ_JM_ST_BJ"), Settings::catalogueDefault(kSection, QStringLiteral("HJ_JM_ST_BJ"))),
+                                         QStringLiteral("Res/images/竞赛主界面.jpg")));
+    const QuestionLayout layout = QuestionLayout::read(settings, folder);
+    m_content = new QuestionContent(stage(), layout, this);
+    connect(m_content, &QuestionContent::playClicked, this, &TF_STN::Button1Click);
+    m_media = new QuestionMedia(stage(), layout.questionArea(), folder, context().sound, this);
+    m_media->setMainWindow(this);
+    m_media->setPresentationCache(m_services.presentationCache.isEmpty()
+                                      ? folder.file(QStringLiteral("Res/cache/presentations"))
+                                      : m_services.presentationCache);
+    connect(m_media, &QuestionMedia::presentationFailed, this, [this] {
+        context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示"));
+    });
+}
+
+void TF_STN::layoutPresentation()
+{
+    const ProgramFolder &folder = context().folder();
+    m_viewer = new PresentationViewer(stage());
+    m_viewer->setGeometry(0, 0, 1024, 724);
+    m_viewer->source()->setCacheFolder(m_services.presentationCache.isEmpty()
+                                           ? folder.file(QStringLiteral("Res/cache/presentations"))
+                                           : m_services.presentationCache);
+    connect(m_viewer, &PresentationViewer::failed, this, [this] {
+        context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示"));
+    });
+    const QString file = dm().CurrentRound.PptFile;
+    if (!folder.fileExists(file)) {
+        context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示"));
+        return;
+    }
+    m_viewer->open(folder.resolve(file));
+}
+
+void TF_STN::fillContestants()
+{
+    QComboBox *box = contestantBox();
+    if (!box)
+        return;
+    box->clear();
+    QSqlQuery q(context().db());
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT groupno FROM groupname ORDER BY groupno")))
+        while (q.next())
+            box->addItem(q.value(0).toString());
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+void TF_STN::RunCommand(const QString &command)
+{
+    if (m_flow)
+        m_flow->runCommand(command);
+}
+
+void TF_STN::runCommand(const QString &name)
+{
+    if (!name.isEmpty())
+        RunCommand(name);
+}
+
+void TF_STN::Button1Click()
+{
+    if (m_flow)
+        m_flow->togglePlayButton();
+}
+
+void TF_STN::FormActivate()
+{
+    if (m_control)
+        m_control->activated();
+}
+
+bool TF_STN::FormKeyDown(QKeyEvent *event)
+{
+    const int key = event->key();
+    QWidget *points = pointsBox();
+    const bool typing = (points && points->hasFocus()) || (contestantBox() && contestantBox()->hasFocus());
+    if (typing && isEditingKey(key))
+        return false;
+    if (m_viewer) {
+        if (key == Qt::Key_Escape && m_viewer->cancel())
+            return true;
+        if (m_viewer->handleKey(key))
+            return true;
+    }
+    const QString command = questionCommandForKey(key);
+    if (command.isEmpty())
+        return false;
+    if (key == Qt::Key_Escape)
+        closeScreen();
+    else
+        RunCommand(command);
+    return true;
+}
+
+void TF_STN::pointerAt(const QPoint &stagePos)
+{
+    StageScreen::pointerAt(stagePos);
+    if (m_bar)
+        m_bar->sync();
+}
+
+void TF_STN::finish()
+{
+    if (m_finished || !m_prepared)
+        return;
+    m_finished = true;
+    if (m_flow)
+        m_flow->close();
+    if (m_viewer)
+        m_viewer->closeFile();
+}
+
+// --- QuestionView ---
+
+void TF_STN::presentQuestion(const QuestionRow &row)
+{
+    if (m_content)
+        m_content->present(row, dm().CurrentRound, dm().QuestionPlaying != 0);
+    if (m_media)
+        m_media->closeWindow();
+}
+
+void TF_STN::setPointsBox(const QString &points)
+{
+    if (QLineEdit *box = pointsBox())
+        box->setText(points);
+}
+
+void TF_STN::setAnswerVisible(bool visible)
+{
+    if (m_content)
+        m_content->setAnswerVisible(visible);
+}
+
+void TF_STN::refreshAnswerLayout()
+{
+    if (m_content)
+        m_content->refreshAnswerLayout();
+}
+
+void TF_STN::showMedia(MediaKind kind, const QString &file)
+{
+    if (m_media)
+        m_media->show(kind, file);
+}
+
+void TF_STN::hideMedia(MediaKind kind)
+{
+    if (m_media)
+        m_media->hide(kind);
+}
+
+void TF_STN::openMediaWindow(MediaKind kind, const QString &file)
+{
+    if (m_media)
+        m_media->openWindow(kind, file);
+}
+
+void TF_STN::closeMediaWindow()
+{
+    if (m_media)
+        m_media->closeWindow();
+}
+
+void TF_STN::stopMedia()
+{
+    if (m_media)
+        m_media->stop();
+}
+
+void TF_STN::closeScreen()
+{
+    done(0);
+}
+
+} // namespace qs

@@ -1,0 +1,354 @@
+#include "roundmenuscorepanel.h"
+
+#include "handsetscorelink.h"
+
+#include "core/layoutstore.h"
+#include "core/numbers.h"
+#include "core/ui/cellgrid.h"
+#include "core/ui/stagecontext.h"
+#include "core/ui/stagefonts.h"
+#include "core/ui/stagelabel.h"
+#include "core/ui/stagepicture.h"
+#include "quiz/flow/roundmenumodel.h"
+#include "scoring/scorebook.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+
+namespace qs {
+
+namespace {
+const QString kModule = QStringLiteral("1012");
+constexpr int kDefaultWidth = 700;
+constexpr int kDefaultHeight = 150;
+constexpr int kDefaultTop = 560;
+constexpr int kRowA = 52;  // group and score, handset commands
+constexpr int kRowB = 100; // round, points, group, add / deduct / back
+
+QString lampStyle(bool red)
+{
+    return QStringLiteral("background: %1; border: 1px solid #202020; border-radius: 8px;")
+        .arg(red ? QStringLiteral("#ff0000") : QStringLiteral("#d4d0c8"));
+}
+} // namespace
+
+RoundMenuScorePanel::RoundMenuScorePanel(StageContext &context, HandsetScoreLink &link, QWidget *stage)
+    : QFrame(stage)
+    , m_context(context)
+    , m_link(link)
+    , m_book(std::make_unique<ScoreBook>(context.db(), ScoreSettings::fromDataModule(context.dm)))
+{
+    setFrameShape(QFrame::NoFrame);
+    setGeometry((1024 - kDefaultWidth) / 2, kDefaultTop, kDefaultWidth, kDefaultHeight);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0x1f, 0x3c, 0x88));
+    setPalette(p);
+
+    m_groupNo = new QLabel(this);
+    m_score = new QLabel(this);
+    for (QLabel *l : {m_groupNo, m_score})
+        l->setAttribute(Qt::WA_TranslucentBackground);
+
+    m_round = new QComboBox(this);
+    m_points = new QLineEdit(QStringLiteral("10"), this);
+    m_points->setAlignment(Qt::AlignCenter);
+    m_group = new QComboBox(this);
+    const QFont inputs = stageFont(QStringLiteral("宋体"), 14, false);
+    for (QWidget *w : {static_cast<QWidget *>(m_round), static_cast<QWidget *>(m_points), static_cast<QWidget *>(m_group)})
+        w->setFont(inputs);
+
+    m_add = caption(QStringLiteral("加分"), {});
+    m_deduct = caption(QStringLiteral("减分"), {});
+    m_back = caption(QStringLiteral("返回"), {});
+    m_sync = caption(QStringLiteral("同步分"), {});
+    m_read = caption(QStringLiteral("读取分"), {});
+    m_lamp = new QLabel(this);
+    m_lamp->resize(16, 16);
+    showLamp(false);
+
+    connect(m_add, &StageLabel::clicked, this, &RoundMenuScorePanel::addPoints);
+    connect(m_deduct, &StageLabel::clicked, this, &RoundMenuScorePanel::deductPoints);
+    connect(m_back, &StageLabel::clicked, this, &RoundMenuScorePanel::closeRequested);
+    connect(m_sync, &StageLabel::clicked, this, &RoundMenuScorePanel::syncScores);
+    connect(m_read, &StageLabel::clicked, this, &RoundMenuScorePanel::readScores);
+    connect(m_round, &QComboBox::currentTextChanged, this, &RoundMenuScorePanel::roundChanged);
+    connect(&m_link, &HandsetScoreLink::lampChanged, this, &RoundMenuScorePanel::showLamp);
+    hide();
+}
+
+RoundMenuScorePanel::~RoundMenuScorePanel() = default;
+
+StageLabel *RoundMenuScorePanel::caption(const QString &text, const QRect &geometry)
+{
+    auto *c = new StageLabel(text, this);
+    c->setAlignment(Qt::AlignCenter);
+    c->setCursor(Qt::PointingHandCursor);
+    if (geometry.isValid())
+        c->setGeometry(geometry);
+    connect(c, &StageLabel::entered, c, [c] { setCaptionColor(c, Qt::red); });
+    connect(c, &StageLabel::left, this, [this, c] { setCaptionColor(c, colorFromStored(m_panelStyle.FontColor)); });
+    return c;
+}
+
+void RoundMenuScorePanel::showLamp(bool red)
+{
+    m_lamp->setStyleSheet(lampStyle(red));
+}
+
+void RoundMenuScorePanel::fillRounds()
+{
+    QSignalBlocker block(m_round);
+    m_round->clear();
+    m_round->addItems(scorePanelRounds(m_context.db()));
+    m_round->setCurrentIndex(m_round->count() > 0 ? 0 : -1);
+}
+
+void RoundMenuScorePanel::roundChanged()
+{
+    m_points->setText(pointsOfRound(m_context.db(), m_round->currentText()));
+}
+
+QList<RoundMenuScorePanel::Group> RoundMenuScorePanel::groups() const
+{
+    QList<Group> list;
+    QSqlQuery q(m_context.db());
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT groupno, ID, FenShu FROM groupname ORDER BY groupno")))
+        while (q.next())
+            list.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
+    return list;
+}
+
+void RoundMenuScorePanel::rebuild()
+{
+    const QSqlDatabase db = m_context.db();
+    // The panel.
+    m_panelStyle = TShuXing();
+    m_panelStyle.FontName = QStringLiteral("黑体");
+    m_panelStyle.FontSize = 22;
+    m_panelStyle.FontColor = 0x00FFFFFF;
+    TShuXing panel;
+    if (ReadSX(db, kModule, QStringLiteral("分数面板"), panel)) {
+        const int w = panel.Width > 0 ? panel.Width : kDefaultWidth;
+        const int h = panel.Height > 0 ? panel.Height : kDefaultHeight;
+        setGeometry((1024 - w) / 2, panel.Top, w, h);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, colorFromStored(panel.BackColor));
+        setPalette(p);
+        if (!panel.FontName.isEmpty())
+            m_panelStyle.FontName = panel.FontName;
+        m_panelStyle.FontSize = panel.FontSize > 0 ? panel.FontSize : 22;
+        m_panelStyle.FontColor = panel.FontColor;
+        m_panelStyle.Bold = panel.Bold;
+    }
+    for (QLabel *l : {static_cast<QLabel *>(m_groupNo), static_cast<QLabel *>(m_score), static_cast<QLabel *>(m_add),
+                      static_cast<QLabel *>(m_deduct), static_cast<QLabel *>(m_back)})
+        applyCaptionStyle(l, m_panelStyle);
+    const int small = qMax(10, m_panelStyle.FontSize * 2 / 3);
+    for (QLabel *l : {static_cast<QLabel *>(m_sync), static_cast<QLabel *>(m_read)})
+        applyCaptionStyle(l, m_panelStyle.FontName, small, m_panelStyle.FontColor, m_panelStyle.Bold);
+
+    // Fixed parts, laid out on the panel's width.
+    const int w = width();
+    m_groupNo->setGeometry(16, kRowA, 120, 40);
+    m_score->setGeometry(140, kRowA, 220, 40);
+    m_sync->setGeometry(w - 250, kRowA + 4, 100, 32);
+    m_read->setGeometry(w - 146, kRowA + 4, 100, 32);
+    m_lamp->move(w - 36, kRowA + 12);
+    m_round->setGeometry(16, kRowB + 6, 180, 32);
+    m_points->setGeometry(204, kRowB + 6, 64, 32);
+    m_group->setGeometry(276, kRowB + 6, 84, 32);
+    const int captionWidth = qMax(70, (w - 380) / 3);
+    m_add->setGeometry(372, kRowB, captionWidth, 42);
+    m_deduct->setGeometry(372 + captionWidth, kRowB, captionWidth, 42);
+    m_back->setGeometry(372 + 2 * captionWidth, kRowB, captionWidth, 42);
+
+    // The group buttons, built anew.
+    qDeleteAll(m_cells);
+    m_cells.clear();
+    m_cellCaptions.clear();
+    TShuXing cells;
+    if (!ReadSX(db, kModule, QStringLiteral("分数选手编号排列"), cells))
+        return;
+    setAutoFillBackground(!cells.Transparent);
+    hide();
+    m_points->hide();
+    const QList<Group> list = groups();
+    cells.Cols = qMin(cells.Cols, int(list.size()));
+    cells.Left = (width() - cells.Cols * cells.Width - (cells.Cols - 1) * cells.ColGap) / 2;
+    m_groupColor = cells.FontColor;
+    CellGrids grid = BuildCells(cells, this, m_context.folder());
+    const QString picture = m_context.folder().fileExists(cells.Picture) ? m_context.folder().resolve(cells.Picture) : QString();
+    int next = 0;
+    for (int i = 0; i < grid.rows; ++i) {
+        for (int j = 0; j < grid.cols; ++j) {
+            QWidget *cell = grid.panels.value(i).value(j);
+            StageLabel *label = grid.captions.value(i).value(j);
+            if (!cell)
+                cell = label;
+            if (!cell || !label)
+                continue;
+            m_cells << cell;
+            if (next >= list.size()) {
+                cell->hide();
+                continue;
+            }
+            label->setText(QString::number(list[next].number));
+            label->setAlignment(Qt::AlignCenter);
+            if (label != cell)
+                label->setGeometry(0, 0, cell->width(), cell->height());
+            if (!picture.isEmpty())
+                loadStretchedPicture(grid.pictures.value(i).value(j), picture);
+            const int index = int(m_cellCaptions.size());
+            connect(label, &StageLabel::clicked, this, [this, index] { selectGroup(index); });
+            m_cellCaptions << label;
+            cell->show();
+            ++next;
+        }
+    }
+    {
+        QSignalBlocker block(m_group);
+        m_group->clear();
+        for (const Group &g : list)
+            m_group->addItem(QString::number(g.number));
+        m_group->addItem(allGroups());
+    }
+    selectGroup(0);
+    m_points->show();
+}
+
+QList<StageLabel *> RoundMenuScorePanel::groupButtons() const
+{
+    return m_cellCaptions;
+}
+
+void RoundMenuScorePanel::selectGroup(int index)
+{
+    if (index < 0 || index >= m_cellCaptions.size())
+        return;
+    for (int i = 0; i < m_cellCaptions.size(); ++i)
+        setCaptionColor(m_cellCaptions[i], i == index ? QColor(Qt::red) : colorFromStored(m_groupColor));
+    const QString number = m_cellCaptions[index]->text();
+    m_group->setCurrentText(number);
+    m_groupNo->setText(number);
+    m_score->setText(m_book->formatScore(m_book->GetGroupScore(number.toInt())));
+}
+
+void RoundMenuScorePanel::setBusy(bool busy)
+{
+    for (StageLabel *c : {m_add, m_deduct, m_sync, m_read})
+        c->setEnabled(!busy);
+}
+
+void RoundMenuScorePanel::addPoints()
+{
+    changePoints(false);
+}
+
+void RoundMenuScorePanel::deductPoints()
+{
+    changePoints(true);
+}
+
+void RoundMenuScorePanel::changePoints(bool subtract)
+{
+    if (m_link.isBusy() || !m_add->isEnabled())
+        return;
+    bool numeric = false;
+    const double points = m_points->text().trimmed().toDouble(&numeric);
+    if (!numeric)
+        return;
+    const QString round = m_round->currentText();
+    const double ratio = m_book->GetRoundRatio(round);
+    const int category = m_book->GetRoundKind(round).toInt();
+    const int mode = m_context.dm.ScoringMode;
+    const double amount = ratio * points;
+    const QString cause = subtract ? QStringLiteral("减分") : QStringLiteral("加分");
+    // Sum (0) and average (1) record; ratio sum (2) records nothing.
+    const auto record = [this, mode, round, category, subtract, amount, cause](int group) {
+        if (mode == 0 || mode == 1)
+            m_book->AddAdjustment(group, round, category, mode == 1, subtract, amount, cause);
+    };
+
+    const QList<Group> all = groups();
+    QList<HandsetScoreLink::GroupTarget> targets;
+    if (m_group->currentText() != allGroups()) {
+        const int number = m_groupNo->text().toInt();
+        for (const Group &g : all)
+            if (g.number == number)
+                targets.append({g.number, g.handset, 0});
+    } else {
+        for (const Group &g : all)
+            targets.append({g.number, g.handset, 0});
+    }
+    if (targets.isEmpty())
+        return;
+    setBusy(true);
+    // Each group in turn: record, show (the walk is seen), send.
+    m_link.sendScores(
+        targets,
+        [this, record](HandsetScoreLink::GroupTarget &t) {
+            record(t.number);
+            const double total = m_book->GetGroupScore(t.number);
+            t.value = int(std::lround(total));
+            m_groupNo->setText(QString::number(t.number));
+            m_score->setText(m_book->formatScore(total));
+            m_groupNo->repaint();
+            m_score->repaint();
+        },
+        [this] { setBusy(false); });
+}
+
+void RoundMenuScorePanel::syncScores()
+{
+    if (m_link.isBusy() || !m_sync->isEnabled())
+        return;
+    QList<HandsetScoreLink::GroupTarget> targets;
+    const QList<Group> all = groups();
+    if (m_link.serialModel()) {
+        for (const Group &g : all)
+            targets.append({g.number, g.handset, qMax(0, int(g.score))});
+    } else if (m_link.keypadModel()) {
+        const bool everyone = m_group->currentText() == allGroups();
+        for (const Group &g : all)
+            if (everyone || QString::number(g.number) == m_group->currentText())
+                targets.append({g.number, g.handset, int(g.score)});
+    }
+    if (targets.isEmpty())
+        return;
+    setBusy(true);
+    m_link.sendScores(targets, nullptr, [this] { setBusy(false); });
+}
+
+void RoundMenuScorePanel::readScores()
+{
+    if (m_link.isBusy() || !m_read->isEnabled())
+        return;
+    QList<int> numbers;
+    const bool everyone = m_group->currentText() == allGroups();
+    for (const Group &g : groups())
+        if (everyone || QString::number(g.number) == m_group->currentText())
+            numbers << g.number;
+    if (numbers.isEmpty())
+        return;
+    setBusy(true);
+    m_link.readScores(
+        numbers,
+        [this](int group, int value) {
+            QSqlQuery q(m_context.db());
+            q.prepare(QStringLiteral("UPDATE groupname SET FenShu = ? WHERE groupno = ?"));
+            q.addBindValue(value);
+            q.addBindValue(group);
+            q.exec();
+            if (m_groupNo->text() == QString::number(group))
+                m_score->setText(m_book->formatScore(value));
+        },
+        [this] { setBusy(false); });
+}
+
+} // namespace qs

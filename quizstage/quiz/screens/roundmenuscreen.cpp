@@ -1,0 +1,223 @@
+#include "roundmenuscreen.h"
+
+#include "handsetscorelink.h"
+#include "roundmenuscorepanel.h"
+
+#include "core/ui/commandbar.h"
+#include "core/ui/stagepicture.h"
+#include "input/keypadlink.h"
+#include "input/seriallink.h"
+
+#include <QKeyEvent>
+#include <QSqlQuery>
+
+namespace qs {
+
+namespace {
+const QString kSection = QStringLiteral("HJ_HJ");
+const QStringList kCommands{QStringLiteral("计时"), QStringLiteral("记分"), QStringLiteral("分数"),
+                            QStringLiteral("环节分"), QStringLiteral("排名"), QStringLiteral("返回")};
+} // namespace
+
+TF_JSZJM::TF_JSZJM(StageContext &context, const QuizServices &services, QWidget *parent)
+    : StageScreen(context, parent)
+    , m_services(services)
+{
+    setWindowTitle(QStringLiteral("题目类型选择"));
+    std::unique_ptr<SerialLink> serial = services.serialLink ? services.serialLink(context) : nullptr;
+    std::unique_ptr<KeypadLink> keypad = services.keypadLink ? services.keypadLink(context) : nullptr;
+    m_link = new HandsetScoreLink(context.dm, std::move(serial), std::move(keypad), this);
+    m_link->setWaitMs(services.handsetWaitMs);
+}
+
+TF_JSZJM::~TF_JSZJM() = default;
+
+void TF_JSZJM::inp()
+{
+    prepare();
+    runModal();
+    m_link->close();
+}
+
+void TF_JSZJM::prepare()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    const Settings settings = dm().settings();
+    const SectionReader s(settings, kSection);
+    loadStretchedPicture(background(), existingPicture(context().folder(), s.text(QStringLiteral("HJ_HJ_BJ"), QString()),
+                                                       QStringLiteral("Res/images/竞赛主界面.jpg")));
+    placeCommands(kCommands);
+    m_riskTitle = dm().settings().readString(QStringLiteral("HJ_FXT"), QStringLiteral("HJ_FXT_TITLE"), defaultRiskTitle());
+    buildGrid();
+    m_panel = new RoundMenuScorePanel(context(), *m_link, stage());
+    connect(m_panel, &RoundMenuScorePanel::closeRequested, this, [this] {
+        m_panel->hide();
+        m_link->close();
+    });
+    m_panel->fillRounds();
+    m_panel->rebuild();
+}
+
+void TF_JSZJM::placeCommands(const QStringList &names)
+{
+    setCommands(names);
+    // The round menu centres its six items with three gaps.
+    const TShuXing &style = dm().MenuButtonStyle;
+    const int n = int(names.size());
+    const int width = commandItemWidth(names, style);
+    const int first = (1024 - n * width - 3 * style.ColGap) / 2;
+    for (int i = 0; i < n; ++i)
+        placeCommandItem(commandBar()->button(i), QRect(first + i * (width + style.ColGap), style.Top, width, style.ButtonHeight));
+}
+
+void TF_JSZJM::buildGrid()
+{
+    const ProgramFolder &folder = context().folder();
+    const Settings settings = dm().settings();
+    const SectionReader s(settings, kSection);
+    const QString picture = existingPicture(folder, s.text(QStringLiteral("HJ_HJ_AN_BJ"), QString()), QStringLiteral("button/button06.jpg"));
+    const int left = s.number(QStringLiteral("HJ_HJ_AN_LEFT"), 120);
+    const int top = s.number(QStringLiteral("HJ_HJ_AN_TOP"), 250);
+    const int rowGap = s.number(QStringLiteral("HJ_HJ_AN_HJ"), 120);
+    const int colGap = s.number(QStringLiteral("HJ_HJ_AN_LJ"), 30);
+    const int rows = qMax(0, s.number(QStringLiteral("HJ_HJ_AN_H"), 2));
+    const int cols = qMax(0, s.number(QStringLiteral("HJ_HJ_AN_L"), 3));
+    const int width = s.number(QStringLiteral("HJ_HJ_AN_K"), 240);
+    const int height = s.number(QStringLiteral("HJ_HJ_AN_G"), 100);
+    const CaptionStyle style{s.text(QStringLiteral("HJ_HJ_AN_NAME"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_HJ_AN_SIZE"), 30),
+                             s.color(QStringLiteral("HJ_HJ_AN_COLOR"), QStringLiteral("$FFFF0000")),
+                             s.bold(QStringLiteral("HJ_HJ_AN_BOLD"), QStringLiteral("粗体"))};
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            const QRect r(left + j * (colGap + width), top + i * (rowGap + height), width, height);
+            auto *cell = new PictureButton(stage(), r, picture, style);
+            cell->hide();
+            connect(cell, &PictureButton::clicked, this, [this, cell] { chooseRound(cell->text()); });
+            m_cells << cell;
+        }
+    }
+    m_rounds = menuRounds(context().db(), dm().CurrentRound.ScreenMode == QLatin1String("PPT"));
+    const QStringList names = roundButtonNames(m_rounds, m_riskTitle);
+    for (int k = 0; k < m_cells.size() && k < names.size(); ++k) {
+        m_cells[k]->setText(names[k]);
+        m_cells[k]->show();
+    }
+}
+
+QList<PictureButton *> TF_JSZJM::roundButtons() const
+{
+    QList<PictureButton *> shown;
+    for (PictureButton *c : m_cells)
+        if (!c->isHidden())
+            shown << c;
+    return shown;
+}
+
+PictureButton *TF_JSZJM::roundButton(const QString &caption) const
+{
+    for (PictureButton *c : m_cells)
+        if (!c->isHidden() && c->text() == caption)
+            return c;
+    return nullptr;
+}
+
+void TF_JSZJM::afterChild()
+{
+    if (m_panel)
+        m_panel->rebuild();
+}
+
+void TF_JSZJM::chooseRound(const QString &caption)
+{
+    if (m_link->isOpen())
+        m_link->close();
+    m_panel->hide();
+    const RoundChoice choice = qs::chooseRound(m_rounds, caption, m_riskTitle, dm().CurrentRound);
+    ScreenLauncher &launcher = context().launcher;
+    switch (choice.target) {
+    case RoundTarget::RiskQuestions:
+        launcher.openCommand(quizcommand::riskQuestions());
+        break;
+    case RoundTarget::QuestionBoard:
+        openQuestionBoard(context(), m_services);
+        break;
+    case RoundTarget::GroupSelection:
+        launcher.openCommand(quizcommand::groupSelection());
+        break;
+    case RoundTarget::Function:
+        launcher.OpenFunction(QString(), QString(), choice.functionName);
+        break;
+    case RoundTarget::PresentationQuestion:
+        openQuestionScreen(context(), m_services);
+        break;
+    case RoundTarget::Nothing:
+        return;
+    }
+    afterChild();
+}
+
+bool TF_JSZJM::tableHasRows(const QString &table) const
+{
+    QSqlQuery q(context().db());
+    return q.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)) && q.next();
+}
+
+void TF_JSZJM::runCommand(const QString &name)
+{
+    ScreenLauncher &launcher = context().launcher;
+    if (name == QStringLiteral("返回")) {
+        done(0);
+    } else if (name == QStringLiteral("计时")) {
+        // The free countdown, as the main window's "计时" opens it.
+        launcher.openCommand(QStringLiteral("计时"));
+        m_panel->hide();
+        afterChild();
+    } else if (name == QStringLiteral("记分")) {
+        if (m_link->isOpen())
+            return;
+        if (m_link->open())
+            m_panel->show();
+        if (m_panel->isVisible())
+            m_panel->raise();
+    } else if (name == QStringLiteral("分数")) {
+        if (!tableHasRows(QStringLiteral("groupname"))) {
+            context().dialogs().information(QStringLiteral("目前没有参赛队伍"));
+            return;
+        }
+        launcher.openCommand(QStringLiteral("分数"));
+        m_panel->hide();
+        afterChild();
+    } else if (name == QStringLiteral("环节分")) {
+        launcher.OpenFunction(QString(), QStringLiteral("1"), QStringLiteral("成绩"));
+        afterChild();
+    } else if (name == QStringLiteral("排名")) {
+        if (!tableHasRows(QStringLiteral("cj"))) {
+            context().dialogs().information(QStringLiteral("目前没有参赛队伍"));
+            return;
+        }
+        launcher.openCommand(QStringLiteral("排名"));
+        m_panel->hide();
+        afterChild();
+    }
+}
+
+bool TF_JSZJM::FormKeyDown(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F6:
+        runCommand(QStringLiteral("计时"));
+        return true;
+    case Qt::Key_F7:
+        runCommand(QStringLiteral("排名"));
+        return true;
+    case Qt::Key_Escape:
+        done(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace qs
