@@ -10,6 +10,9 @@
 #include "wavwriter.h"
 
 #include <QDir>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -199,7 +202,7 @@ void writeBackdrops()
         {"Res/images/主界面.jpg", titleAlt},
         {"Res/images/01主界面.jpg", [] { return midnight(); }},
         {"Res/images/通用背景.jpg", [] { return navy(); }},
-        {"Res/images/竞赛主界面.jpg", [] { return withBand(crimson(), QRect(200, 70, 624, 110)); }},
+        {"Res/images/竞赛主界面.jpg", [] { return crimson(); }},
         {"Res/images/选题背景.jpg", [] { return withBand(navy(), kTopBand); }},
         {"Res/images/团体计分背景.jpg", [] { return withBand(purple(), kTopBand); }},
         {"Res/images/风险题背景.jpg", [] { return withBand(ember(), kTopBand); }},
@@ -250,7 +253,7 @@ void writeButtons()
     // background each picture usually sits on.
     auto look = [](QColor light, QColor base, QColor dark, QColor outside) {
         ButtonLook l{light, base, dark, outside};
-        l.radius = 0.24;
+        l.radius = 0.12;
         return l;
     };
     const QColor goldLight(255, 246, 200), goldBase(244, 200, 84), goldDark(176, 118, 20);
@@ -443,6 +446,52 @@ void writeSounds(Speaker &speaker)
 
 } // namespace
 
+// ---- slides --------------------------------------------------------------
+
+// The demo contest's presentation round shows a short PDF lecture.
+void writeSlides()
+{
+    const QString file = target(QStringLiteral("Res/ppt/安全知识讲座.pdf"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QSizeF(1024, 768), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(72);
+    pdf.setTitle(QStringLiteral("安全知识讲座"));
+    const struct
+    {
+        const char *title;
+        const char *lines;
+    } pages[] = {
+        {"安全知识讲座", "2026年安全生产知识竞赛\n演示环节"},
+        {"消防安全", "发现火情，立即拨打119\n会使用灭火器：提、拔、握、压\n保持疏散通道畅通"},
+        {"用电安全", "不私拉乱接电线\n离开时切断电源\n电器着火先断电，再灭火"},
+        {"交通安全", "行人走人行道\n驾车系好安全带\n不酒后驾驶"},
+    };
+    QPainter p(&pdf);
+    bool first = true;
+    for (const auto &page : pages) {
+        if (!first)
+            pdf.newPage();
+        first = false;
+        const QImage backdrop = paintBackdrop(withBand(navy(), QRect(112, 60, 800, 120)));
+        p.drawImage(QRect(0, 0, 1024, 768), backdrop);
+        QFont titleFont(QStringLiteral("Noto Sans CJK SC"));
+        titleFont.setPixelSize(56);
+        titleFont.setBold(true);
+        p.setFont(titleFont);
+        p.setPen(QColor(190, 20, 30));
+        p.drawText(QRect(112, 60, 800, 120), Qt::AlignCenter, QString::fromUtf8(page.title));
+        QFont body(QStringLiteral("Noto Sans CJK SC"));
+        body.setPixelSize(40);
+        p.setFont(body);
+        p.setPen(Qt::white);
+        p.drawText(QRect(140, 260, 760, 420), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(page.lines));
+    }
+    p.end();
+    QFileInfo(file).size() > 0 ? ++g_written : ++g_failed;
+}
+
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -459,6 +508,7 @@ int main(int argc, char **argv)
     writeBackdrops();
     writeButtons();
     writeSounds(speaker);
+    writeSlides();
     QTextStream(stdout) << "qs_resgen: " << g_written << " files" << (speaker.available() ? " (speech: espeak-ng)" : " (tones only)")
                         << '\n';
     if (g_failed > 0) {
