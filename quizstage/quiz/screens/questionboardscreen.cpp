@@ -131,28 +131,14 @@ void TF_XT::placeCommands(const QStringList &names)
 
 void TF_XT::layoutTiles()
 {
-    const ProgramFolder &folder = context().folder();
-    const Settings settings = dm().settings();
-    const SectionReader s(settings, kSection);
-    const QString picture = existingPicture(
-        folder, s.text(QStringLiteral("HJ_XT_TH_BJ"), Settings::catalogueDefault(kSection, QStringLiteral("HJ_XT_TH_BJ"))),
-        QStringLiteral("button/btf03.jpg"));
-    const int left = s.number(QStringLiteral("HJ_XT_TH_LEFT"), 120);
-    const int top = s.number(QStringLiteral("HJ_XT_TH_TOP"), 200);
-    const int rowGap = s.number(QStringLiteral("HJ_XT_TH_HJ"), 30);
-    const int colGap = s.number(QStringLiteral("HJ_XT_TH_LJ"), 30);
-    const int rows = qMax(0, s.number(QStringLiteral("HJ_XT_TH_H"), 5));
-    const int cols = qMax(0, s.number(QStringLiteral("HJ_XT_TH_L"), 8));
-    const int width = s.number(QStringLiteral("HJ_XT_TH_K"), 70);
-    const int height = s.number(QStringLiteral("HJ_XT_TH_G"), 70);
-    const CaptionStyle style{s.text(QStringLiteral("HJ_XT_TH_NAME"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_XT_TH_SIZE"), 25),
-                             s.color(QStringLiteral("HJ_XT_TH_COLOR"), QStringLiteral("$000000F2")),
-                             s.bold(QStringLiteral("HJ_XT_TH_BOLD"), QStringLiteral("粗体"))};
+    const TileGrid grid = readTileGrid(dm().settings(), context().folder(), kSection, QStringLiteral("HJ_XT_TH"),
+                                       QStringLiteral("button/btf03.jpg"));
+    const int rows = grid.rows;
+    const int cols = grid.cols;
     m_board = std::make_unique<QuestionBoard>(context().db(), rows, cols);
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
-            const QRect r(left + j * (colGap + width), top + i * (rowGap + height), width, height);
-            auto *tile = new PictureButton(stage(), r, picture, style);
+            auto *tile = new PictureButton(stage(), grid.cell(i, j), grid.picture, grid.style);
             tile->hide();
             const int index = int(m_tiles.size());
             connect(tile, &PictureButton::clicked, this, [this, index] { pickTile(index); });

@@ -74,25 +74,13 @@ void TF_JSZJM::placeCommands(const QStringList &names)
 
 void TF_JSZJM::buildGrid()
 {
-    const ProgramFolder &folder = context().folder();
-    const Settings settings = dm().settings();
-    const SectionReader s(settings, kSection);
-    const QString picture = existingPicture(folder, s.text(QStringLiteral("HJ_HJ_AN_BJ"), QString()), QStringLiteral("button/button06.jpg"));
-    const int left = s.number(QStringLiteral("HJ_HJ_AN_LEFT"), 120);
-    const int top = s.number(QStringLiteral("HJ_HJ_AN_TOP"), 250);
-    const int rowGap = s.number(QStringLiteral("HJ_HJ_AN_HJ"), 120);
-    const int colGap = s.number(QStringLiteral("HJ_HJ_AN_LJ"), 30);
-    const int rows = qMax(0, s.number(QStringLiteral("HJ_HJ_AN_H"), 2));
-    const int cols = qMax(0, s.number(QStringLiteral("HJ_HJ_AN_L"), 3));
-    const int width = s.number(QStringLiteral("HJ_HJ_AN_K"), 240);
-    const int height = s.number(QStringLiteral("HJ_HJ_AN_G"), 100);
-    const CaptionStyle style{s.text(QStringLiteral("HJ_HJ_AN_NAME"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_HJ_AN_SIZE"), 30),
-                             s.color(QStringLiteral("HJ_HJ_AN_COLOR"), QStringLiteral("$FFFF0000")),
-                             s.bold(QStringLiteral("HJ_HJ_AN_BOLD"), QStringLiteral("粗体"))};
+    const TileGrid grid = readTileGrid(dm().settings(), context().folder(), kSection, QStringLiteral("HJ_HJ_AN"),
+                                       QStringLiteral("button/button06.jpg"));
+    const int rows = grid.rows;
+    const int cols = grid.cols;
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
-            const QRect r(left + j * (colGap + width), top + i * (rowGap + height), width, height);
-            auto *cell = new PictureButton(stage(), r, picture, style);
+            auto *cell = new PictureButton(stage(), grid.cell(i, j), grid.picture, grid.style);
             cell->hide();
             connect(cell, &PictureButton::clicked, this, [this, cell] { chooseRound(cell->text()); });
             m_cells << cell;

@@ -45,6 +45,28 @@ QString existingPicture(const ProgramFolder &folder, const QString &stored, cons
     return QString();
 }
 
+TileGrid readTileGrid(const Settings &settings, const ProgramFolder &folder, const QString &section, const QString &prefix,
+                      const QString &fallbackPicture)
+{
+    const SectionReader s(settings, section);
+    auto key = [&](const char *suffix) { return prefix + QLatin1String(suffix); };
+    auto fallback = [&](const char *suffix) { return Settings::catalogueDefault(section, key(suffix)); };
+    auto number = [&](const char *suffix) { return s.number(key(suffix), strToIntStrict(fallback(suffix)).value_or(0)); };
+    TileGrid g;
+    g.picture = existingPicture(folder, s.text(key("_BJ"), fallback("_BJ")), fallbackPicture);
+    g.left = number("_LEFT");
+    g.top = number("_TOP");
+    g.rowGap = number("_HJ");
+    g.colGap = number("_LJ");
+    g.rows = qMax(0, number("_H"));
+    g.cols = qMax(0, number("_L"));
+    g.width = number("_K");
+    g.height = number("_G");
+    g.style = CaptionStyle{s.text(key("_NAME"), fallback("_NAME")), number("_SIZE"), s.color(key("_COLOR"), fallback("_COLOR")),
+                           s.bold(key("_BOLD"), fallback("_BOLD"))};
+    return g;
+}
+
 int commandItemWidth(const QStringList &captions, const TShuXing &style)
 {
     const QFontMetrics metrics(stageFont(style.FontName, style.FontSize, style.Bold));

@@ -47,6 +47,31 @@ void applyStyle(QLabel *label, const CaptionStyle &style);
 // relative), else "".
 QString existingPicture(const ProgramFolder &folder, const QString &stored, const QString &fallback);
 
+// A grid of picture tiles as the settings describe one with an element
+// prefix ("HJ_XT_TH", "HJ_HJ_AN"): picture _BJ, position _LEFT/_TOP, gaps
+// _HJ/_LJ, rows and columns _H/_L, cell size _K/_G and the caption font
+// _NAME/_SIZE/_COLOR/_BOLD, each with the catalogue's default.
+struct TileGrid
+{
+    QString picture;
+    int left = 0;
+    int top = 0;
+    int rowGap = 0;
+    int colGap = 0;
+    int rows = 0;
+    int cols = 0;
+    int width = 0;
+    int height = 0;
+    CaptionStyle style;
+
+    QRect cell(int row, int col) const
+    {
+        return QRect(left + col * (colGap + width), top + row * (rowGap + height), width, height);
+    }
+};
+TileGrid readTileGrid(const Settings &settings, const ProgramFolder &folder, const QString &section, const QString &prefix,
+                      const QString &fallbackPicture);
+
 // The item width of a command row: the style's width, widened so that the
 // longest caption fits (a narrow width in the settings would clip it).
 int commandItemWidth(const QStringList &captions, const TShuXing &style);
