@@ -85,7 +85,13 @@ int ScoreDisplayUpdate::start(const TShengYin &settings, QSqlDatabase db)
     }
     if (m_queue.isEmpty())
         return 0;
-    m_sender.open(settings.QDQ_COM, baud);
+    // Without the port there is no display to blame: nothing is sent and
+    // nothing said, and the next return to the main window tries again.
+    if (!m_sender.open(settings.QDQ_COM, baud)) {
+        m_sender.close();
+        m_queue.clear();
+        return 0;
+    }
     sendNext();
     return int(m_queue.size());
 }

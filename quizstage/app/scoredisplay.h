@@ -23,7 +23,7 @@ class ScoreDisplaySender
 {
 public:
     virtual ~ScoreDisplaySender() = default;
-    // Opens the port (an error is ignored: the sends then fail one by one).
+    // Opens the port; false when it cannot be opened.
     virtual bool open(const QString &port, int baudRate) = 0;
     // Sends one score frame to display `displayNo`; false when it did not go out.
     virtual bool sendScore(int displayNo, int score) = 0;
@@ -67,7 +67,8 @@ int scoreDisplayBaudRate(const QString &buzzerModel);
 QList<DisplayScore> displayScores(QSqlDatabase db);
 
 // One pass over the teams, a frame every `gapMs`. A display that does not
-// take its frame gets "该选手无设备！" and the next one follows. Only scores
+// take its frame gets "该选手无设备！" and the next one follows; when the port
+// itself cannot be opened the pass is dropped without a word. Only scores
 // that changed since the last pass are sent again, so coming back to the main
 // window with nothing changed sends nothing (and a display that is missing
 // is named once per change, not on every return to the main window).

@@ -6,6 +6,7 @@
 #include "core/ui/stagetour.h"
 #include "mainwindow.h"
 #include "quiz/screens/quizscreens.h"
+#include "quiz/wiring/wiredquestioncontrol.h"
 #include "scoredisplay.h"
 
 namespace qs {
@@ -25,7 +26,7 @@ void registerTitle(StageTour &tour)
 void registerScreens(ScreenLauncher &launcher, StageTour &tour)
 {
     registerTitle(tour);
-    registerQuizScreens(launcher, tour); // 环节, TF_XT, TF_STN
+    registerWiredQuizScreens(launcher, tour); // 环节, TF_XT, TF_STN, 抢答器
     // Subsystems add their screens here, e.g.
     //   registerQuizScreens(launcher, tour);     // 环节, 抢答器
     //   registerTimingScreens(launcher, tour);   // 计时, code 11

@@ -37,7 +37,7 @@ public:
     bool open(const QString &port, int baud) override
     {
         log << QStringLiteral("open %1 %2").arg(port).arg(baud);
-        return false;
+        return !failOpen;
     }
     bool sendScore(int displayNo, int score) override
     {
@@ -47,6 +47,7 @@ public:
     void close() override { log << QStringLiteral("close"); }
     QStringList log;
     int failing = -1;
+    bool failOpen = false;
 };
 
 void addModule(TestHome &home, const QString &name, const QString &fname)
@@ -312,6 +313,23 @@ private slots:
             QCOMPARE(displays.log, (QStringList{QStringLiteral("open COM3 %1").arg(sent.first().section(' ', 2)),
                                                 QStringLiteral("3=20"), QStringLiteral("close")}));
         }
+    }
+    void scoreDisplaysWithoutPort()
+    {
+        // No buzzer set plugged in: no message for every team, and the next
+        // return to the main window tries again.
+        TestHome home;
+        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (1, 1, 'A', 15)"));
+        home.open();
+        RecordingDisplays displays;
+        displays.failOpen = true;
+        ScoreDisplayUpdate update(displays, home.dialogs, 1);
+        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 0);
+        QVERIFY(home.dialogs.messages.empty());
+        displays.failOpen = false;
+        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 1);
+        QTRY_VERIFY(!update.isRunning());
+        QVERIFY(displays.log.contains(QStringLiteral("1=15")));
     }
     void serialScoreDisplayWritesFrames()
     {

@@ -78,9 +78,12 @@ bool TF_STN::prepare()
         layoutPresentation();
     else
         layoutNormal();
-    m_bar = new QuestionBar(*this);
-    m_bar->build(questionBarItems(m_mode, category));
-    fillContestants();
+    // The buzzer console brings its own control bar.
+    if (m_mode != QLatin1String("抢答器")) {
+        m_bar = new QuestionBar(*this);
+        m_bar->build(questionBarItems(m_mode, category));
+        fillContestants();
+    }
     if (m_mode == screenmode::presentation() && category == QLatin1String("8"))
         m_bar->setAlwaysVisible(true);
 

@@ -9,7 +9,10 @@
 #include "core/settingscheck.h"
 #include "core/shippedrows.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -91,6 +94,30 @@ bool writeSettings(const ProgramFolder &folder, bool demo, QString *error)
     return true;
 }
 
+// The built-in pictures, sounds and slides the program folder holds, so a
+// contest folder made elsewhere shows and sounds like the program's own.
+int copyBuiltInFiles(const QString &programDir, const QString &contestDir)
+{
+    const QString from = QFileInfo(programDir).canonicalFilePath();
+    if (from.isEmpty() || from == QFileInfo(contestDir).canonicalFilePath())
+        return 0;
+    int copied = 0;
+    for (const char *sub : {"Res/images", "Res/Sound", "Res/ppt", "images", "button", "sound"}) {
+        const QString source = from + QLatin1Char('/') + QLatin1String(sub);
+        QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = contestDir + QLatin1Char('/') + QLatin1String(sub) + file.mid(source.size());
+            if (QFileInfo::exists(target))
+                continue;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (QFile::copy(file, target))
+                ++copied;
+        }
+    }
+    return copied;
+}
+
 int newContest(const QStringList &args, Output &output, const Command &self)
 {
     QStringList rest = args;
@@ -125,6 +152,8 @@ int newContest(const QStringList &args, Output &output, const Command &self)
         return kExitFailed;
     }
     output.out << "settings " << QDir::toNativeSeparators(folder.settingsFile()) << '\n';
+    if (const int copied = copyBuiltInFiles(QCoreApplication::applicationDirPath(), folder.exePath()))
+        output.out << "built-in pictures and sounds: " << copied << " files\n";
     return kExitOk;
 }
 

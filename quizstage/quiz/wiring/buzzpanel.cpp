@@ -1,0 +1,171 @@
+#include "buzzpanel.h"
+
+#include "questionlinks.h"
+
+#include "core/numbers.h"
+#include "core/settings.h"
+#include "quiz/logic/buzzinmachine.h"
+#include "quiz/logic/questionsession.h"
+#include "quiz/logic/questiontimer.h"
+#include "quiz/logic/scoredesk.h"
+#include "quiz/screens/stagestyle.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace qs {
+
+namespace {
+const QString kSection = QStringLiteral("HJ_JM");
+
+QString setting(const SectionReader &s, const QString &key)
+{
+    return s.text(key, Settings::catalogueDefault(kSection, key));
+}
+
+QFrame *lamp(QWidget *stage, int x)
+{
+    auto *f = new QFrame(stage);
+    f->setGeometry(x, 6, 14, 14);
+    f->setAutoFillBackground(true);
+    f->hide();
+    return f;
+}
+
+void paintLamp(QFrame *lamp, bool red)
+{
+    QPalette p = lamp->palette();
+    p.setColor(QPalette::Window, red ? QColor(Qt::red) : lamp->parentWidget()->palette().color(QPalette::Window));
+    lamp->setPalette(p);
+}
+} // namespace
+
+BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, QuestionSession &session, QuestionLinks *links,
+                     QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_links(links)
+{
+    const SectionReader s(settings, kSection);
+    const QString font = setting(s, QStringLiteral("HJ_JM_ST_JS_NAME"));
+    m_styles[int(TimerLabelStyle::Number)] = {font, s.number(QStringLiteral("HJ_JM_ST_QD_SZIE"), 66),
+                                              s.color(QStringLiteral("HJ_JM_ST_QD_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_QD_COLOR")))};
+    m_styles[int(TimerLabelStyle::Time)] = {font, s.number(QStringLiteral("HJ_JM_ST_JS_SIZE"), 66),
+                                            s.color(QStringLiteral("HJ_JM_ST_JS_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_JS_COLOR")))};
+    m_styles[int(TimerLabelStyle::Prompt)] = {font, s.number(QStringLiteral("HJ_JM_ST_TS_SIZE"), 48),
+                                              s.color(QStringLiteral("HJ_JM_ST_TS_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_TS_COLOR")))};
+
+    m_panel = new QFrame(stage);
+    m_panel->setObjectName(QStringLiteral("P_QDJSTS"));
+    m_panel->setGeometry(312, 76, 400, 130);
+    m_label = new QLabel(m_panel);
+    m_label->setObjectName(QStringLiteral("Lbl_PPTQDH"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setGeometry(m_panel->rect());
+    m_panel->hide();
+
+    m_fouls = new QLabel(stage);
+    m_fouls->setObjectName(QStringLiteral("foulList"));
+    m_fouls->setGeometry(24, 90, 260, 40);
+    QFont foulFont = m_fouls->font();
+    foulFont.setPointSize(20);
+    foulFont.setBold(true);
+    m_fouls->setFont(foulFont);
+    setCaptionColor(m_fouls, Qt::red);
+    m_fouls->hide();
+
+    m_linkLamp = lamp(stage, 990);
+    m_linkLamp->setObjectName(QStringLiteral("Shape1"));
+    m_deviceLamp = lamp(stage, 1006);
+    m_deviceLamp->setObjectName(QStringLiteral("Shape2"));
+
+    QuestionTimer &timer = session.timer();
+    connect(&timer, &QuestionTimer::labelChanged, this, &BuzzPanel::showLabel);
+    connect(&timer, &QuestionTimer::panelVisibleChanged, m_panel, [this](bool visible) {
+        m_panel->setVisible(visible);
+        if (visible)
+            m_panel->raise();
+    });
+    connect(&session.buzz(), &BuzzInMachine::foulsChanged, this, &BuzzPanel::showFouls);
+    if (m_links)
+        connect(m_links, &QuestionLinks::lampsChanged, this, &BuzzPanel::showLamps);
+    showLabel(timer.label());
+    m_panel->setVisible(timer.panelVisible());
+    showLamps();
+}
+
+void BuzzPanel::showLabel(const TimerLabel &label)
+{
+    const Style &st = m_styles[int(label.style())];
+    QFont f(st.font);
+    f.setPointSize(qMax(1, st.sizePt));
+    f.setBold(true);
+    if (m_label->font() != f)
+        m_label->setFont(f);
+    QPalette p = m_label->palette();
+    p.setColor(QPalette::WindowText, colorFromStored(st.color));
+    m_label->setPalette(p);
+    m_label->setText(label.text);
+}
+
+void BuzzPanel::showFouls()
+{
+    QStringList taken;
+    for (const QString &slot : m_session.buzz().foulSlots())
+        if (!slot.isEmpty())
+            taken << slot;
+    m_fouls->setText(taken.join(QLatin1Char(' ')));
+    m_fouls->setVisible(!taken.isEmpty());
+    if (!taken.isEmpty())
+        m_fouls->raise();
+}
+
+void BuzzPanel::showLamps()
+{
+    if (!m_links)
+        return;
+    paintLamp(m_linkLamp, m_links->linkLamp());
+    paintLamp(m_deviceLamp, m_links->deviceLamp());
+    m_linkLamp->setVisible(m_links->lampsShown());
+    m_deviceLamp->setVisible(m_links->lampsShown());
+}
+
+ScorePanelView::ScorePanelView(QWidget *stage, QuestionSession &session, QObject *parent)
+    : QObject(parent)
+{
+    m_panel = new QFrame(stage);
+    m_panel->setObjectName(QStringLiteral("P_XianFen"));
+    m_panel->setGeometry(312, 250, 400, 130);
+    m_panel->setFrameShape(QFrame::Box);
+    m_panel->setAutoFillBackground(true);
+    // Its own colours: the stage's palette may paint dark on dark.
+    QPalette palette = m_panel->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 240));
+    palette.setColor(QPalette::WindowText, QColor(Qt::red));
+    m_panel->setPalette(palette);
+    auto *layout = new QVBoxLayout(m_panel);
+    m_line1 = new QLabel(m_panel);
+    m_line2 = new QLabel(m_panel);
+    QFont f = m_line1->font();
+    f.setPointSize(28);
+    f.setBold(true);
+    for (QLabel *l : {m_line1, m_line2}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(f);
+        layout->addWidget(l);
+    }
+    const auto show = [this, &session](const ScorePanel &panel) {
+        m_line1->setText(panel.line1);
+        m_line2->setText(panel.line2);
+        // In an all-answer round the result table stands in the panel's place.
+        const bool allAnswer = session.state().round->Category.trimmed() == QLatin1String("5");
+        m_panel->setVisible(panel.visible && !allAnswer);
+        if (m_panel->isVisible())
+            m_panel->raise(); // above the question, which is laid out afresh for each question
+    };
+    connect(&session.scores(), &ScoreDesk::panelChanged, this, show);
+    show(session.scores().panel());
+}
+
+} // namespace qs
