@@ -79,7 +79,7 @@ bool TF_STN::prepare()
     else
         layoutNormal();
     // The buzzer console brings its own control bar.
-    if (m_mode != QLatin1String("抢答器")) {
+    if (m_mode != screenmode::console()) {
         m_bar = new QuestionBar(*this);
         m_bar->build(questionBarItems(m_mode, category));
         fillContestants();

@@ -301,6 +301,8 @@ void TstQuizWiring::consoleRound()
     QFETCH(int, phase);
     Stage s = openConsole();
     QVERIFY(s.control && s.control->consoleView());
+    // The console's own control bar replaces the question screen's.
+    QVERIFY(!s.screen->bar());
     ConsoleView &view = *s.control->consoleView();
     const QList<ConsoleRound> &rounds = view.console().rounds();
     int index = -1;
