@@ -150,6 +150,7 @@ void StageScreen::pointerAt(const QPoint &stagePos)
 {
     if (m_commandBar)
         m_commandBar->setPointerY(stagePos.y());
+    emit pointerMoved(stagePos);
 }
 
 void StageScreen::watchPointer()

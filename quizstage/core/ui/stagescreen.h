@@ -80,6 +80,8 @@ public:
 
 signals:
     void finished(int result);
+    // The pointer's position on the stage, whenever the pointer watch looks.
+    void pointerMoved(const QPoint &stagePos);
 
 protected:
     // Runs a command of the command bar; the default closes on "返回".

@@ -283,4 +283,10 @@ void ConsoleView::refresh()
     m_timer->setVisible(!m_console->scoreLabelVisible());
 }
 
+void ConsoleView::setPointerY(int stageY)
+{
+    if (m_bar)
+        m_bar->setVisible(stageY >= m_bar->y() && stageY < kStageHeight);
+}
+
 } // namespace qs

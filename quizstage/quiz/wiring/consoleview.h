@@ -54,6 +54,11 @@ public:
     // The grid: number and score label of each group, in cell order.
     QList<QLabel *> gridNumbers() const { return m_gridNumbers; }
     QList<QLabel *> gridScores() const { return m_gridScores; }
+    QFrame *controlBar() const { return m_bar; } // RzPanel1
+
+    // The control bar shows while the pointer is in its band (from its top
+    // to the bottom of the stage) and hides otherwise.
+    void setPointerY(int stageY);
 
 private:
     void buildBar(QSqlDatabase db, const Settings &settings, const ProgramFolder &folder);

@@ -86,6 +86,12 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
         m_console = std::make_unique<ConsoleView>(screen.stage(), context.db(), dm.settings(), context.folder(), *session,
                                                   *m_recorder, *m_groups,
                                                   [target](const QString &command) { target->RunCommand(command); });
+        // The control bar follows the pointer like a command bar; it starts
+        // hidden until the operator's pointer comes down to it.
+        ConsoleView *console = m_console.get();
+        console->setPointerY(-1);
+        QObject::connect(&screen, &StageScreen::pointerMoved, console,
+                         [console](const QPoint &stagePos) { console->setPointerY(stagePos.y()); });
     }
     m_links->open();
 }

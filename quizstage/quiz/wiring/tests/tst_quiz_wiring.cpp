@@ -301,9 +301,15 @@ void TstQuizWiring::consoleRound()
     QFETCH(int, phase);
     Stage s = openConsole();
     QVERIFY(s.control && s.control->consoleView());
-    // The console's own control bar replaces the question screen's.
+    // The console's own control bar replaces the question screen's, and
+    // shows only while the pointer is down in its band.
     QVERIFY(!s.screen->bar());
     ConsoleView &view = *s.control->consoleView();
+    const int barTop = view.controlBar()->y();
+    s.screen->pointerAt(QPoint(512, barTop + 10));
+    QVERIFY(!view.controlBar()->isHidden());
+    s.screen->pointerAt(QPoint(512, barTop - 10));
+    QVERIFY(view.controlBar()->isHidden());
     const QList<ConsoleRound> &rounds = view.console().rounds();
     int index = -1;
     for (int i = 0; i < rounds.size() && index < 0; ++i)
