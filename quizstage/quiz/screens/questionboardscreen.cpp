@@ -121,12 +121,7 @@ void TF_XT::placeCommands(const QStringList &names)
 {
     setCommands(names);
     // The board centres its row with n - 1 gaps.
-    const TShuXing &style = dm().MenuButtonStyle;
-    const int n = int(names.size());
-    const int width = commandItemWidth(names, style);
-    const int first = (1024 - n * width - (n - 1) * style.ColGap) / 2;
-    for (int i = 0; i < n; ++i)
-        placeCommandItem(commandBar()->button(i), QRect(first + i * (width + style.ColGap), style.Top, width, style.ButtonHeight));
+    placeCommandRow(commandBar(), names, dm().MenuButtonStyle, int(names.size()) - 1);
 }
 
 void TF_XT::layoutTiles()

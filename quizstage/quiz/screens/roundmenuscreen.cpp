@@ -64,12 +64,7 @@ void TF_JSZJM::placeCommands(const QStringList &names)
 {
     setCommands(names);
     // The round menu centres its six items with three gaps.
-    const TShuXing &style = dm().MenuButtonStyle;
-    const int n = int(names.size());
-    const int width = commandItemWidth(names, style);
-    const int first = (1024 - n * width - 3 * style.ColGap) / 2;
-    for (int i = 0; i < n; ++i)
-        placeCommandItem(commandBar()->button(i), QRect(first + i * (width + style.ColGap), style.Top, width, style.ButtonHeight));
+    placeCommandRow(commandBar(), names, dm().MenuButtonStyle, 3);
 }
 
 void TF_JSZJM::buildGrid()

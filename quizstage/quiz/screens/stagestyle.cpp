@@ -1,6 +1,7 @@
 #include "stagestyle.h"
 
 #include "core/numbers.h"
+#include "core/ui/commandbar.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagepicture.h"
 
@@ -83,6 +84,15 @@ void placeCommandItem(QWidget *item, const QRect &geometry)
     item->setGeometry(geometry);
     for (QWidget *child : item->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->setGeometry(0, 0, geometry.width(), geometry.height());
+}
+
+void placeCommandRow(CommandBar *bar, const QStringList &names, const TShuXing &style, int gapCount)
+{
+    const int n = int(names.size());
+    const int width = commandItemWidth(names, style);
+    const int first = (1024 - n * width - gapCount * style.ColGap) / 2;
+    for (int i = 0; i < n; ++i)
+        placeCommandItem(bar->button(i), QRect(first + i * (width + style.ColGap), style.Top, width, style.ButtonHeight));
 }
 
 PictureButton::PictureButton(QWidget *parent, const QRect &geometry, const QString &pictureFile, const CaptionStyle &style)

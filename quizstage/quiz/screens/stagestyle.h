@@ -16,6 +16,8 @@ class QLabel;
 
 namespace qs {
 
+class CommandBar;
+
 // Settings of one screen section, read the moment they are asked for.
 class SectionReader
 {
@@ -78,6 +80,9 @@ int commandItemWidth(const QStringList &captions, const TShuXing &style);
 // Moves a command bar item (a picture panel or a bare caption) and sizes
 // what it holds to fill it.
 void placeCommandItem(QWidget *item, const QRect &geometry);
+// Lays out a row of command bar items of one width, centred on the stage as
+// if it had `gapCount` gaps (screens differ in how they centre their rows).
+void placeCommandRow(CommandBar *bar, const QStringList &names, const TShuXing &style, int gapCount);
 
 // A cell with a stretched picture and a centred caption, or, without a
 // picture, a bare caption of the cell's size. The caption turns red under
