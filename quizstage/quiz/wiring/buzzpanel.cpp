@@ -12,7 +12,7 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QFontMetrics>
 
 namespace qs {
 
@@ -131,33 +131,43 @@ void BuzzPanel::showLamps()
     m_deviceLamp->setVisible(m_links->lampsShown());
 }
 
-ScorePanelView::ScorePanelView(QWidget *stage, QuestionSession &session, QObject *parent)
+ScorePanelView::ScorePanelView(QWidget *stage, QuestionSession &session, const Settings &settings, QObject *parent)
     : QObject(parent)
 {
+    // Size, place, colours and font of P_XianFen from the question screen's
+    // settings (section HJ_JM), each with its catalogue default.
+    const QString section = QStringLiteral("HJ_JM");
+    const SectionReader s(settings, section);
+    auto number = [&](const char *key) {
+        const QString k = QString::fromLatin1(key);
+        return s.number(k, strToIntStrict(Settings::catalogueDefault(section, k)).value_or(0));
+    };
+    auto text = [&](const char *key) {
+        const QString k = QString::fromLatin1(key);
+        return s.text(k, Settings::catalogueDefault(section, k));
+    };
     m_panel = new QFrame(stage);
     m_panel->setObjectName(QStringLiteral("P_XianFen"));
-    m_panel->setGeometry(312, 250, 400, 130);
-    m_panel->setFrameShape(QFrame::Box);
+    m_panel->setGeometry(number("MB_LEFT"), number("MB_TOP"), qMax(40, number("HJ_JM_ST_FS_TY_MBK")),
+                         qMax(20, number("HJ_JM_ST_FS_TY_MBG")));
+    m_panel->setFrameShape(QFrame::NoFrame);
     m_panel->setAutoFillBackground(true);
-    // Its own colours: the stage's palette may paint dark on dark.
     QPalette palette = m_panel->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 240));
-    palette.setColor(QPalette::WindowText, QColor(Qt::red));
+    palette.setColor(QPalette::Window, colorFromStored(s.color(QStringLiteral("HJ_JM_ST_FS_TY_BCOLOR"), text("HJ_JM_ST_FS_TY_BCOLOR"))));
     m_panel->setPalette(palette);
-    auto *layout = new QVBoxLayout(m_panel);
     m_line1 = new QLabel(m_panel);
     m_line2 = new QLabel(m_panel);
-    QFont f = m_line1->font();
-    f.setPointSize(28);
-    f.setBold(true);
+    const CaptionStyle style{text("HJ_JM_ST_FS_TY_NAME"), number("HJ_JM_ST_FS_TY_SIZE"),
+                             s.color(QStringLiteral("HJ_JM_ST_FS_TY_COLOR"), text("HJ_JM_ST_FS_TY_COLOR")),
+                             s.bold(QStringLiteral("HJ_JM_ST_FS_TY_BOLD"), text("HJ_JM_ST_FS_TY_BOLD"))};
     for (QLabel *l : {m_line1, m_line2}) {
         l->setAlignment(Qt::AlignCenter);
-        l->setFont(f);
-        layout->addWidget(l);
+        applyStyle(l, style);
     }
     const auto show = [this, &session](const ScorePanel &panel) {
         m_line1->setText(panel.line1);
         m_line2->setText(panel.line2);
+        layoutLines();
         // In an all-answer round the result table stands in the panel's place.
         const bool allAnswer = session.state().round->Category.trimmed() == QLatin1String("5");
         m_panel->setVisible(panel.visible && !allAnswer);
@@ -166,6 +176,25 @@ ScorePanelView::ScorePanelView(QWidget *stage, QuestionSession &session, QObject
     };
     connect(&session.scores(), &ScoreDesk::panelChanged, this, show);
     show(session.scores().panel());
+}
+
+// Both lines centred; with g = (panel height - height 1 - height 2) / 3,
+// line 1 stands at g and line 2 at 2g + height 1. A line wider than the
+// panel is shrunk to fit rather than cut off.
+void ScorePanelView::layoutLines()
+{
+    const int width = m_panel->width();
+    for (QLabel *l : {m_line1, m_line2}) {
+        QFont f = l->font();
+        while (f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > width - 8)
+            f.setPointSize(f.pointSize() - 2);
+        l->setFont(f);
+        l->adjustSize();
+    }
+    const int h1 = m_line1->height(), h2 = m_line2->height();
+    const int g = qMax(0, (m_panel->height() - h1 - h2) / 3);
+    m_line1->setGeometry(0, g, width, h1);
+    m_line2->setGeometry(0, 2 * g + h1, width, h2);
 }
 
 } // namespace qs

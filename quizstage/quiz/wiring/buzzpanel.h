@@ -56,12 +56,14 @@ class ScorePanelView : public QObject
 {
     Q_OBJECT
 public:
-    ScorePanelView(QWidget *stage, QuestionSession &session, QObject *parent = nullptr);
+    ScorePanelView(QWidget *stage, QuestionSession &session, const Settings &settings, QObject *parent = nullptr);
     QFrame *panel() const { return m_panel; }
     QLabel *line1() const { return m_line1; }
     QLabel *line2() const { return m_line2; }
 
 private:
+    void layoutLines();
+
     QFrame *m_panel = nullptr;
     QLabel *m_line1 = nullptr;
     QLabel *m_line2 = nullptr;
