@@ -261,7 +261,8 @@ void writeButtons()
     const QColor skyLight(240, 250, 255), skyBase(170, 214, 250), skyDark(60, 120, 190);
     const QColor menuBand(22, 12, 16), navyStage(14, 34, 86), tealStage(10, 40, 72), crimsonStage(112, 20, 24),
         purpleStage(40, 12, 70), emberStage(80, 22, 6);
-    ButtonLook disc{QColor(255, 255, 255), QColor(232, 232, 238), QColor(150, 150, 170), QColor(6, 10, 30), 0.5, true};
+    // The timer disc usually sits on the question board, so its corners take the board's white.
+    ButtonLook disc{QColor(255, 255, 255), QColor(232, 232, 238), QColor(150, 150, 170), QColor(244, 246, 250), 0.5, true};
 
     saveImage(QStringLiteral("button/btf02.jpg"), paintButton(look(goldLight, goldBase, goldDark, menuBand), QSize(200, 84)));
     saveImage(QStringLiteral("button/btf03.jpg"), paintButton(look(pearlLight, pearlBase, pearlDark, navyStage), QSize(140, 140)));

@@ -3,7 +3,10 @@
 #include "questionlinks.h"
 
 #include "core/numbers.h"
+#include "core/programfolder.h"
 #include "core/settings.h"
+#include "core/ui/stagefonts.h"
+#include "core/ui/stagepicture.h"
 #include "quiz/logic/buzzinmachine.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
@@ -41,14 +44,19 @@ void paintLamp(QFrame *lamp, bool red)
 }
 } // namespace
 
-BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, QuestionSession &session, QuestionLinks *links,
-                     QObject *parent)
+BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, const ProgramFolder &folder, QuestionSession &session,
+                     QuestionLinks *links, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_links(links)
 {
     const SectionReader s(settings, kSection);
-    const QString font = setting(s, QStringLiteral("HJ_JM_ST_JS_NAME"));
+    const QString font = setting(s, QStringLiteral("HJ_JM_ST_QD_NAME"));
+    m_bold = isBoldText(setting(s, QStringLiteral("HJ_JM_ST_QD_BOLD")));
+    auto number = [&](const char *key) {
+        const QString k = QString::fromLatin1(key);
+        return s.number(k, strToIntStrict(Settings::catalogueDefault(kSection, k)).value_or(0));
+    };
     m_styles[int(TimerLabelStyle::Number)] = {font, s.number(QStringLiteral("HJ_JM_ST_QD_SZIE"), 66),
                                               s.color(QStringLiteral("HJ_JM_ST_QD_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_QD_COLOR")))};
     m_styles[int(TimerLabelStyle::Time)] = {font, s.number(QStringLiteral("HJ_JM_ST_JS_SIZE"), 66),
@@ -56,9 +64,14 @@ BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, QuestionSession &
     m_styles[int(TimerLabelStyle::Prompt)] = {font, s.number(QStringLiteral("HJ_JM_ST_TS_SIZE"), 48),
                                               s.color(QStringLiteral("HJ_JM_ST_TS_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_TS_COLOR")))};
 
+    // The timer panel: place, size and picture from the settings.
     m_panel = new QFrame(stage);
     m_panel->setObjectName(QStringLiteral("P_QDJSTS"));
-    m_panel->setGeometry(312, 76, 400, 130);
+    m_panel->setGeometry(number("HJ_JM_ST_DAJSTS_LEFT"), number("HJ_JM_ST_DAJSTS_TOP"), qMax(40, number("HJ_JM_ST_DAJSTS_K")),
+                         qMax(40, number("HJ_JM_ST_DAJSTS_G")));
+    auto *picture = new QLabel(m_panel);
+    picture->setGeometry(m_panel->rect());
+    loadStretchedPicture(picture, existingPicture(folder, setting(s, QStringLiteral("HJ_JM_ST_DAJSTS_BJ")), QStringLiteral("button/button07.jpg")));
     m_label = new QLabel(m_panel);
     m_label->setObjectName(QStringLiteral("Lbl_PPTQDH"));
     m_label->setAlignment(Qt::AlignCenter);
@@ -98,9 +111,11 @@ BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, QuestionSession &
 void BuzzPanel::showLabel(const TimerLabel &label)
 {
     const Style &st = m_styles[int(label.style())];
-    QFont f(st.font);
-    f.setPointSize(qMax(1, st.sizePt));
-    f.setBold(true);
+    QFont f = stageFont(st.font, qMax(1, st.sizePt), m_bold);
+    // A time at the stored size may be wider than the panel: shrink it to
+    // fit rather than cut it off.
+    while (f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(label.text) > m_panel->width() - 8)
+        f.setPointSize(f.pointSize() - 2);
     if (m_label->font() != f)
         m_label->setFont(f);
     QPalette p = m_label->palette();

@@ -14,6 +14,7 @@ namespace qs {
 
 class QuestionLinks;
 class QuestionSession;
+class ProgramFolder;
 class Settings;
 struct TimerLabel;
 
@@ -21,8 +22,8 @@ class BuzzPanel : public QObject
 {
     Q_OBJECT
 public:
-    BuzzPanel(QWidget *stage, const Settings &settings, QuestionSession &session, QuestionLinks *links,
-              QObject *parent = nullptr);
+    BuzzPanel(QWidget *stage, const Settings &settings, const ProgramFolder &folder, QuestionSession &session,
+              QuestionLinks *links, QObject *parent = nullptr);
 
     QFrame *timerPanel() const { return m_panel; }
     QLabel *timerLabel() const { return m_label; }
@@ -49,6 +50,7 @@ private:
         int color = 0xFF;
     };
     Style m_styles[3];
+    bool m_bold = true;
 };
 
 // The score panel (P_XianFen): "n号台" and "成绩：…", or a foul.

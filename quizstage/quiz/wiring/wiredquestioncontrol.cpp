@@ -74,7 +74,7 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
     QObject::connect(m_links.get(), &QuestionLinks::keypadAnswer, session, &QuestionSession::keypadAnswer);
     QObject::connect(m_links.get(), &QuestionLinks::keypadConfirmed, session, &QuestionSession::keypadConfirmed);
 
-    m_buzzPanel = std::make_unique<BuzzPanel>(screen.stage(), dm.settings(), *session, m_links.get());
+    m_buzzPanel = std::make_unique<BuzzPanel>(screen.stage(), dm.settings(), context.folder(), *session, m_links.get());
     m_scorePanel = std::make_unique<ScorePanelView>(screen.stage(), *session, dm.settings());
     m_allAnswer = std::make_unique<AllAnswerView>(screen.stage(), allAnswerElement(dm), *session);
     bindBoxes(screen);

@@ -57,13 +57,20 @@ const char *const kBaseSettings[][3] = {
     {"HJ_FXT", "HJ_FXT_BT_FONTBOLD", "粗体"},
 };
 
-// The demo's titles, and risk bands of one row so that its three risk
-// rounds fit on the stage.
+// The demo's titles, risk bands of one row so that its three risk rounds
+// fit on the stage, and the question screen's timer disc above the question
+// text and score panel in the board's lower right.
 const char *const kDemoSettings[][3] = {
     {"JB_QS", "JB_QS_HDBT", "2026年安全生产知识竞赛"},
     {"JB_QS", "JB_QS_DWBT", "主办单位：市应急管理局  市总工会"},
     {"HJ_FXT", "HJ_FXT_TH_H", "1"},
     {"HJ_FXT", "HJ_FXT_TH_TOP1", "35"},
+    {"HJ_JM", "HJ_JM_ST_DAJSTS_LEFT", "437"},
+    {"HJ_JM", "HJ_JM_ST_DAJSTS_TOP", "72"},
+    {"HJ_JM", "HJ_JM_ST_DAJSTS_K", "150"},
+    {"HJ_JM", "HJ_JM_ST_DAJSTS_G", "150"},
+    {"HJ_JM", "MB_LEFT", "600"},
+    {"HJ_JM", "MB_TOP", "410"},
 };
 
 // Writes the settings the new contest needs; keys the file has already keep
