@@ -119,8 +119,13 @@ bool QtSerialLink::write(const QByteArray &bytes)
 void QtSerialLink::onReadyRead()
 {
     const QByteArray bytes = m_port->readAll();
-    if (!bytes.isEmpty())
-        emit bytesReceived(bytes);
+    if (bytes.isEmpty())
+        return;
+    // Delivered from the event loop, in arrival order: a write that waits for
+    // its bytes to leave may read meanwhile, and what it read must not be
+    // handled inside the caller of that write.
+    QMetaObject::invokeMethod(
+        this, [this, bytes] { emit bytesReceived(bytes); }, Qt::QueuedConnection);
 }
 
 } // namespace qs
