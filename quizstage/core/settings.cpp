@@ -49,14 +49,21 @@ IniFile Settings::load() const
     return ini;
 }
 
+const IniFile &Settings::document() const
+{
+    if (!m_document)
+        m_document = std::make_shared<const IniFile>(load());
+    return *m_document;
+}
+
 QString Settings::readRaw(const QString &section, const QString &key) const
 {
-    return load().value(section, key, catalogueDefault(section, key));
+    return document().value(section, key, catalogueDefault(section, key));
 }
 
 QString Settings::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    return load().value(section, key, defaultValue).trimmed();
+    return document().value(section, key, defaultValue).trimmed();
 }
 
 QString Settings::readString(const QString &section, const QString &key) const
@@ -107,7 +114,10 @@ bool Settings::write(const QString &section, const QString &key, const QString &
     IniFile ini = load();
     ini.setValue(section, key, value);
     QDir().mkpath(QFileInfo(path()).absolutePath());
-    return ini.save(path());
+    const bool saved = ini.save(path());
+    // Later reads through this object see what was written.
+    m_document = std::make_shared<const IniFile>(saved ? std::move(ini) : load());
+    return saved;
 }
 
 } // namespace qs

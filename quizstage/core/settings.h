@@ -1,11 +1,14 @@
 #pragma once
-// The settings file Res/other/Res.ini. Every read opens the file afresh, so
-// what the back office saved shows the next time a screen opens.
+// The settings file Res/other/Res.ini. A Settings object reads the file once,
+// at its first read, and answers every later read from that copy; screens
+// make one each time they open, so what the back office saved shows the next
+// time a screen opens.
 #include "inifile.h"
 #include "programfolder.h"
 
 #include <QColor>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -51,7 +54,11 @@ public:
     IniFile load() const;
 
 private:
+    // The document this object reads from (read on first use).
+    const IniFile &document() const;
+
     ProgramFolder m_folder;
+    mutable std::shared_ptr<const IniFile> m_document;
 };
 
 } // namespace qs

@@ -108,6 +108,22 @@ private slots:
         QVERIFY(!settings.readBool(QStringLiteral("Chart_TP"), QStringLiteral("Chart_TP_XX")));
     }
 
+    void oneReadPerSettingsObject()
+    {
+        // A screen's Settings reads the file once; the next screen's sees what
+        // was saved since, and a write through the object shows at once.
+        const QString root = m_tmp.filePath(QStringLiteral("once"));
+        writeBytes(root + QStringLiteral("/Res/other/Res.ini"), "[QDQ]\r\nQDQ_COM=COM2\r\n");
+        const Settings screen{ProgramFolder(root)};
+        QCOMPARE(screen.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM2"));
+        writeBytes(root + QStringLiteral("/Res/other/Res.ini"), "[QDQ]\r\nQDQ_COM=COM5\r\n");
+        QCOMPARE(screen.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM2"));
+        const Settings next{ProgramFolder(root)};
+        QCOMPARE(next.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM5"));
+        QVERIFY(next.write(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM7")));
+        QCOMPARE(next.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM7"));
+    }
+
     void encodings_data()
     {
         QTest::addColumn<QByteArray>("original");
