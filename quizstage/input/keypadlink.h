@@ -58,6 +58,11 @@ signals:
     // decoded and only come through recordReceived).
     void keypadEvent(const qs::KeypadEvent &event);
     void lampsChanged(bool on);
+    // The receiver went away (port error): the link closes it and keeps
+    // trying to reopen it.
+    void linkLost(const QString &reason);
+    // A lost receiver was opened again.
+    void linkRestored();
 
 protected:
     // Called on the link's thread for each received record, in order.

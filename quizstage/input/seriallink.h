@@ -33,6 +33,11 @@ public:
 signals:
     // One receive event's bytes, on the thread the link lives in.
     void bytesReceived(const QByteArray &bytes);
+    // The device went away (hang-up, resource error): the port is closed,
+    // queued bytes are dropped and the link keeps trying to reopen it.
+    void linkLost(const QString &reason);
+    // A lost port was opened again; presses are read once more.
+    void linkRestored();
 };
 
 class QtSerialLink : public SerialLink
@@ -93,6 +98,17 @@ public:
 
     // Delivers bytes as one receive event.
     void inject(const QByteArray &bytes) { emit bytesReceived(bytes); }
+    // The device goes away, and comes back.
+    void simulateLoss(const QString &reason)
+    {
+        m_open = false;
+        emit linkLost(reason);
+    }
+    void simulateRestore()
+    {
+        m_open = true;
+        emit linkRestored();
+    }
     QByteArray written() const
     {
         QByteArray all;
