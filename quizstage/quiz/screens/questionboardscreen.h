@@ -4,7 +4,7 @@
 // random roll, the title) opens the question screen on top, and the board
 // refreshes when it closes.
 #include "quizscreens.h"
-#include "stagestyle.h"
+#include "core/ui/stagekit.h"
 
 #include "core/ui/stagescreen.h"
 #include "quiz/flow/questionboard.h"

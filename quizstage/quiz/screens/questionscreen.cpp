@@ -5,7 +5,7 @@
 #include "questionbar.h"
 #include "questioncontent.h"
 #include "questionmedia.h"
-#include "stagestyle.h"
+#include "core/ui/stagekit.h"
 
 #include "core/ui/commandbar.h"
 #include "core/ui/stagepicture.h"
