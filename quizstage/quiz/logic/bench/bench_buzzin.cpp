@@ -4,10 +4,10 @@
 // fresh question (untimed) and times one press; median and p99 are reported
 // as counters in microseconds.
 #include "quiz/logic/buzzinmachine.h"
-#include "quiz/logic/monotonicclock.h"
+#include "core/clock/monotonicclock.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/quizfakes.h"
-#include "quiz/logic/scheduler.h"
+#include "core/clock/scheduler.h"
 
 #include "core/dialogs.h"
 #include "core/programfolder.h"
