@@ -8,7 +8,7 @@
 
 #include "core/ui/stagescreen.h"
 #include "quiz/flow/questionboard.h"
-#include "quiz/flow/randomroll.h"
+#include "core/randomroll.h"
 
 #include <QList>
 #include <memory>

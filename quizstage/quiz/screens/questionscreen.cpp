@@ -1,7 +1,7 @@
 #include "questionscreen.h"
 
-#include "presentationsource.h"
-#include "presentationviewer.h"
+#include "core/media/presentationsource.h"
+#include "core/media/presentationviewer.h"
 #include "questionbar.h"
 #include "questioncontent.h"
 #include "questionmedia.h"
