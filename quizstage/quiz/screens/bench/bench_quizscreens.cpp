@@ -11,7 +11,6 @@
 #include "quiz/screens/questionboardscreen.h"
 #include "quiz/screens/questionscreen.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -110,14 +109,3 @@ void BM_QuestionList(benchmark::State &state)
 BENCHMARK(BM_QuestionList)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
