@@ -281,6 +281,22 @@ private slots:
         QVERIFY(table.cell(4, 0).isEmpty());
     }
 
+    void xlsWorkbook()
+    {
+        const QString file = path(QStringLiteral("名单.xls"));
+        QVERIFY(writeBytes(file, sheetfixtures::handMadeXls()));
+        const SheetReadResult read = m_files.read(file);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.table.name(), QStringLiteral("名单"));
+        QCOMPARE(read.table.rowCount(), 4);
+        QCOMPARE(read.table.rowTexts(0), (QStringList{QStringLiteral("姓名"), QStringLiteral("分数"), QString()}));
+        QCOMPARE(read.table.rowTexts(1), (QStringList{QStringLiteral("张三"), QStringLiteral("85.5"), QString()}));
+        QCOMPARE(read.table.rowTexts(2), (QStringList{QString(), QString(), QString()}));
+        QCOMPARE(read.table.rowTexts(3), (QStringList{QString(), QString(), QStringLiteral("7")}));
+        QVERIFY(read.table.cell(1, 1).isNumber());
+        QCOMPARE(read.table.cell(3, 2).number(), 7.0);
+    }
+
     void badFiles_data()
     {
         QTest::addColumn<QString>("name");
@@ -324,6 +340,8 @@ private slots:
 
         QVERIFY(writeBytes(path(QStringLiteral("encrypted.xlsx")), oleFileNaming(QStringLiteral("EncryptionInfo"))));
         QTest::newRow("encrypted package") << "encrypted.xlsx" << "文件已加密：";
+        QVERIFY(writeBytes(path(QStringLiteral("encrypted.xls")), sheetfixtures::handMadeXls(true)));
+        QTest::newRow("encrypted .xls") << "encrypted.xls" << "文件已加密：";
         QVERIFY(writeBytes(path(QStringLiteral("ole.xls")), oleFileNaming(QStringLiteral("Nothing"))));
         QTest::newRow("broken compound file") << "ole.xls" << "文件已损坏：";
 
