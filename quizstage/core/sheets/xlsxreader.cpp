@@ -271,7 +271,7 @@ Failure parseSheet(const QByteArray &xml, const SheetContext &context, SheetTabl
             const QStringView r = reader.attributes().value(QLatin1String("r"));
             bool ok = true;
             const int number = r.isEmpty() ? row + 2 : r.toInt(&ok);
-            if (!ok || number < 1 || number > 1048576 || number - 1 < row)
+            if (!ok || number < 1 || number > 1048576)
                 return Failure::Damaged;
             row = number - 1;
             column = -1;

@@ -366,6 +366,31 @@ private slots:
         QVERIFY(read.table.isEmpty());
     }
 
+    // Every cut and every flipped byte of a small package gives a table or a
+    // message, never a crash (run under the sanitizers too).
+    void damagedPackagesNeverCrash()
+    {
+        const QString file = path(QStringLiteral("cut.xlsx"));
+        QVERIFY(makeZip(file, sheetfixtures::handMadeWorkbook()));
+        const QByteArray whole = readBytes(file);
+        int refused = 0;
+        for (qsizetype size = 0; size < whole.size(); size += 13) {
+            QVERIFY(writeBytes(file, whole.left(size)));
+            const SheetReadResult read = m_files.read(file);
+            QVERIFY(!read.ok());
+            QVERIFY(read.table.isEmpty());
+            ++refused;
+        }
+        for (qsizetype at = 0; at < whole.size(); at += 11) {
+            QByteArray flipped = whole;
+            flipped[at] = char(flipped[at] ^ 0xFF);
+            QVERIFY(writeBytes(file, flipped));
+            const SheetReadResult read = m_files.read(file);
+            QVERIFY(read.ok() || (read.table.isEmpty() && read.error.endsWith(file)));
+        }
+        QVERIFY(refused > 50);
+    }
+
     void recordingFake()
     {
         RecordingSheetFiles files;
