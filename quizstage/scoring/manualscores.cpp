@@ -65,6 +65,10 @@ ScoreOutcome ManualScores::change(int group, const QString &round, bool subtract
 
 ScoreOutcome ManualScores::storeHandsetTotal(int group, const QString &round, int value)
 {
+    if (round.isEmpty())
+        return {false, storedTotal(group),
+                scoreNotRecordedMessage(QStringLiteral("%1号台从抢答器读取的成绩 %2").arg(group).arg(value),
+                                        QStringLiteral("没有选择环节"))};
     const int category = m_book.GetRoundKind(round).toInt();
     if (!m_book.SetGroupTotal(group, round, category, value, kCauseRead))
         return failed(group, QStringLiteral("%1号台从抢答器读取的成绩 %2").arg(group).arg(value));
