@@ -4,6 +4,7 @@
 #include "scoring/manualscores.h"
 #include "scoring/scorebook.h"
 #include "scoring/scoretransaction.h"
+#include "scoring/sheetcheck.h"
 
 #include "lockholder.h"
 #include "scoretestdb.h"
@@ -237,6 +238,43 @@ private slots:
         // The same total again: nothing to book.
         QVERIFY(manual.storeHandsetTotal(1, QStringLiteral("抢答题"), 95).recorded);
         QCOMPARE(t.journalCount(), 2);
+    }
+
+    void sheetCheck_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("sound") << QString() << QString();
+        QTest::newRow("FenShu NULL") << QStringLiteral("UPDATE groupname SET FenShu = NULL WHERE groupno = 1")
+                                     << QStringLiteral("group 1: FenShu");
+        QTest::newRow("FenShu off") << QStringLiteral("UPDATE groupname SET FenShu = FenShu + 1 WHERE groupno = 2")
+                                    << QStringLiteral("group 2: FenShu");
+        QTest::newRow("second final row")
+            << QStringLiteral("INSERT INTO XS_BSXM (bh1, bsxm, FS) SELECT bh1, bsxm, FS FROM XS_BSXM WHERE bh1 = 1 AND bsxm = '最后得分'")
+            << QStringLiteral("group 1: 2 final-score rows");
+        QTest::newRow("row beside the journal")
+            << QStringLiteral("UPDATE XS_BSXM SET FS = FS + 1 WHERE bh1 = 1 AND bsxm = '抢答题'")
+            << QStringLiteral("row 1|抢答题|0: sheet");
+        QTest::newRow("infinite row") << QStringLiteral("UPDATE XS_BSXM SET JJF = 9e999 WHERE bh1 = 2 AND bsxm = '必答题'")
+                                      << QStringLiteral("not finite");
+    }
+    void sheetCheck()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, found);
+        ScoreTestDb t;
+        fillContest(t);
+        ScoreBook book(t.db());
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, false, 10));
+        QVERIFY(book.AddAdjustment(2, QStringLiteral("必答题"), 1, false, true, 4));
+        QVERIFY(book.Undo(1));
+        if (!damage.isEmpty())
+            t.exec(damage);
+        const QStringList problems = checkScoreSheet(t.db());
+        if (found.isEmpty())
+            QCOMPARE(problems, QStringList());
+        else
+            QVERIFY2(problems.join(QLatin1Char('\n')).contains(found), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     void undo()
