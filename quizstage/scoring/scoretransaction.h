@@ -16,7 +16,7 @@
 
 namespace qs {
 
-constexpr int kScoreBusyTimeoutMs = 400;
+constexpr int kScoreBusyTimeoutMs = 300;
 
 class ScoreTransaction
 {
