@@ -1,5 +1,6 @@
 #include "commands/score.h"
 
+#include "scoring/tests/lockholder.h"
 #include "scoring/tests/scoretestdb.h"
 
 #include <QTextStream>
@@ -145,6 +146,27 @@ private slots:
         QCOMPARE(t.journalCount(), 1);
         r = run({QStringLiteral("total"), t.dir(), QStringLiteral("1")});
         QCOMPARE(r.out, QStringLiteral("6e+08\n"));
+    }
+
+    // Another program holds the write lock: the command fails soon, says
+    // so and changes nothing; the undo alike.
+    void lockedDatabase()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"));
+        t.addRound(1, QStringLiteral("R"), 0);
+        QCOMPARE(run({QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("2")}).code, 0);
+        qs::test::LockHolder other(ProgramFolder(t.dir()).databaseFile());
+        QVERIFY(other.locked());
+        Result r = run({QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("3")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("nothing was changed")) && r.err.contains(QStringLiteral("locked")), qPrintable(r.err));
+        r = run({QStringLiteral("undo"), t.dir()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("locked")), qPrintable(r.err));
+        other.release();
+        QCOMPARE(t.journalCount(), 1);
+        QCOMPARE(t.fenShu(1).toDouble(), 2.0);
     }
 
     void undo()
