@@ -6,6 +6,8 @@
 #include "core/numbers.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -102,17 +104,45 @@ QString ScoreBook::formatScore(double value) const
     return qs::formatScore(value, decimalsOfFormat(m_settings.scoreFormat));
 }
 
-bool ScoreBook::fail(const QString &message) const
+void ScoreBook::clearError() const
+{
+    m_lastError.clear();
+    m_lastCause = ScoreFailureCause::None;
+    m_refusal.clear();
+}
+
+bool ScoreBook::fail(const QString &message, ScoreFailureCause cause) const
 {
     m_lastError = message;
+    m_lastCause = cause;
+    m_refusal.clear();
     return false;
+}
+
+bool ScoreBook::failQuery(const QSqlQuery &q) const
+{
+    return fail(queryError(q), scoreFailureCauseOf(q.lastError()));
+}
+
+bool ScoreBook::refuse(const QString &message, const QString &operatorText) const
+{
+    fail(message, ScoreFailureCause::Refused);
+    m_refusal = operatorText;
+    return false;
+}
+
+QString ScoreBook::lastCauseText() const
+{
+    if (m_lastCause == ScoreFailureCause::Refused && !m_refusal.isEmpty())
+        return m_refusal;
+    return scoreFailureCauseText(m_lastCause);
 }
 
 std::optional<int> ScoreBook::roundCount() const
 {
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sttx")) || !q.next()) {
-        fail(queryError(q));
+        failQuery(q);
         return std::nullopt;
     }
     return q.value(0).toInt();
@@ -120,7 +150,7 @@ std::optional<int> ScoreBook::roundCount() const
 
 double ScoreBook::CalcGroupTotal(int groupNo, bool averaged, bool *ok) const
 {
-    m_lastError.clear();
+    clearError();
     setOk(ok, false);
     const std::optional<int> rounds = roundCount();
     if (!rounds)
@@ -132,7 +162,7 @@ double ScoreBook::CalcGroupTotal(int groupNo, bool averaged, bool *ok) const
                                   "WHERE bh1 = ? AND (bsxm IS NULL OR bsxm <> ? COLLATE NOCASE)"),
                    {groupNo, kFinalScoreItem})
         || !q.next()) {
-        fail(queryError(q));
+        failQuery(q);
         return 0;
     }
     const double scores = q.value(0).toDouble();
@@ -145,7 +175,7 @@ double ScoreBook::CalcGroupTotal(int groupNo, bool averaged, bool *ok) const
     } else {
         QSqlQuery b(m_db);
         if (!execBound(b, QStringLiteral("SELECT jbscore FROM groupname WHERE groupno = ? ORDER BY rowid LIMIT 1"), {groupNo})) {
-            fail(queryError(b));
+            failQuery(b);
             return 0;
         }
         const double base = b.next() ? b.value(0).toDouble() : 0.0;
@@ -172,17 +202,20 @@ bool ScoreBook::AddAdjustment(int groupNo, const QString &round, int category, b
 bool ScoreBook::addToRound(Field field, int groupNo, const QString &round, int category, bool averaged, bool subtract,
                            double amount, const QString &cause)
 {
-    m_lastError.clear();
+    clearError();
     if (!std::isfinite(amount))
-        return fail(QStringLiteral("the amount is not a number"));
+        return fail(QStringLiteral("the amount is not a number"), ScoreFailureCause::OutOfRange);
+    if (!withinScoreLimit(amount))
+        return fail(QStringLiteral("the amount is beyond %1").arg(kScoreLimit), ScoreFailureCause::OutOfRange);
     // Points booked on a round of that name would be overwritten by the
     // total at once and never counted.
     if (round == kFinalScoreItem)
-        return fail(QStringLiteral("\"%1\" is the final-score row, not a round").arg(kFinalScoreItem));
+        return refuse(QStringLiteral("\"%1\" is the final-score row, not a round").arg(kFinalScoreItem),
+                      QStringLiteral("「%1」不是环节").arg(kFinalScoreItem));
 
     ScoreTransaction tx(m_db);
     if (!tx.isOpen())
-        return fail(tx.error());
+        return fail(tx.error(), tx.cause());
     const double change = subtract ? -amount : amount;
     if (!writeRoundRow(field, groupNo, round, category, change))
         return false;
@@ -191,25 +224,202 @@ bool ScoreBook::addToRound(Field field, int groupNo, const QString &round, int c
     if (!AppendJournal(groupNo, round, category, columnOf(field == Field::Adjustment), change, cause))
         return false;
     if (!tx.commit())
-        return fail(tx.error());
+        return fail(tx.error(), tx.cause());
+    return true;
+}
+
+bool ScoreBook::ChangeRound(ScoreField field, int groupNo, const QString &round, int category, double change,
+                            const QString &cause)
+{
+    return addToRound(field, groupNo, round, category, averagedTotals(), change < 0, std::fabs(change), cause);
+}
+
+bool ScoreBook::SetGroupTotal(int groupNo, const QString &round, int category, double total, const QString &cause,
+                              double *change)
+{
+    if (change)
+        *change = 0;
+    clearError();
+    if (!withinScoreLimit(total))
+        return fail(QStringLiteral("the total is beyond %1").arg(kScoreLimit), ScoreFailureCause::OutOfRange);
+    bool ok = false;
+    const double current = CalcGroupTotal(groupNo, averagedTotals(), &ok);
+    if (!ok)
+        return false;
+    double adjustment = total - current;
+    if (averagedTotals()) {
+        const std::optional<int> rounds = roundCount();
+        if (!rounds)
+            return false;
+        if (*rounds == 0 && total != current)
+            return refuse(QStringLiteral("an averaged total without rounds stays 0"),
+                          QStringLiteral("没有环节时平均成绩只能为0"));
+        adjustment *= *rounds;
+    }
+    if (adjustment == 0)
+        return true;
+    if (!ChangeRound(ScoreField::Adjustment, groupNo, round, category, adjustment, cause))
+        return false;
+    if (change)
+        *change = adjustment;
+    return true;
+}
+
+QString ScoreBook::undoCause(qint64 journalId)
+{
+    return QStringLiteral("undo of %1").arg(journalId);
+}
+
+std::optional<qint64> ScoreBook::undoneEntry(const QString &cause)
+{
+    static const QRegularExpression pattern(QStringLiteral("^undo of (\\d+)$"));
+    const QRegularExpressionMatch m = pattern.match(cause);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toLongLong();
+}
+
+std::optional<ScoreJournalEntry> ScoreBook::journalEntry(qint64 id) const
+{
+    QSqlQuery q(m_db);
+    if (!execBound(q,
+                   QStringLiteral("SELECT id, at, groupno, \"round\", category, field, amount, cause "
+                                  "FROM qs_score_journal WHERE id = ?"),
+                   {id})) {
+        failQuery(q);
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        refuse(QStringLiteral("no journal entry %1").arg(id), QStringLiteral("没有第%1条记分记录").arg(id));
+        return std::nullopt;
+    }
+    ScoreJournalEntry e;
+    e.id = q.value(0).toLongLong();
+    e.at = q.value(1).toString();
+    e.groupNo = q.value(2).toInt();
+    e.round = q.value(3).toString();
+    if (!q.value(4).isNull())
+        e.category = q.value(4).toInt();
+    e.field = q.value(5).toString();
+    e.amount = q.value(6).toDouble();
+    e.cause = q.value(7).toString();
+    return e;
+}
+
+std::optional<ScoreJournalEntry> ScoreBook::UndoCandidate(std::optional<qint64> journalId) const
+{
+    clearError();
+    bool ok = false;
+    const QList<ScoreJournalEntry> journal = ReadJournal(&ok);
+    if (!ok)
+        return std::nullopt;
+    // Entries taken back, and the undo entries that took them back.
+    QSet<qint64> undone;
+    QSet<qint64> undoEntries;
+    for (const ScoreJournalEntry &e : journal) {
+        if (const std::optional<qint64> target = undoneEntry(e.cause)) {
+            undone.insert(*target);
+            undoEntries.insert(e.id);
+        }
+    }
+    std::optional<ScoreJournalEntry> entry;
+    if (journalId) {
+        for (const ScoreJournalEntry &e : journal)
+            if (e.id == *journalId)
+                entry = e;
+        if (!entry) {
+            refuse(QStringLiteral("no journal entry %1").arg(*journalId), QStringLiteral("没有第%1条记分记录").arg(*journalId));
+            return std::nullopt;
+        }
+    } else {
+        for (auto it = journal.crbegin(); it != journal.crend() && !entry; ++it)
+            if (!undoEntries.contains(it->id) && !undone.contains(it->id))
+                entry = *it;
+        if (!entry) {
+            refuse(QStringLiteral("there is no change to undo"), QStringLiteral("没有可撤销的记分"));
+            return std::nullopt;
+        }
+    }
+    if (undoEntries.contains(entry->id)) {
+        refuse(QStringLiteral("entry %1 is itself an undo").arg(entry->id),
+               QStringLiteral("第%1条本身是撤销记录，不能再撤销").arg(entry->id));
+        return std::nullopt;
+    }
+    if (undone.contains(entry->id)) {
+        refuse(QStringLiteral("entry %1 is undone already").arg(entry->id),
+               QStringLiteral("第%1条已经撤销过了").arg(entry->id));
+        return std::nullopt;
+    }
+    if (!entry->category || (entry->field != columnOf(false) && entry->field != columnOf(true))) {
+        refuse(QStringLiteral("entry %1 names no round row to undo").arg(entry->id),
+               QStringLiteral("第%1条不能撤销（没有对应的环节记录）").arg(entry->id));
+        return std::nullopt;
+    }
+    // A later change of the same row builds on this one, unless it was taken
+    // back itself (a change and its undo cancel out).
+    for (const ScoreJournalEntry &e : journal) {
+        if (e.id <= entry->id || e.groupNo != entry->groupNo || e.category != entry->category
+            || e.round.compare(entry->round, Qt::CaseInsensitive) != 0)
+            continue;
+        if (undone.contains(e.id))
+            continue;
+        if (const std::optional<qint64> target = undoneEntry(e.cause); target && undone.contains(*target) && *target > entry->id)
+            continue;
+        refuse(QStringLiteral("entry %1 cannot be undone: entry %2 changed the same row later").arg(entry->id).arg(e.id),
+               QStringLiteral("第%1条之后第%2条又改了同一组同一环节的分数，不能撤销").arg(entry->id).arg(e.id));
+        return std::nullopt;
+    }
+    return entry;
+}
+
+bool ScoreBook::Undo(qint64 journalId, qint64 *undoId)
+{
+    // Checked and written in one transaction: no second undo slips in
+    // between.
+    clearError();
+    ScoreTransaction tx(m_db);
+    if (!tx.isOpen())
+        return fail(tx.error(), tx.cause());
+    const std::optional<ScoreJournalEntry> entry = UndoCandidate(journalId);
+    if (!entry)
+        return false;
+    const Field field = entry->field == columnOf(true) ? Field::Adjustment : Field::Score;
+    if (!ChangeRound(field, entry->groupNo, entry->round, *entry->category, -entry->amount, undoCause(entry->id)))
+        return false;
+    QSqlQuery last(m_db);
+    const qint64 id = last.exec(QStringLiteral("SELECT MAX(id) FROM qs_score_journal")) && last.next() ? last.value(0).toLongLong() : 0;
+    if (!tx.commit())
+        return fail(tx.error(), tx.cause());
+    if (undoId)
+        *undoId = id;
     return true;
 }
 
 bool ScoreBook::writeRoundRow(Field field, int groupNo, const QString &round, int category, double change)
 {
     const QString column = columnOf(field == Field::Adjustment);
-    QSqlQuery q(m_db);
     // Only the first matching row: a duplicate left by a hand edit must not
     // receive the points twice.
-    if (!execBound(q,
-                   QStringLiteral("UPDATE XS_BSXM SET %1 = COALESCE(%1, 0) + ? WHERE rowid = "
-                                  "(SELECT rowid FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE AND lb = ? "
-                                  "ORDER BY rowid LIMIT 1)")
+    QSqlQuery find(m_db);
+    if (!execBound(find,
+                   QStringLiteral("SELECT rowid, %1 FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE AND lb = ? "
+                                  "ORDER BY rowid LIMIT 1")
                        .arg(column),
-                   {change, groupNo, round, category}))
-        return fail(queryError(q));
-    if (q.numRowsAffected() > 0)
+                   {groupNo, round, category}))
+        return failQuery(find);
+    if (find.next()) {
+        const qint64 rowid = find.value(0).toLongLong();
+        const double value = find.value(1).toDouble() + change;
+        find.finish();
+        if (!withinScoreLimit(value))
+            return fail(QStringLiteral("the round row would hold %1, beyond %2").arg(value).arg(kScoreLimit),
+                        ScoreFailureCause::OutOfRange);
+        QSqlQuery q(m_db);
+        if (!execBound(q, QStringLiteral("UPDATE XS_BSXM SET %1 = ? WHERE rowid = ?").arg(column), {value, rowid}))
+            return failQuery(q);
         return true;
+    }
+    find.finish();
 
     bool ok = false;
     const QString name = nameOrEmpty(GetGroupName(groupNo, &ok));
@@ -223,20 +433,20 @@ bool ScoreBook::writeRoundRow(Field field, int groupNo, const QString &round, in
     if (!execBound(ins,
                    QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, lb, %1) VALUES (?, ?, ?, ?, ?, ?)").arg(column),
                    {groupNo, name, roundNo, round, category, change}))
-        return fail(queryError(ins));
+        return failQuery(ins);
     return true;
 }
 
 bool ScoreBook::RefreshGroupTotal(int groupNo, bool averaged, std::optional<int> finalRowCategory)
 {
-    m_lastError.clear();
+    clearError();
     ScoreTransaction tx(m_db);
     if (!tx.isOpen())
-        return fail(tx.error());
+        return fail(tx.error(), tx.cause());
     if (!refreshTotals(groupNo, averaged, finalRowCategory))
         return false;
     if (!tx.commit())
-        return fail(tx.error());
+        return fail(tx.error(), tx.cause());
     return true;
 }
 
@@ -246,6 +456,9 @@ bool ScoreBook::refreshTotals(int groupNo, bool averaged, std::optional<int> fin
     const double total = CalcGroupTotal(groupNo, averaged, &ok);
     if (!ok)
         return false;
+    if (!withinScoreLimit(total))
+        return fail(QStringLiteral("the total would be %1, beyond %2").arg(total).arg(kScoreLimit),
+                    ScoreFailureCause::OutOfRange);
     const std::optional<int> rounds = roundCount();
     if (!rounds)
         return false;
@@ -253,7 +466,7 @@ bool ScoreBook::refreshTotals(int groupNo, bool averaged, std::optional<int> fin
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("UPDATE XS_BSXM SET bh2 = ?, FS = ? WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE"),
                    {*rounds + 1, total, groupNo, kFinalScoreItem}))
-        return fail(queryError(q));
+        return failQuery(q);
     if (q.numRowsAffected() == 0) {
         const QString name = nameOrEmpty(GetGroupName(groupNo, &ok));
         if (!ok)
@@ -262,14 +475,14 @@ bool ScoreBook::refreshTotals(int groupNo, bool averaged, std::optional<int> fin
         if (!execBound(ins, QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, lb, FS) VALUES (?, ?, ?, ?, ?, ?)"),
                        {groupNo, name, *rounds + 1, kFinalScoreItem,
                         finalRowCategory ? QVariant(*finalRowCategory) : QVariant(), total}))
-            return fail(queryError(ins));
+            return failQuery(ins);
     }
 
     // A group without a groupname row keeps its sheet but has no total to
     // write.
     QSqlQuery g(m_db);
     if (!execBound(g, QStringLiteral("UPDATE groupname SET FenShu = ? WHERE groupno = ?"), {total, groupNo}))
-        return fail(queryError(g));
+        return failQuery(g);
     return true;
 }
 
@@ -281,19 +494,19 @@ bool ScoreBook::AppendJournal(int groupNo, const QString &round, std::optional<i
                    QStringLiteral("INSERT INTO qs_score_journal (at, groupno, \"round\", category, field, amount, cause) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {journalTime(), groupNo, round, category ? QVariant(*category) : QVariant(), field, amount, cause}))
-        return fail(queryError(q));
+        return failQuery(q);
     return true;
 }
 
 QList<ScoreJournalEntry> ScoreBook::ReadJournal(bool *ok) const
 {
-    m_lastError.clear();
+    clearError();
     setOk(ok, false);
     QList<ScoreJournalEntry> out;
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT id, at, groupno, \"round\", category, field, amount, cause "
                                "FROM qs_score_journal ORDER BY id"))) {
-        fail(queryError(q));
+        failQuery(q);
         return out;
     }
     while (q.next()) {
@@ -315,10 +528,10 @@ QList<ScoreJournalEntry> ScoreBook::ReadJournal(bool *ok) const
 
 QVariant ScoreBook::lookupValue(const QString &sql, const QList<QVariant> &values, bool *ok) const
 {
-    m_lastError.clear();
+    clearError();
     QSqlQuery q(m_db);
     if (!execBound(q, sql, values)) {
-        fail(queryError(q));
+        failQuery(q);
         setOk(ok, false);
         return QVariant();
     }

@@ -7,11 +7,20 @@
 //
 // Lookups compare whole values, ignore the case of Latin letters and take the
 // first matching row; every value is bound as a parameter.
+//
+// A change whose round row or total would not be a finite number within
+// kScoreLimit is refused before anything is written. A failure keeps its
+// cause (lastCause(): busy, read-only, disk full ...) for the operator's
+// message.
+#include "scorefailure.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <optional>
+
+class QSqlQuery;
 
 namespace qs {
 
@@ -49,6 +58,9 @@ struct ScoreJournalEntry
     QString cause;
 };
 
+// Which column of a round row a change books.
+enum class ScoreField { Score, Adjustment }; // FS, JJF
+
 class ScoreBook
 {
 public:
@@ -59,6 +71,12 @@ public:
     // The averaged flag the scoring mode asks for: only "平均分" (mode 1)
     // divides by the number of rounds; sum and ratio sum add up the rounds.
     bool averagedTotals() const { return m_settings.scoringMode == int(ScoreMode::Average); }
+    // Whether questions and manual changes are recorded at all: sum and
+    // average record, ratio sum records nothing.
+    bool recordsChanges() const
+    {
+        return m_settings.scoringMode == int(ScoreMode::Sum) || m_settings.scoringMode == int(ScoreMode::Average);
+    }
     // A value for display in ScoreFormat, rounded half away from zero.
     QString formatScore(double value) const;
 
@@ -79,6 +97,28 @@ public:
     // The same for manual additions and deductions (JJF).
     bool AddAdjustment(int groupNo, const QString &round, int category, bool averaged, bool subtract, double amount,
                        const QString &cause = QString());
+    // The same with the book's own scoring mode (averaged in "平均分"):
+    // adds the signed `change` to `field` of the round row.
+    bool ChangeRound(ScoreField field, int groupNo, const QString &round, int category, double change,
+                     const QString &cause);
+    // Books the adjustment (JJF, in `round`) that makes the group's total
+    // `total` in the book's scoring mode, journalled with `cause`: a total
+    // read back from a handset. Nothing is written when the total is already
+    // that value. `change` receives the adjustment booked.
+    bool SetGroupTotal(int groupNo, const QString &round, int category, double total, const QString &cause,
+                       double *change = nullptr);
+
+    // Taking back a change: the inverse amount is booked on the same row
+    // through the same routine, journalled with the cause "undo of N". The
+    // entry to take back is `journalId`, or without it the latest change that
+    // is neither an undo nor undone. Refused (false, lastCause() Refused) for
+    // an unknown entry, an entry already undone, an undo itself, or an entry
+    // whose row a later change (not itself taken back) depends on.
+    std::optional<ScoreJournalEntry> UndoCandidate(std::optional<qint64> journalId = std::nullopt) const;
+    bool Undo(qint64 journalId, qint64 *undoId = nullptr);
+    static QString undoCause(qint64 journalId);
+    // The entry an undo entry takes back; nullopt for any other cause.
+    static std::optional<qint64> undoneEntry(const QString &cause);
 
     // For screens that write a round row themselves (judges' scoring, voting):
     // rewrites the final-score row (bh2 := rounds + 1, FS := total; appended
@@ -102,21 +142,30 @@ public:
 
     // Why the last call failed.
     QString lastError() const { return m_lastError; }
+    ScoreFailureCause lastCause() const { return m_lastCause; }
+    // The cause in the operator's words; for a refusal, the reason itself.
+    QString lastCauseText() const;
 
 private:
-    enum class Field { Score, Adjustment };
+    using Field = ScoreField;
     bool addToRound(Field field, int groupNo, const QString &round, int category, bool averaged, bool subtract,
                     double amount, const QString &cause);
     bool writeRoundRow(Field field, int groupNo, const QString &round, int category, double change);
+    std::optional<ScoreJournalEntry> journalEntry(qint64 id) const;
     std::optional<int> roundCount() const;
     bool refreshTotals(int groupNo, bool averaged, std::optional<int> finalRowCategory);
     QVariant lookupValue(const QString &sql, const QList<QVariant> &values, bool *ok) const;
     QVariant roundNoOfKind(const QString &round, int category, bool *ok) const;
-    bool fail(const QString &message) const;
+    bool fail(const QString &message, ScoreFailureCause cause = ScoreFailureCause::Other) const;
+    bool failQuery(const QSqlQuery &q) const;
+    void clearError() const;
+    bool refuse(const QString &message, const QString &operatorText) const;
 
     QSqlDatabase m_db;
     ScoreSettings m_settings;
     mutable QString m_lastError;
+    mutable ScoreFailureCause m_lastCause = ScoreFailureCause::None;
+    mutable QString m_refusal;
 };
 
 } // namespace qs

@@ -2,6 +2,8 @@
 
 #include "quizports.h"
 
+#include "scoring/scorefailure.h"
+
 #include <cmath>
 
 namespace qs {
@@ -91,18 +93,23 @@ void AllAnswerRound::judge()
     const auto points = pointsValue(round.Points);
     const bool recordable = !m_judged && points && (m_rules.scoringMode == 0 || m_rules.scoringMode == 1);
     const double amount = points ? *points * round.ScoreRatio : 0.0;
+    const auto record = [&](int group, bool subtract) {
+        if (!recordable)
+            return;
+        if (!m_recorder.addRoundScore(group, round.RoundName, category().toInt(), m_rules.scoringMode == 1, subtract,
+                                      amount))
+            emit recordFailed(group, scoreNotRecordedMessage(
+                                         scoreChangeText(group, round.RoundName, subtract ? -amount : amount),
+                                         m_recorder.failureCause()));
+    };
     for (Column &c : m_columns) {
         const bool right = !c.keys.isEmpty() && c.keys == answer;
         if (right) {
             c.points = round.Points;
-            if (recordable)
-                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(), m_rules.scoringMode == 1,
-                                         false, amount);
+            record(c.group, false);
         } else if (m_deductWrong) {
             c.points = QLatin1Char('-') + round.Points;
-            if (recordable)
-                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(), m_rules.scoringMode == 1,
-                                         true, amount);
+            record(c.group, true);
         } else {
             c.points = QStringLiteral("0");
         }

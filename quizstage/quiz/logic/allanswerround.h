@@ -83,6 +83,9 @@ public:
 signals:
     void tableChanged();
     void indicatorsChanged();
+    // A group's points were not recorded by "答案": what and why, for the
+    // operator; its total in the table stays the stored one.
+    void recordFailed(int group, const QString &message);
 
 private:
     QString displayedChoices(const QString &keys) const;

@@ -6,6 +6,8 @@
 #include "questiontimer.h"
 #include "quizports.h"
 
+#include "core/dialogs.h"
+
 namespace qs {
 
 QuestionSession::QuestionSession(const QuestionServices &services, QuizStateRef state, const QuestionConfig &config,
@@ -24,6 +26,11 @@ QuestionSession::QuestionSession(const QuestionServices &services, QuizStateRef 
     m_allAnswer = std::make_unique<AllAnswerRound>(state, services.recorder, services.groups);
     m_buzzerReset = std::make_unique<BuzzerReset>(services.hardware);
     setConfig(config);
+    // A score that was not recorded is told to the operator, never dropped.
+    Dialogs *dialogs = &services.dialogs;
+    const auto tell = [dialogs](int, const QString &message) { dialogs->warning(message); };
+    connect(m_scores.get(), &ScoreDesk::recordFailed, this, tell);
+    connect(m_allAnswer.get(), &AllAnswerRound::recordFailed, this, tell);
     connect(m_buzz.get(), &BuzzInMachine::contestantPicked, this,
             [this](int group, ContestantEvent event) { onContestantPicked(group, int(event)); });
 }

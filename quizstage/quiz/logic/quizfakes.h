@@ -58,10 +58,12 @@ public:
         return true;
     }
     double groupScore(int group) const override { return totals.value(group); }
+    QString failureCause() const override { return failing ? cause : QString(); }
 
     QList<Call> calls;
     QMap<int, double> totals;
     bool failing = false;
+    QString cause = QStringLiteral("数据库被占用");
 };
 
 class FixedGroupDirectory : public GroupDirectory

@@ -41,6 +41,9 @@ public:
     // nothing was recorded (database error).
     virtual bool addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract,
                                double amount) = 0;
+    // Why the last addRoundScore failed, in the operator's words
+    // ("数据库被占用" ...).
+    virtual QString failureCause() const { return QString(); }
     // groupname.FenShu; 0 for an unknown group.
     virtual double groupScore(int group) const = 0;
 };

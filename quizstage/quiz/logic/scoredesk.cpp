@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/programfolder.h"
 #include "core/sound.h"
+#include "scoring/scorefailure.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ std::optional<double> pointsValue(const QString &points)
 {
     bool ok = false;
     const double v = points.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok || !withinScoreLimit(v))
         return std::nullopt;
     return v;
 }
@@ -133,13 +134,23 @@ void ScoreDesk::record(int group, ScoreChange change, const QString &points)
     const QString c = category();
     if (!recordedCategories.contains(c) || (m_rules.scoringMode != 0 && m_rules.scoringMode != 1))
         return;
+    const QString round = m_state.round->RoundName;
     const auto p = pointsValue(points);
-    if (!p)
+    if (!p) {
+        // Not a number: nothing to record, as before. A number too large to
+        // add up is said.
+        bool numeric = false;
+        const double typed = points.trimmed().toDouble(&numeric);
+        if (numeric)
+            emit recordFailed(group, scoreNotRecordedMessage(scoreChangeText(group, round, change == ScoreChange::Deduct ? -typed : typed),
+                                                             scoreFailureCauseText(ScoreFailureCause::OutOfRange)));
         return;
+    }
     const double amount = *p * m_state.round->ScoreRatio;
-    if (!m_recorder.addRoundScore(group, m_state.round->RoundName, c.toInt(), m_rules.scoringMode == 1,
-                                  change == ScoreChange::Deduct, amount))
-        emit recordFailed(group);
+    const bool subtract = change == ScoreChange::Deduct;
+    if (!m_recorder.addRoundScore(group, round, c.toInt(), m_rules.scoringMode == 1, subtract, amount))
+        emit recordFailed(group, scoreNotRecordedMessage(scoreChangeText(group, round, subtract ? -amount : amount),
+                                                         m_recorder.failureCause()));
 }
 
 void ScoreDesk::changeScore(ScoreChange change, const QString &contestant, const QString &points)

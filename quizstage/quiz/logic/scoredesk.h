@@ -78,8 +78,10 @@ signals:
     void panelChanged(const qs::ScorePanel &panel);
     // A group's new total after "加分"/"减分", in ScoreFormat.
     void groupTotalChanged(int group, const QString &total);
-    // The score routine reported a failure: nothing was recorded.
-    void recordFailed(int group);
+    // A change was not recorded (the score routine failed, or the points
+    // are beyond what a total may hold): `message` says what and why, for
+    // the operator. The total shown stays the stored one.
+    void recordFailed(int group, const QString &message);
 
 private:
     enum class Origin { Panel, ScoreChange };
@@ -105,7 +107,8 @@ private:
     ScorePanel m_panel;
 };
 
-// Points of the points box as a number; nullopt when it is not one.
+// Points of the points box as a number; nullopt when it is not one or is
+// beyond what a total may hold (kScoreLimit).
 std::optional<double> pointsValue(const QString &points);
 
 } // namespace qs

@@ -1,6 +1,7 @@
 #include "roundmenuscorepanel.h"
 
 #include "handsetscorelink.h"
+#include "roundmenuscoredesk.h"
 
 #include "core/layoutstore.h"
 #include "core/numbers.h"
@@ -13,11 +14,9 @@
 #include "scoring/scorebook.h"
 
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QVariant>
-#include <cmath>
 
 namespace qs {
 
@@ -41,6 +40,7 @@ RoundMenuScorePanel::RoundMenuScorePanel(StageContext &context, HandsetScoreLink
     , m_context(context)
     , m_link(link)
     , m_book(std::make_unique<ScoreBook>(context.db(), ScoreSettings::fromDataModule(context.dm)))
+    , m_desk(new RoundMenuScoreDesk(*m_book, link, context.dialogs(), this))
 {
     setFrameShape(QFrame::NoFrame);
     setGeometry((1024 - kDefaultWidth) / 2, kDefaultTop, kDefaultWidth, kDefaultHeight);
@@ -57,6 +57,11 @@ RoundMenuScorePanel::RoundMenuScorePanel(StageContext &context, HandsetScoreLink
     m_round = new QComboBox(this);
     m_points = new QLineEdit(QStringLiteral("10"), this);
     m_points->setAlignment(Qt::AlignCenter);
+    // Only numbers a total may hold.
+    auto *range = new QDoubleValidator(-kScoreLimit, kScoreLimit, 6, m_points);
+    range->setNotation(QDoubleValidator::StandardNotation);
+    range->setLocale(QLocale::c());
+    m_points->setValidator(range);
     m_group = new QComboBox(this);
     const QFont inputs = stageFont(QStringLiteral("宋体"), 14, false);
     for (QWidget *w : {static_cast<QWidget *>(m_round), static_cast<QWidget *>(m_points), static_cast<QWidget *>(m_group)})
@@ -78,6 +83,14 @@ RoundMenuScorePanel::RoundMenuScorePanel(StageContext &context, HandsetScoreLink
     connect(m_read, &StageLabel::clicked, this, &RoundMenuScorePanel::readScores);
     connect(m_round, &QComboBox::currentTextChanged, this, &RoundMenuScorePanel::roundChanged);
     connect(&m_link, &HandsetScoreLink::lampChanged, this, &RoundMenuScorePanel::showLamp);
+    connect(m_desk, &RoundMenuScoreDesk::busyChanged, this, &RoundMenuScorePanel::setBusy);
+    connect(m_desk, &RoundMenuScoreDesk::groupShown, this, [this](int group, const QString &total) {
+        m_groupNo->setText(QString::number(group));
+        m_score->setText(total);
+        m_groupNo->repaint();
+        m_score->repaint();
+    });
+    connect(m_desk, &RoundMenuScoreDesk::totalChanged, this, &RoundMenuScorePanel::showTotal);
     hide();
 }
 
@@ -113,15 +126,17 @@ void RoundMenuScorePanel::roundChanged()
     m_points->setText(pointsOfRound(m_context.db(), m_round->currentText()));
 }
 
-QList<RoundMenuScorePanel::Group> RoundMenuScorePanel::groups() const
+std::optional<int> RoundMenuScorePanel::chosenGroup() const
 {
-    QList<Group> list;
-    QSqlQuery q(m_context.db());
-    q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("SELECT groupno, ID, FenShu FROM groupname ORDER BY groupno")))
-        while (q.next())
-            list.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
-    return list;
+    if (m_group->currentText() == allGroups())
+        return std::nullopt;
+    return m_groupNo->text().toInt();
+}
+
+void RoundMenuScorePanel::showTotal(int group, const QString &total)
+{
+    if (m_groupNo->text() == QString::number(group))
+        m_score->setText(total);
 }
 
 void RoundMenuScorePanel::rebuild()
@@ -178,7 +193,7 @@ void RoundMenuScorePanel::rebuild()
     setAutoFillBackground(!cells.Transparent);
     hide();
     m_points->hide();
-    const QList<Group> list = groups();
+    const QList<PanelGroup> list = m_desk->groups();
     cells.Cols = qMin(cells.Cols, int(list.size()));
     cells.Left = (width() - cells.Cols * cells.Width - (cells.Cols - 1) * cells.ColGap) / 2;
     m_groupColor = cells.FontColor;
@@ -214,7 +229,7 @@ void RoundMenuScorePanel::rebuild()
     {
         QSignalBlocker block(m_group);
         m_group->clear();
-        for (const Group &g : list)
+        for (const PanelGroup &g : list)
             m_group->addItem(QString::number(g.number));
         m_group->addItem(allGroups());
     }
@@ -236,7 +251,7 @@ void RoundMenuScorePanel::selectGroup(int index)
     const QString number = m_cellCaptions[index]->text();
     m_group->setCurrentText(number);
     m_groupNo->setText(number);
-    m_score->setText(m_book->formatScore(m_book->GetGroupScore(number.toInt())));
+    m_score->setText(m_desk->storedTotalText(number.toInt()));
 }
 
 void RoundMenuScorePanel::setBusy(bool busy)
@@ -257,98 +272,36 @@ void RoundMenuScorePanel::deductPoints()
 
 void RoundMenuScorePanel::changePoints(bool subtract)
 {
-    if (m_link.isBusy() || !m_add->isEnabled())
+    if (!m_add->isEnabled())
         return;
-    bool numeric = false;
-    const double points = m_points->text().trimmed().toDouble(&numeric);
-    if (!numeric)
-        return;
-    const QString round = m_round->currentText();
-    const double ratio = m_book->GetRoundRatio(round);
-    const int category = m_book->GetRoundKind(round).toInt();
-    const int mode = m_context.dm.ScoringMode;
-    const double amount = ratio * points;
-    const QString cause = subtract ? QStringLiteral("减分") : QStringLiteral("加分");
-    // Sum (0) and average (1) record; ratio sum (2) records nothing.
-    const auto record = [this, mode, round, category, subtract, amount, cause](int group) {
-        if (mode == 0 || mode == 1)
-            m_book->AddAdjustment(group, round, category, mode == 1, subtract, amount, cause);
-    };
-
-    const QList<Group> all = groups();
-    QList<HandsetScoreLink::GroupTarget> targets;
-    if (m_group->currentText() != allGroups()) {
-        const int number = m_groupNo->text().toInt();
-        for (const Group &g : all)
-            if (g.number == number)
-                targets.append({g.number, g.handset, 0});
-    } else {
-        for (const Group &g : all)
-            targets.append({g.number, g.handset, 0});
-    }
-    if (targets.isEmpty())
-        return;
-    setBusy(true);
-    // Each group in turn: record, show (the walk is seen), send.
-    m_link.sendScores(
-        targets,
-        [this, record](HandsetScoreLink::GroupTarget &t) {
-            record(t.number);
-            const double total = m_book->GetGroupScore(t.number);
-            t.value = int(std::lround(total));
-            m_groupNo->setText(QString::number(t.number));
-            m_score->setText(m_book->formatScore(total));
-            m_groupNo->repaint();
-            m_score->repaint();
-        },
-        [this] { setBusy(false); });
+    m_desk->changePoints(chosenGroup(), m_round->currentText(), m_points->text(), subtract);
 }
 
 void RoundMenuScorePanel::syncScores()
 {
-    if (m_link.isBusy() || !m_sync->isEnabled())
+    if (!m_sync->isEnabled())
         return;
-    QList<HandsetScoreLink::GroupTarget> targets;
-    const QList<Group> all = groups();
-    if (m_link.serialModel()) {
-        for (const Group &g : all)
-            targets.append({g.number, g.handset, qMax(0, int(g.score))});
-    } else if (m_link.keypadModel()) {
-        const bool everyone = m_group->currentText() == allGroups();
-        for (const Group &g : all)
-            if (everyone || QString::number(g.number) == m_group->currentText())
-                targets.append({g.number, g.handset, int(g.score)});
-    }
-    if (targets.isEmpty())
-        return;
-    setBusy(true);
-    m_link.sendScores(targets, nullptr, [this] { setBusy(false); });
+    // "同步分" on the keypads goes to the group in the box; "全选" or the
+    // wired displays, to every group.
+    std::optional<int> group;
+    if (m_group->currentText() != allGroups())
+        group = m_group->currentText().toInt();
+    m_desk->syncScores(group);
 }
 
 void RoundMenuScorePanel::readScores()
 {
-    if (m_link.isBusy() || !m_read->isEnabled())
+    if (!m_read->isEnabled())
         return;
-    QList<int> numbers;
-    const bool everyone = m_group->currentText() == allGroups();
-    for (const Group &g : groups())
-        if (everyone || QString::number(g.number) == m_group->currentText())
-            numbers << g.number;
-    if (numbers.isEmpty())
-        return;
-    setBusy(true);
-    m_link.readScores(
-        numbers,
-        [this](int group, int value) {
-            QSqlQuery q(m_context.db());
-            q.prepare(QStringLiteral("UPDATE groupname SET FenShu = ? WHERE groupno = ?"));
-            q.addBindValue(value);
-            q.addBindValue(group);
-            q.exec();
-            if (m_groupNo->text() == QString::number(group))
-                m_score->setText(m_book->formatScore(value));
-        },
-        [this] { setBusy(false); });
+    std::optional<int> group;
+    if (m_group->currentText() != allGroups())
+        group = m_group->currentText().toInt();
+    m_desk->readScores(group, m_round->currentText());
+}
+
+void RoundMenuScorePanel::undoLast()
+{
+    m_desk->undoLast();
 }
 
 } // namespace qs

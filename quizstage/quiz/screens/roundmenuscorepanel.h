@@ -2,12 +2,14 @@
 // The round menu's score panel (RzPanel1): points added or deducted by hand
 // for one group or all groups, and the scores sent to ("同步分") or read
 // from ("读取分") the contestants' handsets. Shown after "记分" opened the
-// handset link, hidden by any other command.
+// handset link, hidden by any other command. The view only: what each
+// action does is RoundMenuScoreDesk's.
 #include "core/records.h"
 
 #include <QFrame>
 #include <QList>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -16,6 +18,7 @@ class QLineEdit;
 namespace qs {
 
 class HandsetScoreLink;
+class RoundMenuScoreDesk;
 class ScoreBook;
 class StageContext;
 class StageLabel;
@@ -40,6 +43,10 @@ public:
     void deductPoints();  // "减分"
     void syncScores();    // "同步分"
     void readScores();    // "读取分"
+    // Takes back the latest change after the operator confirms (Ctrl+Z on
+    // the round menu while the panel shows).
+    void undoLast();
+    RoundMenuScoreDesk &desk() const { return *m_desk; }
 
     QLabel *groupLabel() const { return m_groupNo; }
     QLabel *scoreLabel() const { return m_score; }
@@ -57,14 +64,10 @@ signals:
     void closeRequested();
 
 private:
-    struct Group
-    {
-        int number = 0;
-        int handset = 0;
-        double score = 0;
-    };
-    QList<Group> groups() const;
+    // The group chosen in the group box; nullopt for "全选".
+    std::optional<int> chosenGroup() const;
     void changePoints(bool subtract);
+    void showTotal(int group, const QString &total);
     void setBusy(bool busy);
     void showLamp(bool red);
     StageLabel *caption(const QString &text, const QRect &geometry);
@@ -72,6 +75,7 @@ private:
     StageContext &m_context;
     HandsetScoreLink &m_link;
     std::unique_ptr<ScoreBook> m_book;
+    RoundMenuScoreDesk *m_desk = nullptr;
     QLabel *m_groupNo = nullptr;
     QLabel *m_score = nullptr;
     QComboBox *m_round = nullptr;

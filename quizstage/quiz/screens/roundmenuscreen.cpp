@@ -188,6 +188,12 @@ void TF_JSZJM::runCommand(const QString &name)
 
 bool TF_JSZJM::FormKeyDown(QKeyEvent *event)
 {
+    // Ctrl+Z while the score panel shows: take back the latest score change.
+    if (event->key() == Qt::Key_Z && event->modifiers().testFlag(Qt::ControlModifier)) {
+        if (m_panel && m_panel->isVisible())
+            m_panel->undoLast();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_F6:
         runCommand(QStringLiteral("计时"));

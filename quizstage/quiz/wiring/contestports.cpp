@@ -18,6 +18,11 @@ double BookScoreRecorder::groupScore(int group) const
     return m_book.GetGroupScore(group);
 }
 
+QString BookScoreRecorder::failureCause() const
+{
+    return m_book.lastCauseText();
+}
+
 namespace {
 GroupEntry entryOf(const QSqlQuery &q)
 {

@@ -18,6 +18,7 @@ public:
     bool addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract,
                        double amount) override;
     double groupScore(int group) const override;
+    QString failureCause() const override;
 
 private:
     ScoreBook &m_book;

@@ -28,6 +28,7 @@ private slots:
     void allAnswerJudging();
     void allAnswerCollection();
     void allAnswerDigits();
+    void failedRecordIsTold();
     void indicatorLayout_data();
     void indicatorLayout();
 };
@@ -279,6 +280,46 @@ void TestScoring::allAnswerJudging()
     r.session->resetAllAnswer();
     QVERIFY(!a.judged());
     QCOMPARE(a.cell(AllAnswerRound::ChoicesRow, 1), QString());
+}
+
+// A change the score routine could not store is told to the operator with
+// what was not recorded and why; the panel keeps the stored total.
+void TestScoring::failedRecordIsTold()
+{
+    QuizRig r(rigSettings(), QStringLiteral("0"));
+    r.recorder.totals[5] = 20;
+    r.recorder.failing = true;
+    r.store.round.ScoreRatio = 1.5;
+    r.session->setContestant(QStringLiteral("5"));
+    r.session->setPoints(QStringLiteral("10"));
+    QVERIFY(r.session->runCommand(QStringLiteral("加分")));
+    QCOMPARE(r.dialogs.messages.size(), size_t(1));
+    QCOMPARE(r.dialogs.messages.front().kind, QStringLiteral("warning"));
+    QCOMPARE(r.dialogs.messages.front().text,
+             QStringLiteral("分数未记录：5号台「抢答题」加15分\n原因：数据库被占用\n显示的是数据库中保存的成绩。"));
+    QCOMPARE(r.session->scores().panel(), (ScorePanel{true, QStringLiteral("5号台"), QStringLiteral("成绩：20.00")}));
+
+    // Points beyond what a total may hold are not taken either.
+    r.recorder.failing = false;
+    r.session->setPoints(QStringLiteral("1e308"));
+    QVERIFY(r.session->runCommand(QStringLiteral("减分")));
+    QCOMPARE(r.recorder.calls.size(), 1);
+    QCOMPARE(r.dialogs.messages.size(), size_t(2));
+    QVERIFY(r.dialogs.messages.back().text.contains(QStringLiteral("超出范围")));
+
+    // "答案" in an all-answer round: each group not recorded is told.
+    QuizRig a(rigSettings(), QStringLiteral("5"));
+    a.groups = FixedGroupDirectory::numbered(2);
+    a.recorder.failing = true;
+    a.store.round.AnswerText = QStringLiteral("A");
+    a.session->resetAllAnswer();
+    a.session->keypadAnswer(101, QStringLiteral("A"));
+    a.session->keypadAnswer(102, QStringLiteral("A"));
+    a.session->judgeAllAnswers();
+    QCOMPARE(a.recorder.calls.size(), 2);
+    QCOMPARE(a.dialogs.messages.size(), size_t(2));
+    QVERIFY(a.dialogs.messages.back().text.startsWith(QStringLiteral("分数未记录：2号台「抢答题」加")));
+    QCOMPARE(a.session->allAnswer().cell(AllAnswerRound::TotalRow, 1), QStringLiteral("00"));
 }
 
 void TestScoring::allAnswerCollection()

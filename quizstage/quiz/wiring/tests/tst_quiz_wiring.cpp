@@ -8,6 +8,7 @@
 #include "quiz/wiring/wiredquestioncontrol.h"
 
 #include "quiz/screens/tests/quizscreenfixture.h"
+#include "scoring/tests/lockholder.h"
 
 #include "input/buzzermodels.h"
 #include "input/padlibrary.h"
@@ -78,6 +79,8 @@ private slots:
     void consoleRound();
     void consoleScoresAllGroups();
     void consoleOpensFromTheLauncher();
+    void scoreNotStored_data();
+    void scoreNotStored();
 
 private:
     struct Stage
@@ -353,6 +356,73 @@ void TstQuizWiring::consoleScoresAllGroups()
         if (cells[i].group)
             QCOMPARE(view.gridScores()[i]->text(), view.console().scoreText(*cells[i].group));
     QVERIFY(view.gridScores().first()->text() != QString::number(totals.first()));
+}
+
+void TstQuizWiring::scoreNotStored_data()
+{
+    QTest::addColumn<bool>("console");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("question screen, another writer's lock") << false << false << QStringLiteral("数据库被占用");
+    QTest::newRow("question screen, read-only") << false << true << QStringLiteral("只读");
+    QTest::newRow("buzzer console, another writer's lock") << true << false << QStringLiteral("数据库被占用");
+}
+
+// "加分" ("=") that cannot be stored: the operator is told what was not
+// recorded and why, nothing is journalled, the shown total is the stored one.
+void TstQuizWiring::scoreNotStored()
+{
+    QFETCH(bool, console);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, cause);
+    Stage s = console ? openConsole() : openScreen(model::ktb40(), QStringLiteral("先判"), category::kBuzzIn);
+    QVERIFY(s.control);
+    test::QuizScreenFixture &f = *s.fixture;
+    const auto value = [&f](const QString &sql) {
+        QSqlQuery q(f.db());
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    };
+    const double before = value(QStringLiteral("SELECT FenShu FROM groupname WHERE groupno = 3")).toDouble();
+    const int journal = value(QStringLiteral("SELECT COUNT(*) FROM qs_score_journal")).toInt();
+    if (console) {
+        ConsoleView &view = *s.control->consoleView();
+        for (int i = 0; i < view.console().rounds().size(); ++i)
+            if (view.console().rounds()[i].category == QLatin1String("2"))
+                view.roundBox()->setCurrentIndex(i);
+        view.contestantBox()->setEditText(QStringLiteral("3"));
+        s.control->consoleView()->pointsBox()->setText(QStringLiteral("5"));
+    } else {
+        s.screen->contestantBox()->setEditText(QStringLiteral("3"));
+    }
+    f.dialogs.messages.clear();
+    {
+        std::unique_ptr<test::LockHolder> lock;
+        QSqlQuery q(f.db());
+        if (readOnly)
+            QVERIFY(q.exec(QStringLiteral("PRAGMA query_only = ON")));
+        else
+            lock = std::make_unique<test::LockHolder>(f.folder.databaseFile());
+        QVERIFY(!lock || lock->locked());
+        s.screen->RunCommand(QStringLiteral("加分"));
+        if (readOnly)
+            QVERIFY(q.exec(QStringLiteral("PRAGMA query_only = OFF")));
+    }
+    QCOMPARE(value(QStringLiteral("SELECT FenShu FROM groupname WHERE groupno = 3")).toDouble(), before);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM qs_score_journal")).toInt(), journal);
+    QStringList warnings;
+    for (const auto &m : f.dialogs.messages)
+        if (m.kind == QStringLiteral("warning") && m.text.startsWith(QStringLiteral("分数未记录：3号台")))
+            warnings << m.text;
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(cause), qPrintable(warnings.first()));
+    if (!console) {
+        const ScorePanelView &panel = s.control->scorePanel();
+        QCOMPARE(panel.line2()->text(), QStringLiteral("成绩：") + s.control->session().scores().formatTotal(before));
+    }
+    // Once the database is free again the same command is stored.
+    s.screen->RunCommand(QStringLiteral("加分"));
+    QVERIFY(value(QStringLiteral("SELECT FenShu FROM groupname WHERE groupno = 3")).toDouble() != before);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM qs_score_journal")).toInt(), journal + 1);
 }
 
 void TstQuizWiring::consoleOpensFromTheLauncher()

@@ -7,6 +7,7 @@
 //   score total DIR GROUP [--averaged]
 //   score show DIR
 //   score log DIR
+//   score undo DIR [JOURNAL_ID]
 //
 // DIR is the program folder (its Res/database/qzbank.db is used).
 #include <QString>
@@ -27,8 +28,7 @@ QString scoreCommandUsage();
 
 namespace admin {
 class CommandTable;
-// Adds the "score" command to quizstage-admin (listed in the tool's
-// commandgroups.def); defined only in builds that have the tool.
+// Adds the "score" command to quizstage-admin (listed in commandgroups.def).
 void registerScoreCommands(CommandTable &table);
 } // namespace admin
 

@@ -1,6 +1,7 @@
-#include "scoring/adminscore.h"
+#include "commands/score.h"
 
-#include "scoretestdb.h"
+#include "scoring/tests/lockholder.h"
+#include "scoring/tests/scoretestdb.h"
 
 #include <QTextStream>
 #include <QtTest>
@@ -123,6 +124,82 @@ private slots:
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 0);
     }
 
+    // Totals stay finite: the change that would pass the limit is refused
+    // and nothing is written.
+    void hugeAmountsRefused()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"));
+        t.addRound(1, QStringLiteral("R"), 0);
+        const QStringList add{QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"),
+                              QStringLiteral("1e308")};
+        Result r = run(add);
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("nothing was changed")));
+        r = run({QStringLiteral("adjust"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"),
+                 QStringLiteral("600000000")});
+        QCOMPARE(r.code, 0);
+        r = run({QStringLiteral("adjust"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"),
+                 QStringLiteral("600000000")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(t.journalCount(), 1);
+        r = run({QStringLiteral("total"), t.dir(), QStringLiteral("1")});
+        QCOMPARE(r.out, QStringLiteral("6e+08\n"));
+    }
+
+    // Another program holds the write lock: the command fails soon, says
+    // so and changes nothing; the undo alike.
+    void lockedDatabase()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"));
+        t.addRound(1, QStringLiteral("R"), 0);
+        QCOMPARE(run({QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("2")}).code, 0);
+        qs::test::LockHolder other(ProgramFolder(t.dir()).databaseFile());
+        QVERIFY(other.locked());
+        Result r = run({QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("3")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("nothing was changed")) && r.err.contains(QStringLiteral("locked")), qPrintable(r.err));
+        r = run({QStringLiteral("undo"), t.dir()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("locked")), qPrintable(r.err));
+        other.release();
+        QCOMPARE(t.journalCount(), 1);
+        QCOMPARE(t.fenShu(1).toDouble(), 2.0);
+    }
+
+    void undo()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("红队"));
+        t.addGroup(2, QStringLiteral("蓝队"));
+        t.addRound(1, QStringLiteral("R"), 0);
+        const QString dir = t.dir();
+        QCOMPARE(run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("10")}).code, 0);
+        QCOMPARE(run({QStringLiteral("adjust"), dir, QStringLiteral("2"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("7")}).code, 0);
+        Result r = run({QStringLiteral("undo"), dir});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("3\tundo of 2\t2\t蓝队\tR\tJJF\t-7\t0.00\n"));
+        QCOMPARE(t.fenShu(2).toDouble(), 0.0);
+        // Twice: refused.
+        r = run({QStringLiteral("undo"), dir, QStringLiteral("2")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("undone already")));
+        r = run({QStringLiteral("undo"), dir, QStringLiteral("3")});
+        QCOMPARE(r.code, 1);
+        // A later change of the same row depends on entry 1.
+        QCOMPARE(run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("1")}).code, 0);
+        r = run({QStringLiteral("undo"), dir, QStringLiteral("1")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("entry 4")));
+        r = run({QStringLiteral("undo"), dir, QStringLiteral("x")});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(t.journalCount(), 4);
+        r = run({QStringLiteral("log"), dir});
+        QVERIFY(r.out.contains(QStringLiteral("\tundo of 2\n")));
+    }
+
     void failedChangeReportsAndKeepsData()
     {
         ScoreTestDb t;
@@ -139,4 +216,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestAdminScore)
-#include "tst_adminscore.moc"
+#include "tst_admin_score.moc"

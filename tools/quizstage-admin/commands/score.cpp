@@ -1,6 +1,8 @@
-#include "adminscore.h"
+#include "score.h"
 
-#include "scorebook.h"
+#include "commandtable.h"
+
+#include "scoring/scorebook.h"
 
 #include "core/contestdb.h"
 #include "core/programfolder.h"
@@ -206,6 +208,41 @@ int runShow(const QStringList &words, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// Takes back one change (the latest by default) through the score routine.
+int runUndo(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    if (words.size() != 1 && words.size() != 2)
+        return usageError(err, QStringLiteral("undo needs DIR [JOURNAL_ID]"));
+    std::optional<qint64> id;
+    if (words.size() == 2) {
+        bool ok = false;
+        const qint64 value = QLocale::c().toLongLong(words[1].trimmed(), &ok);
+        if (!ok || value <= 0)
+            return usageError(err, QStringLiteral("JOURNAL_ID must be a journal entry number: %1").arg(words[1]));
+        id = value;
+    }
+    AdminDatabase database(words[0]);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+    const std::optional<ScoreJournalEntry> entry = book->UndoCandidate(id);
+    if (!entry)
+        return failure(err, QStringLiteral("nothing was changed: %1").arg(book->lastError()));
+    qint64 undoId = 0;
+    if (!book->Undo(entry->id, &undoId))
+        return failure(err, QStringLiteral("nothing was changed: %1").arg(book->lastError()));
+    bool ok = false;
+    const double total = book->CalcGroupTotal(entry->groupNo, book->averagedTotals(), &ok);
+    if (!ok)
+        return failure(err, QStringLiteral("the undo is stored but the total cannot be read: %1").arg(book->lastError()));
+    const QString name = book->GetGroupName(entry->groupNo, &ok);
+    out << undoId << '\t' << ScoreBook::undoCause(entry->id) << '\t' << entry->groupNo << '\t' << name << '\t'
+        << entry->round << '\t' << entry->field << '\t' << plainNumber(-entry->amount) << '\t' << book->formatScore(total)
+        << '\n';
+    out.flush();
+    return 0;
+}
+
 int runLog(const QStringList &words, QTextStream &out, QTextStream &err)
 {
     if (words.size() != 1)
@@ -243,6 +280,9 @@ QString scoreCommandUsage()
         "      every group: number, name and stored total\n"
         "  quizstage-admin score log DIR\n"
         "      the score journal: id, time, group, round, category, field, amount, cause\n"
+        "  quizstage-admin score undo DIR [JOURNAL_ID]\n"
+        "      take back a change (default: the latest one not taken back) with the inverse change,\n"
+        "      journalled as \"undo of N\"; prints id, cause, group, name, round, field, amount, new total\n"
         "DIR is the program folder; --averaged divides by the number of rounds (scoring mode 平均分).\n");
 }
 
@@ -262,6 +302,8 @@ int runScoreCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return runShow(rest, out, err);
     if (command == QLatin1String("log"))
         return runLog(rest, out, err);
+    if (command == QLatin1String("undo"))
+        return runUndo(rest, out, err);
     if (command == QLatin1String("help") || command == QLatin1String("--help")) {
         out << scoreCommandUsage();
         out.flush();
@@ -278,5 +320,16 @@ int runScoreCommand(const QStringList &args)
     err.setEncoding(QStringConverter::Utf8);
     return runScoreCommand(args, out, err);
 }
+
+namespace admin {
+
+void registerScoreCommands(CommandTable &table)
+{
+    table.add({QStringLiteral("score"), QStringLiteral("add|adjust|total|show|log|undo DIR ..."),
+               QStringLiteral("record, total, list, audit and take back group scores (quizstage-admin score help)"),
+               [](const QStringList &args, Output &output) { return qs::runScoreCommand(args, output.out, output.err); }});
+}
+
+} // namespace admin
 
 } // namespace qs

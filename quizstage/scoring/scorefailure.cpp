@@ -1,0 +1,97 @@
+#include "scorefailure.h"
+
+
+#include <QLocale>
+#include <QSqlError>
+#include <cmath>
+
+namespace qs {
+
+namespace {
+// Primary result codes of SQLite (the driver may report extended codes,
+// whose low byte is the primary one).
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoErr = 10;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteCantOpen = 14;
+} // namespace
+
+bool withinScoreLimit(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kScoreLimit;
+}
+
+ScoreFailureCause scoreFailureCauseOf(const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return ScoreFailureCause::None;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    if (numeric) {
+        switch (code) {
+        case kSqliteBusy:
+        case kSqliteLocked:
+            return ScoreFailureCause::Busy;
+        case kSqliteReadOnly:
+            return ScoreFailureCause::ReadOnly;
+        case kSqliteFull:
+            return ScoreFailureCause::DiskFull;
+        case kSqliteIoErr:
+        case kSqliteCantOpen:
+            return ScoreFailureCause::IoError;
+        default:
+            break;
+        }
+    }
+    // The driver's text, for statements it reports without a code.
+    const QString text = error.text();
+    if (text.contains(QLatin1String("locked"), Qt::CaseInsensitive) || text.contains(QLatin1String("busy"), Qt::CaseInsensitive))
+        return ScoreFailureCause::Busy;
+    if (text.contains(QLatin1String("readonly"), Qt::CaseInsensitive) || text.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
+        return ScoreFailureCause::ReadOnly;
+    if (text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+        return ScoreFailureCause::DiskFull;
+    if (text.contains(QLatin1String("I/O error"), Qt::CaseInsensitive))
+        return ScoreFailureCause::IoError;
+    return ScoreFailureCause::Other;
+}
+
+QString scoreFailureCauseText(ScoreFailureCause cause)
+{
+    switch (cause) {
+    case ScoreFailureCause::None:
+        return QString();
+    case ScoreFailureCause::Busy:
+        return QStringLiteral("数据库被占用（另一个程序正在写入）");
+    case ScoreFailureCause::ReadOnly:
+        return QStringLiteral("数据库只读，无法写入");
+    case ScoreFailureCause::DiskFull:
+        return QStringLiteral("磁盘已满");
+    case ScoreFailureCause::IoError:
+        return QStringLiteral("数据库读写错误");
+    case ScoreFailureCause::OutOfRange:
+        return QStringLiteral("分数超出范围（成绩须在 ±%1 以内）").arg(QLocale::c().toString(kScoreLimit, 'f', 0));
+    case ScoreFailureCause::Refused:
+        return QStringLiteral("该操作不被允许");
+    case ScoreFailureCause::Other:
+        return QStringLiteral("数据库错误");
+    }
+    return QString();
+}
+
+QString scoreChangeText(int group, const QString &round, double change)
+{
+    const QString amount = QLocale::c().toString(std::fabs(change), 'g', QLocale::FloatingPointShortest);
+    return QStringLiteral("%1号台「%2」%3%4分")
+        .arg(group)
+        .arg(round, change < 0 ? QStringLiteral("减") : QStringLiteral("加"), amount);
+}
+
+QString scoreNotRecordedMessage(const QString &what, const QString &cause)
+{
+    return QStringLiteral("分数未记录：%1\n原因：%2\n显示的是数据库中保存的成绩。").arg(what, cause);
+}
+
+} // namespace qs
