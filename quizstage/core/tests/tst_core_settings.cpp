@@ -96,12 +96,21 @@ private slots:
         QCOMPARE(colorFromStored(*strToIntStrict(storedColorText(c))), c);
     }
 
-    void unconvertibleNumberThrows()
+    // A value that does not convert never ends a show: the key's default is
+    // read instead and the caller can learn which key held what.
+    void unconvertibleNumberFallsBack()
     {
         const QString root = m_tmp.filePath(QStringLiteral("throws"));
-        writeBytes(root + QStringLiteral("/Res/other/Res.ini"), "[JB_QS]\r\nJB_QS_CD_K=12a\r\nJF_PM_HJF=abc\r\n[Chart_TP]\r\nChart_TP_XX=abc\r\n");
+        writeBytes(root + QStringLiteral("/Res/other/Res.ini"),
+                   "[JB_QS]\r\nJB_QS_CD_K=12a\r\nJB_QS_CD_COLOR=red\r\nJF_PM_HJF=abc\r\n[Chart_TP]\r\nChart_TP_XX=abc\r\n");
         const Settings settings{ProgramFolder(root)};
-        QVERIFY_THROWS_EXCEPTION(SettingsError, settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K")));
+        QString problem;
+        QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), &problem), 40); // the catalogue default
+        QVERIFY2(problem.contains(QStringLiteral("JB_QS_CD_K")) && problem.contains(QStringLiteral("12a")), qPrintable(problem));
+        QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K")), 40);
+        problem.clear();
+        QCOMPARE(settings.readColor(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_COLOR"), &problem), QColor(0, 0, 0));
+        QVERIFY(problem.contains(QStringLiteral("red")));
         QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), 40), 40);
         // Yes/no text that is no number reads as the key's default.
         QVERIFY(settings.readBool(QStringLiteral("JF_PM"), QStringLiteral("JF_PM_HJF")));

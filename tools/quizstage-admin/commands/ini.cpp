@@ -51,8 +51,11 @@ int ini(const QStringList &args, Output &output, const Command &self)
             return kExitFailed;
         }
         const Settings settings{ProgramFolder(args.at(1))};
-        if (!settings.write(section, key, value)) {
-            output.err << "cannot write " << QDir::toNativeSeparators(settings.path()) << '\n';
+        QString error;
+        if (!settings.write(section, key, value, &error)) {
+            // A value the file cannot hold is refused, not stored as '?'.
+            output.err << "refused: " << escapedForTerminal(error) << " (" << QDir::toNativeSeparators(settings.path())
+                       << " unchanged)\n";
             return kExitFailed;
         }
         return kExitOk;
