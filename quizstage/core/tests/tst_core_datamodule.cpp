@@ -6,6 +6,7 @@
 #include "core/datamodule.h"
 #include "core/dialogs.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -209,6 +210,7 @@ private slots:
         // the write probe the same way a write-protected file does.
         QTest::newRow("read-only, operator declines") << "read-only" << false << "只读";
         QTest::newRow("read-only, operator agrees") << "read-only" << true << "只读";
+        QTest::newRow("write-protected file (immutable)") << "immutable" << true << "只读";
         QTest::newRow("locked by another program") << "locked" << false << "占用";
     }
     // A contest that cannot be saved to is said so with its path and cause;
@@ -230,6 +232,21 @@ private slots:
             QVERIFY(holder.open());
             QSqlQuery q(holder);
             QVERIFY2(q.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(q.lastError().text()));
+        }
+        // The immutable attribute stops root too, where the file system has it.
+        struct Attribute
+        {
+            QString file;
+            ~Attribute()
+            {
+                if (!file.isEmpty())
+                    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
+            }
+        } attribute;
+        if (kind == QLatin1String("immutable")) {
+            if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) != 0)
+                QSKIP("chattr +i is not available here");
+            attribute.file = file;
         }
         RecordingDialogs dialogs;
         dialogs.buttonAnswers.push_back(agree ? Dialogs::Button::Yes : Dialogs::Button::No);

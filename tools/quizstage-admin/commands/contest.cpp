@@ -251,8 +251,10 @@ QStringList integrityProblems(QSqlDatabase db)
         return problems;
     }
     while (q.next()) {
-        const QString line = q.value(0).toString();
-        if (line != QLatin1String("ok"))
+        const QString text = q.value(0).toString();
+        if (text == QLatin1String("ok"))
+            continue;
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             problems << QStringLiteral("integrity check: %1").arg(line);
     }
     return problems;
