@@ -56,7 +56,6 @@ public:
     QString refusal(const QString &text) const;
 
     Encoding encoding() const { return m_encoding; }
-    void setEncoding(Encoding e) { m_encoding = e; }
 
 private:
     struct Line

@@ -40,7 +40,7 @@ int ini(const QStringList &args, Output &output, const Command &self)
         // Trimmed, with the catalogue default for a missing key, as the
         // screens read it.
         const Settings settings{ProgramFolder(args.at(1))};
-        output.out << settings.readString(args.at(2), args.at(3)) << '\n';
+        output.out << escapedForTerminal(settings.readString(args.at(2), args.at(3))) << '\n';
         return kExitOk;
     }
     if (action == QLatin1String("set") && args.size() == 5) {
