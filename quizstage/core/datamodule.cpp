@@ -24,7 +24,17 @@ QString databaseProblem(const QString &file, const ContestDatabase::OpenReport &
 {
     using State = ContestDatabase::State;
     const QString path = QDir::toNativeSeparators(file);
-    const QString cause = report.detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(report.detail);
+    // Our own causes in the operator's words; the engine's stay as they are.
+    QString detail = report.detail;
+    if (detail == QLatin1String("empty file"))
+        detail = QStringLiteral("空文件");
+    else if (detail == QLatin1String("not a file"))
+        detail = QStringLiteral("不是文件");
+    else if (detail == QLatin1String("no contest tables"))
+        detail = QStringLiteral("没有竞赛数据表");
+    else if (detail.startsWith(QLatin1String("missing tables: ")))
+        detail = QStringLiteral("缺少数据表：") + detail.mid(16);
+    const QString cause = detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(detail);
     switch (report.state) {
     case State::Ok:
         return QString();

@@ -129,11 +129,11 @@ private slots:
         QTest::addColumn<QString>("says");   // what the message calls the file
         QTest::addColumn<QString>("remedy");
         QTest::newRow("no file") << "missing" << "找不到竞赛数据库" << "quizstage-admin new-contest";
-        QTest::newRow("zero-byte file") << "empty" << "不是竞赛数据库" << "quizstage-admin new-contest";
+        QTest::newRow("zero-byte file") << "empty" << "不是竞赛数据库：%1（空文件）" << "quizstage-admin new-contest";
         QTest::newRow("not a database") << "garbage" << "不是竞赛数据库" << "quizstage-admin new-contest";
         QTest::newRow("another program's database") << "foreign" << "不是竞赛数据库" << "quizstage-admin new-contest";
         QTest::newRow("admin table missing") << "no-admin-table" << "已损坏" << "quizstage-admin check";
-        QTest::newRow("score journal missing") << "no-journal" << "已损坏" << "quizstage-admin check";
+        QTest::newRow("score journal missing") << "no-journal" << "已损坏：%1（缺少数据表：qs_score_journal）" << "quizstage-admin check";
         QTest::newRow("newer program's file") << "newer" << "更新版本" << "新版本";
     }
     // The operator is told what is wrong, where and what to do; the file is
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(dialogs.messages.front().kind, QStringLiteral("warning"));
         const QString text = dialogs.messages.front().text;
         QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), kDatabaseError);
-        QVERIFY2(text.contains(says), qPrintable(text));
+        QVERIFY2(text.contains(says.contains(QLatin1String("%1")) ? says.arg(QDir::toNativeSeparators(file)) : says), qPrintable(text));
         QVERIFY2(text.contains(QDir::toNativeSeparators(file)), qPrintable(text));
         QVERIFY2(text.contains(remedy), qPrintable(text));
         QCOMPARE(dm.ShengYin.QDQ_XH, QStringLiteral("KTB-50型抢答器"));
