@@ -68,9 +68,12 @@ const char *kIndexes[] = {
 };
 
 // Version 2: the score journal, an audit trail of every score change.
-const char *kJournalTable =
-    "CREATE TABLE IF NOT EXISTS qs_score_journal (id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, "
-    "groupno INTEGER, round TEXT, category INTEGER, field TEXT, amount REAL, cause TEXT)";
+const TableDef kJournal = {"qs_score_journal", "id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, groupno INTEGER, "
+                                               "round TEXT, category INTEGER, field TEXT, amount REAL, cause TEXT"};
+
+// The definitions are UTF-8 source text (the default of sttx.xs is
+// Chinese): they become SQL only through this.
+QString definitionText(const char *text) { return QString::fromUtf8(text); }
 
 bool exec(QSqlDatabase db, const QString &sql, QString *error)
 {
@@ -86,7 +89,7 @@ bool exec(QSqlDatabase db, const QString &sql, QString *error)
 bool createVersion1(QSqlDatabase db, QString *error)
 {
     for (const TableDef &t : kTables) {
-        if (!exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(QLatin1String(t.name), QLatin1String(t.columns)), error))
+        if (!exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(QLatin1String(t.name), definitionText(t.columns)), error))
             return false;
     }
     for (const char *sql : kIndexes)
@@ -98,7 +101,9 @@ bool createVersion1(QSqlDatabase db, QString *error)
 
 bool createVersion2(QSqlDatabase db, QString *error)
 {
-    return exec(db, QLatin1String(kJournalTable), error);
+    return exec(db,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(QLatin1String(kJournal.name), definitionText(kJournal.columns)),
+                error);
 }
 
 using Migration = bool (*)(QSqlDatabase, QString *);
@@ -110,18 +115,83 @@ bool configure(QSqlDatabase db, QString *error)
         && exec(db, QStringLiteral("PRAGMA busy_timeout=3000"), error);
 }
 
-QSqlDatabase openConnection(const QString &file, const QString &connectionName, QString *error)
+QSqlDatabase openConnection(const QString &file, const QString &connectionName, QString *error,
+                            const QString &connectOptions = QString())
 {
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
+    db.setConnectOptions(connectOptions);
     if (!db.open()) {
         if (error)
             *error = db.lastError().text();
         return QSqlDatabase();
     }
     return db;
+}
+
+void dropConnection(QSqlDatabase &db, const QString &connectionName)
+{
+    db.close();
+    db = QSqlDatabase(); // the last handle goes before the connection
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+const TableDef *findTable(const QString &table)
+{
+    for (const TableDef &t : kTables)
+        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+            return &t;
+    if (table.compare(QLatin1String(kJournal.name), Qt::CaseInsensitive) == 0)
+        return &kJournal;
+    return nullptr;
+}
+
+bool hasTable(QSqlDatabase db, const QString &name)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE AND type IN ('table', 'view')"));
+    q.addBindValue(name);
+    return q.exec() && q.next();
+}
+
+// Runs the migrations from `version` up to the current one.
+bool upgrade(QSqlDatabase db, int version, QString *error)
+{
+    for (int v = version; v < ContestDatabase::kSchemaVersion; ++v) {
+        if (!db.transaction()) {
+            if (error)
+                *error = db.lastError().text();
+            return false;
+        }
+        if (!kMigrations[v](db, error) || !exec(db, QStringLiteral("PRAGMA user_version=%1").arg(v + 1), error)) {
+            db.rollback();
+            return false;
+        }
+        if (!db.commit()) {
+            if (error)
+                *error = db.lastError().text();
+            return false;
+        }
+    }
+    // Version 1 files may lack columns added to the table list since.
+    for (const TableDef &t : kTables) {
+        const QStringList have = ContestDatabase::existingColumns(db, QLatin1String(t.name));
+        if (have.isEmpty())
+            continue;
+        for (const QString &def : definitionText(t.columns).split(QLatin1Char(','))) {
+            const QString d = def.trimmed();
+            if (d.startsWith(QLatin1String("PRIMARY KEY")) || d.endsWith(QLatin1Char(')')) || d.contains(QLatin1String("PRIMARY KEY")))
+                continue;
+            QString name = d.section(QLatin1Char(' '), 0, 0);
+            name.remove(QLatin1Char('"'));
+            if (!have.contains(name, Qt::CaseInsensitive)
+                && !exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2").arg(QLatin1String(t.name), d), error))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -131,17 +201,29 @@ QStringList ContestDatabase::tableNames()
     QStringList out;
     for (const TableDef &t : kTables)
         out << QLatin1String(t.name);
-    out << QStringLiteral("cj");
+    out << QStringLiteral("cj") << QLatin1String(kJournal.name);
     return out;
+}
+
+QStringList ContestDatabase::missingTables(QSqlDatabase db, int version)
+{
+    QStringList missing;
+    if (version < 1)
+        return missing;
+    for (const QString &table : tableNames()) {
+        if (table == QLatin1String(kJournal.name) && version < 2)
+            continue;
+        if (!hasTable(db, table))
+            missing << table;
+    }
+    return missing;
 }
 
 QStringList ContestDatabase::columnsOf(const QString &table)
 {
-    for (const TableDef &t : kTables) {
-        if (table.compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
-            continue;
+    if (const TableDef *t = findTable(table)) {
         QStringList out;
-        for (const QString &def : QString::fromLatin1(t.columns).split(QLatin1Char(','))) {
+        for (const QString &def : definitionText(t->columns).split(QLatin1Char(','))) {
             const QString d = def.trimmed();
             if (d.startsWith(QLatin1String("PRIMARY KEY")) || d.startsWith(QLatin1Char('(')) || d.isEmpty()
                 || d.endsWith(QLatin1Char(')')))
@@ -185,71 +267,160 @@ bool ContestDatabase::migrate(QSqlDatabase db, QString *error)
     }
     if (version == 0) {
         // A file made before versions were kept holds the contest tables
-        // already when it has a `sttx` table: count it as version 1.
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sttx'")) && q.next())
-            version = 1;
+        // already when it has a `sttx` table: count it as version 1. Any
+        // other unversioned file is not ours to change.
+        if (!hasTable(db, QStringLiteral("sttx"))) {
+            if (error)
+                *error = QStringLiteral("not a contest database (no contest tables)");
+            return false;
+        }
+        version = 1;
     }
     if (version > kSchemaVersion) {
         if (error)
             *error = QStringLiteral("the database was written by a newer version (schema %1)").arg(version);
         return false;
     }
-    for (int v = version; v < kSchemaVersion; ++v) {
-        if (!db.transaction()) {
-            if (error)
-                *error = db.lastError().text();
-            return false;
-        }
-        if (!kMigrations[v](db, error) || !exec(db, QStringLiteral("PRAGMA user_version=%1").arg(v + 1), error)) {
-            db.rollback();
-            return false;
-        }
-        if (!db.commit()) {
-            if (error)
-                *error = db.lastError().text();
-            return false;
-        }
+    return upgrade(db, version, error);
+}
+
+ContestDatabase::State ContestDatabase::stateOfError(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    if (!ok)
+        return State::Failed;
+    switch (code) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return State::Locked;
+    case 8:  // SQLITE_READONLY
+        return State::ReadOnly;
+    case 11: // SQLITE_CORRUPT
+        return State::Damaged;
+    case 26: // SQLITE_NOTADB
+        return State::NotContest;
+    default:
+        return State::Failed;
     }
-    // Version 1 files may lack columns added to the table list since.
-    for (const TableDef &t : kTables) {
-        const QStringList have = existingColumns(db, QLatin1String(t.name));
-        if (have.isEmpty())
-            continue;
-        for (const QString &def : QString::fromLatin1(t.columns).split(QLatin1Char(','))) {
-            const QString d = def.trimmed();
-            if (d.startsWith(QLatin1String("PRIMARY KEY")) || d.endsWith(QLatin1Char(')')) || d.contains(QLatin1String("PRIMARY KEY")))
-                continue;
-            QString name = d.section(QLatin1Char(' '), 0, 0);
-            name.remove(QLatin1Char('"'));
-            if (!have.contains(name, Qt::CaseInsensitive)
-                && !exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2").arg(QLatin1String(t.name), d), error))
-                return false;
-        }
+}
+
+bool ContestDatabase::probeWrite(QSqlDatabase db, OpenReport *report)
+{
+    // The write lock, then a write of what the file holds already (a
+    // read-only file refuses it here, not at the first score), rolled back.
+    const int version = schemaVersion(db);
+    QSqlQuery q(db);
+    const bool locked = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const bool written = locked && version >= 0 && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    const QSqlError error = q.lastError();
+    if (locked)
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    if (written)
+        return true;
+    if (report) {
+        const State s = version < 0 ? State::Failed : stateOfError(error);
+        report->state = s == State::Ok || s == State::NotContest ? State::Failed : s;
+        report->detail = version < 0 ? QStringLiteral("cannot read the schema version") : error.text();
     }
-    return true;
+    return false;
+}
+
+QString ContestDatabase::describe(const QString &file, const OpenReport &report)
+{
+    const QString path = QDir::toNativeSeparators(file);
+    const QString cause = report.detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(report.detail);
+    switch (report.state) {
+    case State::Ok:
+        return QString();
+    case State::Missing:
+        return QStringLiteral("no database file at %1").arg(path);
+    case State::NotContest:
+        return QStringLiteral("not a contest database: %1%2").arg(path, cause);
+    case State::Damaged:
+        return QStringLiteral("damaged contest database: %1%2").arg(path, cause);
+    case State::Newer:
+        return QStringLiteral("%1 was written by a newer version of the program%2").arg(path, cause);
+    case State::ReadOnly:
+        return QStringLiteral("read-only contest database: %1%2").arg(path, cause);
+    case State::Locked:
+        return QStringLiteral("contest database locked by another program: %1%2").arg(path, cause);
+    case State::Failed:
+        break;
+    }
+    return QStringLiteral("cannot open %1%2").arg(path, cause);
 }
 
 QSqlDatabase ContestDatabase::open(const QString &file, const QString &connectionName, QString *error)
 {
-    if (!QFileInfo(file).isFile()) {
-        if (error)
-            *error = QStringLiteral("no database file at %1").arg(file);
+    OpenReport report;
+    QSqlDatabase db = open(file, connectionName, OpenOptions(), &report);
+    if (!db.isValid() && error)
+        *error = describe(file, report);
+    return db;
+}
+
+QSqlDatabase ContestDatabase::open(const QString &file, const QString &connectionName, const OpenOptions &options,
+                                   OpenReport *report)
+{
+    OpenReport local;
+    OpenReport &r = report ? *report : local;
+    r = OpenReport();
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        r.state = State::Missing;
         return QSqlDatabase();
     }
-    QSqlDatabase db = openConnection(file, connectionName, error);
-    if (!db.isValid())
-        return db;
+    // Nothing below writes before the file is known to be a contest
+    // database: an empty file must stay empty.
+    if (!info.isFile() || info.size() == 0) {
+        r.state = State::NotContest;
+        r.detail = info.isFile() ? QStringLiteral("empty file") : QStringLiteral("not a file");
+        return QSqlDatabase();
+    }
+    QString connectOptions = options.connectOptions;
+    if (options.readOnly)
+        connectOptions += (connectOptions.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("QSQLITE_OPEN_READONLY");
     QString e;
-    // A file that is not a database fails on its first statement.
-    if (!configure(db, &e) || !migrate(db, &e)) {
-        if (error)
-            *error = e;
-        db.close();
-        db = QSqlDatabase(); // the last handle goes before the connection
-        QSqlDatabase::removeDatabase(connectionName);
+    QSqlDatabase db = openConnection(file, connectionName, &e, connectOptions);
+    auto fail = [&](State state, const QString &detail) {
+        r.state = state;
+        r.detail = detail;
+        dropConnection(db, connectionName);
         return QSqlDatabase();
+    };
+    if (!db.isValid())
+        return fail(State::Failed, e);
+    // A lock held elsewhere is waited for this long before it counts.
+    exec(db, QStringLiteral("PRAGMA busy_timeout=3000"), nullptr);
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+            const State s = stateOfError(q.lastError());
+            return fail(s == State::ReadOnly ? State::Failed : s, q.lastError().text());
+        }
     }
+    const int version = schemaVersion(db);
+    if (version < 0)
+        return fail(State::Failed, QStringLiteral("cannot read the schema version"));
+    const bool contestTables = hasTable(db, QStringLiteral("sttx"));
+    if (version == 0 && !contestTables)
+        return fail(State::NotContest, QStringLiteral("no contest tables"));
+    if (version > kSchemaVersion)
+        return fail(State::Newer, QStringLiteral("schema %1, this program knows %2").arg(version).arg(kSchemaVersion));
+    const QStringList missing = missingTables(db, qMax(version, 1));
+    if (!missing.isEmpty())
+        return fail(State::Damaged, QStringLiteral("missing tables: %1").arg(missing.join(QStringLiteral(", "))));
+    if (options.readOnly) {
+        exec(db, QStringLiteral("PRAGMA query_only=1"), nullptr);
+        if (version < kSchemaVersion)
+            return fail(State::Failed, QStringLiteral("schema %1 needs a migration, which a read-only file cannot take").arg(version));
+        return db;
+    }
+    if (!probeWrite(db, &r))
+        return fail(r.state, r.detail);
+    if (!configure(db, &e) || !migrate(db, &e))
+        return fail(State::Failed, e);
     return db;
 }
 
@@ -267,7 +438,7 @@ QSqlDatabase ContestDatabase::create(const QString &file, const QString &connect
         return db;
     }
     QString e;
-    if (!configure(db, &e) || !migrate(db, &e)) {
+    if (!configure(db, &e) || !upgrade(db, 0, &e)) {
         if (error)
             *error = e;
         // No half-made file is left behind for the next attempt to refuse.

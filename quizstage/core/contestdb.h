@@ -4,6 +4,7 @@
 // and the layout tables of the stage screens. The schema carries a version
 // (PRAGMA user_version) and migrates forward when an older file is opened.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +15,49 @@ class ContestDatabase
 public:
     static constexpr int kSchemaVersion = 2;
 
+    // What stands between a file and a show that saves its scores.
+    enum class State {
+        Ok,
+        Missing,    // no file at the path
+        NotContest, // an empty file, another program's database, not a database at all
+        Damaged,    // a contest database with tables missing or a corrupt file
+        Newer,      // written by a newer version of the program
+        ReadOnly,   // opens, but nothing can be saved to it
+        Locked,     // another program holds its write lock
+        Failed,     // any other failure to open it
+    };
+    struct OpenReport
+    {
+        State state = State::Ok;
+        QString detail; // the cause, in the database engine's words or ours
+    };
+    struct OpenOptions
+    {
+        // A show that saves nothing: the file is opened read-only, as it is
+        // (no migration, no change of journal mode).
+        bool readOnly = false;
+        // Extra connect options of the SQLite driver, ';' separated.
+        QString connectOptions;
+    };
+
     // Opens (does not create) the file on a named connection: WAL journal,
     // synchronous FULL (a committed score is on disk), foreign keys off,
-    // and migrates an older schema. Returns an invalid database and sets
-    // `error` when the file is missing or unusable.
+    // and migrates an older schema. Before anything is written the file is
+    // checked: an empty or foreign file is left untouched and reported as
+    // NotContest, a contest file missing tables its version should have as
+    // Damaged, and one that cannot take a write as ReadOnly or Locked.
+    // Returns an invalid database on any of these.
+    static QSqlDatabase open(const QString &file, const QString &connectionName, const OpenOptions &options,
+                             OpenReport *report);
+    // The same with default options; `error` gets the report in words.
     static QSqlDatabase open(const QString &file, const QString &connectionName, QString *error = nullptr);
+    // The report as one line of text naming the file.
+    static QString describe(const QString &file, const OpenReport &report);
+    // Whether a connection can take the write lock now (it is released at
+    // once). On failure sets the report to ReadOnly, Locked or Failed.
+    static bool probeWrite(QSqlDatabase db, OpenReport *report);
+    // The state an SQLite error of `error` stands for (Failed when none fits).
+    static State stateOfError(const QSqlError &error);
     // Creates a fresh file with the current schema (no rows); fails when the
     // file exists.
     static QSqlDatabase create(const QString &file, const QString &connectionName, QString *error = nullptr);
@@ -26,7 +65,9 @@ public:
 
     static int schemaVersion(QSqlDatabase db);
     // Runs the migrations from the stored version up to kSchemaVersion, each
-    // in its own transaction. Returns false (and sets error) on failure.
+    // in its own transaction. Returns false (and sets error) on failure, and
+    // for a file of version 0 without the contest tables, which is not a
+    // contest database (only create() starts from nothing).
     static bool migrate(QSqlDatabase db, QString *error = nullptr);
 
     // Per-judge columns "1", "2", … of XS_BSXM for every PingWei.BH and
@@ -38,7 +79,11 @@ public:
     // Empty when all is well. (Missing shipped rows: shippedRowProblems().)
     static QStringList check(QSqlDatabase db);
 
-    // The tables every contest database has, and their columns.
+    // The tables a file of `version` should hold that it lacks.
+    static QStringList missingTables(QSqlDatabase db, int version);
+
+    // The tables every contest database has (the score journal included),
+    // and their columns.
     static QStringList tableNames();
     static QStringList columnsOf(const QString &table);
     static QStringList existingColumns(QSqlDatabase db, const QString &table);

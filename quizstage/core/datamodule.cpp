@@ -3,6 +3,7 @@
 #include "contestdb.h"
 #include "numbers.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +18,47 @@ namespace {
 const QString kDatabaseError = QStringLiteral("数据库连接错误，请确定数据库是否存在！");
 const QString kFunctionSettingsError = QStringLiteral("读取基本设置-功能设置失败！");
 const QString kIniReadError = QStringLiteral("读取起始界面设置失败！");
+
+// What is wrong with the contest database, where it is and what to do.
+QString databaseProblem(const QString &file, const ContestDatabase::OpenReport &report)
+{
+    using State = ContestDatabase::State;
+    const QString path = QDir::toNativeSeparators(file);
+    // Our own causes in the operator's words; the engine's stay as they are.
+    QString detail = report.detail;
+    if (detail == QLatin1String("empty file"))
+        detail = QStringLiteral("空文件");
+    else if (detail == QLatin1String("not a file"))
+        detail = QStringLiteral("不是文件");
+    else if (detail == QLatin1String("no contest tables"))
+        detail = QStringLiteral("没有竞赛数据表");
+    else if (detail.startsWith(QLatin1String("missing tables: ")))
+        detail = QStringLiteral("缺少数据表：") + detail.mid(16);
+    const QString cause = detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(detail);
+    switch (report.state) {
+    case State::Ok:
+        return QString();
+    case State::Missing:
+        return QStringLiteral("找不到竞赛数据库：%1\n请用 quizstage-admin new-contest 建立竞赛。").arg(path);
+    case State::NotContest:
+        return QStringLiteral("此文件不是竞赛数据库：%1%2\n程序没有改动它。请换回竞赛数据库，或移走此文件后用 "
+                              "quizstage-admin new-contest 建立竞赛。")
+            .arg(path, cause);
+    case State::Damaged:
+        return QStringLiteral("竞赛数据库已损坏：%1%2\n请用 quizstage-admin check 检查。").arg(path, cause);
+    case State::Newer:
+        return QStringLiteral("竞赛数据库由更新版本的程序写入：%1%2\n请用新版本的程序打开。").arg(path, cause);
+    case State::ReadOnly:
+        return QStringLiteral("竞赛数据库无法写入（只读）：%1%2\n分数将无法保存。").arg(path, cause);
+    case State::Locked:
+        return QStringLiteral("竞赛数据库被其他程序占用：%1%2\n分数将无法保存。").arg(path, cause);
+    case State::Failed:
+        break;
+    }
+    return QStringLiteral("无法打开竞赛数据库：%1%2\n请用 quizstage-admin check 检查。").arg(path, cause);
+}
+
+const QString kReadOnlyQuestion = QStringLiteral("是否以只读方式继续演示（不保存任何分数）？");
 } // namespace
 
 TDM::TDM(const ProgramFolder &folder, Dialogs &dialogs, const QString &connectionName)
@@ -46,11 +88,30 @@ bool TDM::DataModuleCreate()
 {
     DrawDone = 0;
     ExePath = m_folder.exePath();
-    QString error;
-    const QSqlDatabase db = ContestDatabase::open(m_folder.databaseFile(), m_connectionName, &error);
+    m_readOnly = false;
+    const QString file = m_folder.databaseFile();
+    ContestDatabase::OpenOptions options;
+    options.connectOptions = m_connectOptions;
+    ContestDatabase::OpenReport report;
+    QSqlDatabase db = ContestDatabase::open(file, m_connectionName, options, &report);
+    bool declined = false;
+    if (!db.isValid()
+        && (report.state == ContestDatabase::State::ReadOnly || report.state == ContestDatabase::State::Locked)) {
+        // Only the operator decides on a show whose scores are not kept.
+        const QString text = databaseProblem(file, report) + QLatin1Char('\n') + kReadOnlyQuestion;
+        if (m_dialogs.question(text) == Dialogs::Button::Yes) {
+            options.readOnly = true;
+            db = ContestDatabase::open(file, m_connectionName, options, &report);
+            m_readOnly = db.isValid();
+        } else {
+            declined = true;
+        }
+    }
     bool ok = db.isValid() && ReloadAdminSettings();
-    if (!ok)
-        m_dialogs.warning(kDatabaseError);
+    if (!ok && !declined) {
+        const QString problem = databaseProblem(file, report);
+        m_dialogs.warning(problem.isEmpty() ? kDatabaseError : kDatabaseError + QLatin1Char('\n') + problem);
+    }
     ReadMenuButtonStyle();
     ReadFunctionSettings();
     return ok;

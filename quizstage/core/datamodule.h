@@ -25,8 +25,17 @@ public:
 
     // Opens the database, reads the admin row and the settings. Returns
     // false after telling the operator "数据库连接错误，请确定数据库是否存在！"
-    // when the database is missing or unusable; the settings are read anyway.
+    // when the database is missing or unusable, followed by what is wrong
+    // (missing, damaged, not a contest database, ...), the file's path and
+    // the remedy; such a file is left as it is. A contest that cannot be
+    // saved to (read-only, locked) is said so, and opens read-only only when
+    // the operator agrees. The settings are read anyway.
     bool DataModuleCreate();
+    // True when the operator chose a show that saves nothing.
+    bool isReadOnly() const { return m_readOnly; }
+    // Extra connect options of the database driver (tests open a file
+    // read-only with "QSQLITE_OPEN_READONLY", as a write-protected file is).
+    void setConnectOptions(const QString &options) { m_connectOptions = options; }
     // Reads the admin row again (after the back office closes).
     bool ReloadAdminSettings();
     // One trimmed settings string.
@@ -73,6 +82,8 @@ private:
     ProgramFolder m_folder;
     Dialogs &m_dialogs;
     QString m_connectionName;
+    QString m_connectOptions;
+    bool m_readOnly = false;
 };
 
 // The program's data module, set by the program entry. Screens receive the

@@ -71,13 +71,16 @@ QString Settings::readString(const QString &section, const QString &key) const
     return readString(section, key, catalogueDefault(section, key));
 }
 
-int Settings::readInt(const QString &section, const QString &key) const
+int Settings::readInt(const QString &section, const QString &key, QString *problem) const
 {
     const QString text = readString(section, key);
-    const auto value = strToIntStrict(text);
-    if (!value)
-        throw SettingsError(QStringLiteral("'%1' is not a valid integer value (%2/%3)").arg(text, section, key).toStdString());
-    return *value;
+    if (const auto value = strToIntStrict(text))
+        return *value;
+    const QString fallback = catalogueDefault(section, key);
+    const int value = strToIntStrict(fallback.trimmed()).value_or(0);
+    if (problem)
+        *problem = QStringLiteral("[%1] %2='%3' is not a whole number or $ colour; %4 is used").arg(section, key, text).arg(value);
+    return value;
 }
 
 int Settings::readInt(const QString &section, const QString &key, int defaultValue) const
@@ -85,9 +88,9 @@ int Settings::readInt(const QString &section, const QString &key, int defaultVal
     return strToIntStrict(readString(section, key)).value_or(defaultValue);
 }
 
-QColor Settings::readColor(const QString &section, const QString &key) const
+QColor Settings::readColor(const QString &section, const QString &key, QString *problem) const
 {
-    return colorFromStored(readInt(section, key));
+    return colorFromStored(readInt(section, key, problem));
 }
 
 bool Settings::readBool(const QString &section, const QString &key) const
@@ -109,15 +112,38 @@ QString Settings::readFile(const QString &section, const QString &key) const
     return stored.isEmpty() ? QString() : m_folder.resolve(stored);
 }
 
-bool Settings::write(const QString &section, const QString &key, const QString &value) const
+bool Settings::write(const QList<SettingChange> &changes, QString *error) const
 {
-    IniFile ini = load();
-    ini.setValue(section, key, value);
+    IniFile ini;
+    if (!ini.load(path())) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(path()));
+        return false;
+    }
+    for (const SettingChange &c : changes) {
+        QString why;
+        if (!ini.setValue(c.section, c.key, c.value, &why)) {
+            if (error)
+                *error = QStringLiteral("[%1] %2: %3").arg(c.section, c.key, why);
+            return false;
+        }
+    }
     QDir().mkpath(QFileInfo(path()).absolutePath());
-    const bool saved = ini.save(path());
+    if (!ini.save(path())) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(path()));
+        // Later reads through this object see what the file holds.
+        m_document = std::make_shared<const IniFile>(load());
+        return false;
+    }
     // Later reads through this object see what was written.
-    m_document = std::make_shared<const IniFile>(saved ? std::move(ini) : load());
-    return saved;
+    m_document = std::make_shared<const IniFile>(std::move(ini));
+    return true;
+}
+
+bool Settings::write(const QString &section, const QString &key, const QString &value, QString *error) const
+{
+    return write(QList<SettingChange>{{section, key, value}}, error);
 }
 
 } // namespace qs

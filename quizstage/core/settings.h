@@ -8,17 +8,18 @@
 
 #include <QColor>
 #include <QString>
+#include <QList>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace qs {
 
-// Raised when a numeric or colour value does not convert.
-class SettingsError : public std::runtime_error
+// One key to write.
+struct SettingChange
 {
-public:
-    using std::runtime_error::runtime_error;
+    QString section;
+    QString key;
+    QString value;
 };
 
 class Settings
@@ -37,18 +38,26 @@ public:
     QString readString(const QString &section, const QString &key) const;
     // Untrimmed (the timing mode is compared as stored).
     QString readRaw(const QString &section, const QString &key) const;
-    // Strict integers and "$" colours; a value that does not convert throws
-    // SettingsError (the caller decides what the operator sees).
-    int readInt(const QString &section, const QString &key) const;
+    // Strict integers and "$" colours. Never throws (a live show keeps
+    // running): a value that does not convert reads as the key's catalogue
+    // default (0 when that does not convert either), and `problem`, when
+    // given, says which key held what.
+    int readInt(const QString &section, const QString &key, QString *problem = nullptr) const;
     int readInt(const QString &section, const QString &key, int defaultValue) const;
-    QColor readColor(const QString &section, const QString &key) const;
+    QColor readColor(const QString &section, const QString &key, QString *problem = nullptr) const;
     bool readBool(const QString &section, const QString &key) const; // "1"/"0"; other text: the default
     bool readBold(const QString &section, const QString &key) const; // "粗体"
     // A file key resolved against the program folder ("" when the key is empty).
     QString readFile(const QString &section, const QString &key) const;
 
-    // Writes keys, keeping the file's encoding (GBK for a new file).
-    bool write(const QString &section, const QString &key, const QString &value) const;
+    // Writes keys in one go: the file is read once, changed in memory and
+    // replaced at once (a temporary file in the same folder renamed over
+    // it). Lines not changed keep their bytes, the file its encoding (GBK
+    // for a new file). Nothing is written when a value is refused (a line
+    // break, text the encoding cannot hold) or the file cannot be read;
+    // `error` says why.
+    bool write(const QList<SettingChange> &changes, QString *error = nullptr) const;
+    bool write(const QString &section, const QString &key, const QString &value, QString *error = nullptr) const;
 
     // The whole document, read now.
     IniFile load() const;

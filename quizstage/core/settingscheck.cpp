@@ -50,36 +50,40 @@ SettingKind settingKind(const QString &section, const QString &key)
     return SettingKind::Text;
 }
 
+QString shortenedValue(const QString &value, int maxChars)
+{
+    if (value.size() <= maxChars)
+        return value;
+    return value.left(maxChars) + QStringLiteral("…(%1 characters)").arg(value.size());
+}
+
 QStringList settingsProblems(const IniFile &ini)
 {
     QStringList problems;
-    QStringList seen; // a section written twice is one section
-    for (const QString &section : ini.sections()) {
-        if (seen.contains(section, Qt::CaseInsensitive))
+    // One pass over the keys the readers see (the first of a repeated key,
+    // a section written twice counts once).
+    for (const IniFile::Entry &entry : ini.entries()) {
+        const QString &section = entry.section, &key = entry.key;
+        const QString value = entry.value.trimmed();
+        const bool hasDefault = !Settings::catalogueDefault(section, key).isEmpty();
+        if (value.isEmpty() && !hasDefault)
             continue;
-        seen << section;
-        for (const QString &key : ini.keys(section)) {
-            const QString value = ini.value(section, key, QString()).trimmed();
-            const bool hasDefault = !Settings::catalogueDefault(section, key).isEmpty();
-            if (value.isEmpty() && !hasDefault)
-                continue;
-            const QString where = QStringLiteral("[%1] %2=%3").arg(section, key, value);
-            switch (settingKind(section, key)) {
-            case SettingKind::Integer:
-                if (!strToIntStrict(value))
-                    problems << where + QStringLiteral(": not a whole number or $ colour");
-                break;
-            case SettingKind::Boolean:
-                if (value != QLatin1String("0") && value != QLatin1String("1"))
-                    problems << where + QStringLiteral(": not 1 or 0");
-                break;
-            case SettingKind::Time:
-                if (!isTime(value))
-                    problems << where + QStringLiteral(": not a time mm:ss");
-                break;
-            case SettingKind::Text:
-                break;
-            }
+        auto where = [&] { return QStringLiteral("[%1] %2=%3").arg(section, key, shortenedValue(value, kShownValueChars)); };
+        switch (settingKind(section, key)) {
+        case SettingKind::Integer:
+            if (!strToIntStrict(value))
+                problems << where() + QStringLiteral(": not a whole number or $ colour");
+            break;
+        case SettingKind::Boolean:
+            if (value != QLatin1String("0") && value != QLatin1String("1"))
+                problems << where() + QStringLiteral(": not 1 or 0");
+            break;
+        case SettingKind::Time:
+            if (!isTime(value))
+                problems << where() + QStringLiteral(": not a time mm:ss");
+            break;
+        case SettingKind::Text:
+            break;
         }
     }
     return problems;

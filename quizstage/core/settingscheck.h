@@ -23,6 +23,12 @@ SettingKind settingKind(const QString &section, const QString &key);
 // colours that do not convert (a numeric key left empty counts when the key
 // has a default, since the empty text is what the program reads), yes/no
 // keys other than 0 or 1, times that are not "mm:ss".
+// Linear in the size of the file; a long value is shown cut to its first
+// kShownValueChars characters.
 QStringList settingsProblems(const IniFile &ini);
+
+constexpr int kShownValueChars = 60;
+// The value cut to `maxChars` characters, with a note of its length.
+QString shortenedValue(const QString &value, int maxChars);
 
 } // namespace qs

@@ -46,6 +46,11 @@ private:
     std::vector<Command> m_commands;
 };
 
+// Text from a contest folder (names, values, paths) made safe to print:
+// control and formatting characters (escape sequences, line breaks,
+// direction overrides) are written as \xNN or \uNNNN.
+QString escapedForTerminal(const QString &text);
+
 // A command's own usage error: "usage: quizstage-admin NAME USAGE".
 int usageError(const Command &command, Output &output);
 

@@ -98,6 +98,142 @@ private slots:
         QVERIFY(ContestDatabase::existingColumns(db, QStringLiteral("groupname")).contains(QStringLiteral("zhaopian")));
     }
 
+    // Column defaults reach the file as the schema spells them: a round
+    // inserted without `xs` reads "不消失", and no default nor any shipped or
+    // demo text holds the Latin-1 look of UTF-8 bytes read one by one.
+    void storedTextReadsBack()
+    {
+        QSqlDatabase db = freshDatabase();
+        QString error;
+        QVERIFY2(installShippedRows(db, &error) && installDemoContest(db, &error), qPrintable(error));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO sttx (txno, sttx) VALUES (99, '新环节')")));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT xs FROM sttx WHERE txno = 99")).toString(), QStringLiteral("不消失"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT dtsj FROM sttx WHERE txno = 99")).toString(), QStringLiteral("00:30"));
+
+        // Text that went through a Latin-1 reading of UTF-8 shows characters
+        // of U+0080..U+00FF; none of ours has any.
+        static const QRegularExpression mangled(QStringLiteral("[\\x{80}-\\x{FF}]"));
+        const QStringList tables = column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        QVERIFY(tables.contains(QStringLiteral("sttx")));
+        int texts = 0;
+        for (const QString &table : tables) {
+            QSqlQuery defaults(db);
+            defaults.prepare(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
+            defaults.addBindValue(table);
+            QVERIFY(defaults.exec());
+            while (defaults.next())
+                QVERIFY2(!defaults.value(1).toString().contains(mangled),
+                         qPrintable(table + QLatin1Char('.') + defaults.value(0).toString() + QLatin1Char('=') + defaults.value(1).toString()));
+            QSqlQuery rows(db);
+            QVERIFY(rows.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)));
+            while (rows.next())
+                for (int i = 0; i < rows.record().count(); ++i)
+                    if (rows.value(i).typeId() == QMetaType::QString) {
+                        ++texts;
+                        QVERIFY2(!rows.value(i).toString().contains(mangled),
+                                 qPrintable(table + QLatin1Char('.') + rows.record().fieldName(i) + QLatin1Char('=') + rows.value(i).toString()));
+                    }
+        }
+        QVERIFY(texts > 500);
+    }
+
+    void openStates_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("state");
+        using S = ContestDatabase::State;
+        QTest::newRow("missing") << "missing" << int(S::Missing);
+        QTest::newRow("zero bytes") << "empty" << int(S::NotContest);
+        QTest::newRow("not SQLite") << "garbage" << int(S::NotContest);
+        QTest::newRow("SQLite without contest tables") << "foreign" << int(S::NotContest);
+        QTest::newRow("current version without the journal") << "no-journal" << int(S::Damaged);
+        QTest::newRow("version 1 without the journal migrates") << "version-1" << int(S::Ok);
+        QTest::newRow("opened read-only") << "read-only" << int(S::ReadOnly);
+        QTest::newRow("write lock held elsewhere") << "locked" << int(S::Locked);
+    }
+    // What keeps a file from a show that saves its scores, told apart; a
+    // file that is not a contest database is not changed by the look.
+    void openStates()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, state);
+        const QString file = m_tmp.filePath(QStringLiteral("state-%1.db").arg(kind));
+        auto writeFile = [&](const QByteArray &bytes) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        auto make = [&](const QStringList &statements) {
+            {
+                QSqlDatabase db = ContestDatabase::create(file, QStringLiteral("make"));
+                QVERIFY(db.isValid());
+                for (const QString &sql : statements) {
+                    QSqlQuery q(db);
+                    QVERIFY2(q.exec(sql), qPrintable(sql));
+                }
+            }
+            ContestDatabase::close(QStringLiteral("make"));
+        };
+        ContestDatabase::OpenOptions options;
+        if (kind == QLatin1String("empty"))
+            writeFile(QByteArray());
+        else if (kind == QLatin1String("garbage"))
+            writeFile(QByteArray(4096, 'x'));
+        else if (kind == QLatin1String("foreign")) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (t TEXT)")));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        } else if (kind == QLatin1String("no-journal"))
+            make({QStringLiteral("DROP TABLE qs_score_journal")});
+        else if (kind == QLatin1String("version-1"))
+            make({QStringLiteral("DROP TABLE qs_score_journal"), QStringLiteral("PRAGMA user_version = 1")});
+        else if (kind == QLatin1String("read-only")) {
+            make({});
+            options.connectOptions = QStringLiteral("QSQLITE_OPEN_READONLY");
+        } else if (kind == QLatin1String("locked"))
+            make({});
+        QByteArray before;
+        if (QFile f(file); f.open(QIODevice::ReadOnly))
+            before = f.readAll();
+
+        QSqlDatabase holder;
+        if (kind == QLatin1String("locked")) {
+            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(file);
+            QVERIFY(holder.open());
+            QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
+        ContestDatabase::OpenReport report;
+        QSqlDatabase db = ContestDatabase::open(file, QStringLiteral("test"), options, &report);
+        QCOMPARE(int(report.state), state);
+        QCOMPARE(db.isValid(), state == int(ContestDatabase::State::Ok));
+        if (db.isValid()) {
+            QCOMPARE(ContestDatabase::check(db), QStringList());
+        } else {
+            const QString text = ContestDatabase::describe(file, report);
+            QVERIFY2(text.contains(QDir::toNativeSeparators(file)), qPrintable(text));
+        }
+        if (holder.isValid()) {
+            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        }
+        if (state == int(ContestDatabase::State::NotContest)) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+            QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+        }
+        if (kind == QLatin1String("no-journal"))
+            QVERIFY(ContestDatabase::tableNames().contains(QStringLiteral("qs_score_journal")));
+    }
+
     // One score column per judge in XS_BSXM, one vote column per audience
     // member in TP_BSXM; running it again changes nothing.
     void personColumns()

@@ -6,7 +6,10 @@
 #include "core/datamodule.h"
 #include "core/dialogs.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -123,31 +126,156 @@ private slots:
     void unusableDatabase_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("no file") << "missing";
-        QTest::newRow("not a database") << "garbage";
-        QTest::newRow("admin table missing") << "no-admin-table";
+        QTest::addColumn<QString>("says");   // what the message calls the file
+        QTest::addColumn<QString>("remedy");
+        QTest::newRow("no file") << "missing" << "找不到竞赛数据库" << "quizstage-admin new-contest";
+        QTest::newRow("zero-byte file") << "empty" << "不是竞赛数据库：%1（空文件）" << "quizstage-admin new-contest";
+        QTest::newRow("not a database") << "garbage" << "不是竞赛数据库" << "quizstage-admin new-contest";
+        QTest::newRow("another program's database") << "foreign" << "不是竞赛数据库" << "quizstage-admin new-contest";
+        QTest::newRow("admin table missing") << "no-admin-table" << "已损坏" << "quizstage-admin check";
+        QTest::newRow("score journal missing") << "no-journal" << "已损坏：%1（缺少数据表：qs_score_journal）" << "quizstage-admin check";
+        QTest::newRow("newer program's file") << "newer" << "更新版本" << "新版本";
     }
-    // The operator is told, the settings are read all the same.
+    // The operator is told what is wrong, where and what to do; the file is
+    // left exactly as it was (an empty file is not made a contest); the
+    // settings are read all the same.
     void unusableDatabase()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, says);
+        QFETCH(QString, remedy);
         const QString root = newFolder();
-        if (kind == QLatin1String("garbage")) {
+        const QString file = ProgramFolder(root).databaseFile();
+        auto writeFile = [&](const QByteArray &bytes) {
             QDir().mkpath(root + QStringLiteral("/Res/database"));
-            QFile f(ProgramFolder(root).databaseFile());
+            QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("Standard Jet DB\0\0\0 not sqlite", 29).repeated(100));
+            QCOMPARE(f.write(bytes), bytes.size());
+        };
+        if (kind == QLatin1String("garbage")) {
+            writeFile(QByteArray("Standard Jet DB\0\0\0 not sqlite", 29).repeated(100));
+        } else if (kind == QLatin1String("empty")) {
+            writeFile(QByteArray());
+        } else if (kind == QLatin1String("foreign")) {
+            QDir().mkpath(root + QStringLiteral("/Res/database"));
+            QVERIFY(test::execOn(root, {QStringLiteral("CREATE TABLE photos (id INTEGER PRIMARY KEY, path TEXT)"),
+                                        QStringLiteral("INSERT INTO photos (path) VALUES ('a.jpg')")}));
         } else if (kind == QLatin1String("no-admin-table")) {
             QVERIFY(test::makeContestFolder(root));
             QVERIFY(test::execOn(root, {QStringLiteral("DROP TABLE admin")}));
+        } else if (kind == QLatin1String("no-journal")) {
+            QVERIFY(test::makeContestFolder(root));
+            QVERIFY(test::execOn(root, {QStringLiteral("DROP TABLE qs_score_journal")}));
+        } else if (kind == QLatin1String("newer")) {
+            QVERIFY(test::makeContestFolder(root));
+            QVERIFY(test::execOn(root, {QStringLiteral("PRAGMA user_version = %1").arg(ContestDatabase::kSchemaVersion + 1)}));
         }
+        QByteArray before;
+        if (QFile f(file); f.open(QIODevice::ReadOnly))
+            before = f.readAll();
+
         RecordingDialogs dialogs;
         TDM dm(ProgramFolder(root), dialogs, QStringLiteral("unusable"));
         dm.ShengYin.QDQ_XH.clear();
         QVERIFY(!dm.DataModuleCreate());
-        QCOMPARE(dialogs.texts(), QStringList{kDatabaseError});
+        QVERIFY(!dm.isOpen());
+        QCOMPARE(dialogs.messages.size(), size_t(1));
+        QCOMPARE(dialogs.messages.front().kind, QStringLiteral("warning"));
+        const QString text = dialogs.messages.front().text;
+        QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), kDatabaseError);
+        QVERIFY2(text.contains(says.contains(QLatin1String("%1")) ? says.arg(QDir::toNativeSeparators(file)) : says), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(file)), qPrintable(text));
+        QVERIFY2(text.contains(remedy), qPrintable(text));
         QCOMPARE(dm.ShengYin.QDQ_XH, QStringLiteral("KTB-50型抢答器"));
         QCOMPARE(dm.MenuButtonStyle.Top, 730);
+
+        // Nothing was written: not the file, nor a journal beside it.
+        QCOMPARE(QFileInfo::exists(file), kind != QLatin1String("missing"));
+        if (QFileInfo::exists(file)) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")) || kind == QLatin1String("no-journal")
+                || kind == QLatin1String("no-admin-table") || kind == QLatin1String("newer"));
+    }
+
+    void unwritableDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("says");
+        // Tests run as root, whom a file mode does not stop: the file is
+        // opened through the driver's read-only option instead, which fails
+        // the write probe the same way a write-protected file does.
+        QTest::newRow("read-only, operator declines") << "read-only" << false << "只读";
+        QTest::newRow("read-only, operator agrees") << "read-only" << true << "只读";
+        QTest::newRow("write-protected file (immutable)") << "immutable" << true << "只读";
+        QTest::newRow("locked by another program") << "locked" << false << "占用";
+    }
+    // A contest that cannot be saved to is said so with its path and cause;
+    // a read-only show opens only when the operator agrees, and writes
+    // nothing.
+    void unwritableDatabase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, agree);
+        QFETCH(QString, says);
+        const QString root = newFolder();
+        QVERIFY(test::makeContestFolder(root));
+        const QString file = ProgramFolder(root).databaseFile();
+
+        QSqlDatabase holder;
+        if (kind == QLatin1String("locked")) {
+            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(file);
+            QVERIFY(holder.open());
+            QSqlQuery q(holder);
+            QVERIFY2(q.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(q.lastError().text()));
+        }
+        // The immutable attribute stops root too, where the file system has it.
+        struct Attribute
+        {
+            QString file;
+            ~Attribute()
+            {
+                if (!file.isEmpty())
+                    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
+            }
+        } attribute;
+        if (kind == QLatin1String("immutable")) {
+            if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) != 0)
+                QSKIP("chattr +i is not available here");
+            attribute.file = file;
+        }
+        RecordingDialogs dialogs;
+        dialogs.buttonAnswers.push_back(agree ? Dialogs::Button::Yes : Dialogs::Button::No);
+        {
+            TDM dm(ProgramFolder(root), dialogs, QStringLiteral("unwritable"));
+            if (kind == QLatin1String("read-only"))
+                dm.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QCOMPARE(dm.DataModuleCreate(), agree);
+            QVERIFY(!dialogs.messages.empty());
+            QCOMPARE(dialogs.messages.front().kind, QStringLiteral("question"));
+            const QString text = dialogs.messages.front().text;
+            QVERIFY2(text.contains(says) && text.contains(QDir::toNativeSeparators(file)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("只读方式")), qPrintable(text));
+            QCOMPARE(dm.isReadOnly(), agree);
+            QCOMPARE(dm.isOpen(), agree);
+            if (agree) {
+                QCOMPARE(dialogs.messages.size(), size_t(1));
+                QCOMPARE(dm.ScoreFormat, QStringLiteral("0.00"));
+                QSqlQuery q(dm.db());
+                QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sttx")));
+                QVERIFY(!q.exec(QStringLiteral("UPDATE groupname SET FenShu = 1")));
+            }
+        }
+        if (holder.isValid()) {
+            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        }
     }
 
     void nonNumericBuzzerKey_data()

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,12 +97,21 @@ private slots:
         QCOMPARE(colorFromStored(*strToIntStrict(storedColorText(c))), c);
     }
 
-    void unconvertibleNumberThrows()
+    // A value that does not convert never ends a show: the key's default is
+    // read instead and the caller can learn which key held what.
+    void unconvertibleNumberFallsBack()
     {
         const QString root = m_tmp.filePath(QStringLiteral("throws"));
-        writeBytes(root + QStringLiteral("/Res/other/Res.ini"), "[JB_QS]\r\nJB_QS_CD_K=12a\r\nJF_PM_HJF=abc\r\n[Chart_TP]\r\nChart_TP_XX=abc\r\n");
+        writeBytes(root + QStringLiteral("/Res/other/Res.ini"),
+                   "[JB_QS]\r\nJB_QS_CD_K=12a\r\nJB_QS_CD_COLOR=red\r\nJF_PM_HJF=abc\r\n[Chart_TP]\r\nChart_TP_XX=abc\r\n");
         const Settings settings{ProgramFolder(root)};
-        QVERIFY_THROWS_EXCEPTION(SettingsError, settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K")));
+        QString problem;
+        QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), &problem), 40); // the catalogue default
+        QVERIFY2(problem.contains(QStringLiteral("JB_QS_CD_K")) && problem.contains(QStringLiteral("12a")), qPrintable(problem));
+        QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K")), 40);
+        problem.clear();
+        QCOMPARE(settings.readColor(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_COLOR"), &problem), QColor(0, 0, 0));
+        QVERIFY(problem.contains(QStringLiteral("red")));
         QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), 40), 40);
         // Yes/no text that is no number reads as the key's default.
         QVERIFY(settings.readBool(QStringLiteral("JF_PM"), QStringLiteral("JF_PM_HJF")));
@@ -158,6 +168,130 @@ private slots:
         IniFile ini;
         QVERIFY(ini.load(settings.path()));
         QCOMPARE(ini.encoding(), utf8 ? IniFile::Encoding::Utf8 : IniFile::Encoding::Gbk);
+    }
+
+    // A GB18030-family file with what GBK lacks (four-byte characters, the
+    // euro sign), a stray byte, mixed line endings and no final line break.
+    static QByteArray awkwardGbkFile()
+    {
+        QStringEncoder gb18030("GB18030");
+        QByteArray bytes = gb18030.encode(QStringLiteral("; 龑䶮𠀀€ 注释\r\n[JB_QS]\r\nJB_QS_HDBT=旧标题\r\n"));
+        bytes += "JB_QS_DWBT=\xFF\x81 stray\n";
+        const QByteArray rest = gb18030.encode(QStringLiteral("[QDQ]\r\nQDQ_COM=COM2"));
+        return bytes + rest;
+    }
+
+    void linesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray gbk = awkwardGbkFile();
+        QTest::newRow("GBK: a changed key")
+            << gbk << "JB_QS" << "JB_QS_HDBT" << "新标题"
+            << QByteArray(gbk).replace(toAnsi(QStringLiteral("旧标题")), toAnsi(QStringLiteral("新标题")));
+        QTest::newRow("GBK: an added key after a last line without a break")
+            << gbk << "QDQ" << "QDQ_XH" << "KTB-50型抢答器" << gbk + "\r\n" + toAnsi(QStringLiteral("QDQ_XH=KTB-50型抢答器\r\n"));
+        QTest::newRow("GBK: the same value again") << gbk << "jb_qs" << "jb_qs_hdbt" << "旧标题" << gbk;
+        const QByteArray utf8 = QByteArray("\xEF\xBB\xBF") + QStringLiteral("[JB_QS]\nJB_QS_HDBT = 旧\nJB_QS_X=😀\n").toUtf8();
+        QTest::newRow("UTF-8: spacing before '=' kept, emoji stored")
+            << utf8 << "JB_QS" << "JB_QS_HDBT" << " 新😀"
+            << QByteArray("\xEF\xBB\xBF") + QStringLiteral("[JB_QS]\nJB_QS_HDBT = 新😀\nJB_QS_X=😀\n").toUtf8();
+    }
+    // Lines the program does not change go back byte for byte; only the
+    // changed or added line is encoded.
+    void linesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, expected);
+        const QString root = m_tmp.filePath(QStringLiteral("bytes-%1").arg(QTest::currentDataTag()));
+        const Settings settings{ProgramFolder(root)};
+        writeBytes(settings.path(), original);
+        QString error;
+        QVERIFY2(settings.write(section, key, value, &error), qPrintable(error));
+        QCOMPARE(readBytes(settings.path()), expected);
+        QCOMPARE(Settings(ProgramFolder(root)).readRaw(section, key), value);
+    }
+
+    void refusedValues_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QString>("value");
+        const QByteArray gbk = awkwardGbkFile();
+        const QByteArray utf8 = QStringLiteral("[JB_QS]\r\nJB_QS_HDBT=旧标题\r\n").toUtf8();
+        QTest::newRow("GBK: emoji") << gbk << "竞赛😀";
+        QTest::newRow("GBK: a four-byte character") << gbk << "𠀀";
+        QTest::newRow("GBK: a line break") << gbk << "第一行\r\nJB_QS_CD_K=1";
+        QTest::newRow("GBK: a bare LF") << gbk << "a\nb";
+        QTest::newRow("UTF-8: a bare CR") << utf8 << "a\rb";
+        QTest::newRow("UTF-8: a lone surrogate") << utf8 << QString(QChar(0xD800));
+    }
+    // A value the file cannot hold is refused with a reason; nothing of the
+    // batch is written, and the file keeps every byte.
+    void refusedValues()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QString, value);
+        const QString root = m_tmp.filePath(QStringLiteral("refused-%1").arg(QTest::currentDataTag()));
+        const Settings settings{ProgramFolder(root)};
+        writeBytes(settings.path(), original);
+        QString error;
+        QVERIFY(!settings.write({{QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM9")},
+                                 {QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT"), value}},
+                                &error));
+        QVERIFY2(error.contains(QStringLiteral("JB_QS_HDBT")), qPrintable(error));
+        QCOMPARE(readBytes(settings.path()), original);
+        IniFile ini;
+        ini.parse(original);
+        QString why;
+        QVERIFY(!ini.setValue(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT"), value, &why));
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(ini.serialize(), original);
+    }
+
+    // Several keys in one read and one replacement of the file: the file's
+    // encoding and its other keys kept; later reads through the object see
+    // the new values.
+    void batchWrite()
+    {
+        const QString root = m_tmp.filePath(QStringLiteral("batch"));
+        const Settings settings{ProgramFolder(root)};
+        writeBytes(settings.path(), toAnsi(QStringLiteral("[JB_QS]\r\nJB_QS_HDBT=标题\r\nJB_QS_CD_K=40\r\n")));
+        QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K")), 40);
+        QString error;
+        QVERIFY2(settings.write({{QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), QStringLiteral("64")},
+                                 {QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_NAME"), QStringLiteral("黑体")},
+                                 {QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM3")}},
+                                &error),
+                 qPrintable(error));
+        QCOMPARE(readBytes(settings.path()),
+                 toAnsi(QStringLiteral("[JB_QS]\r\nJB_QS_HDBT=标题\r\nJB_QS_CD_K=64\r\nJB_QS_CD_NAME=黑体\r\n[QDQ]\r\nQDQ_COM=COM3\r\n")));
+        QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K")), 64);
+        QCOMPARE(settings.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM3"));
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(QFileInfo(settings.path()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Res.ini")});
+    }
+
+    // The check reads each key once however many sections the file has, and
+    // shows a long value cut short.
+    void problemsOfALargeFile()
+    {
+        QString text;
+        for (int i = 0; i < 2000; ++i)
+            text += QStringLiteral("[S%1]\r\nS%1_TOP=x\r\nS%1_NAME=黑体\r\n").arg(i);
+        text += QStringLiteral("[JB_QS]\r\nJB_QS_CD_K=%1\r\n").arg(QString(5000, QLatin1Char('9')) + QLatin1Char('x'));
+        IniFile ini;
+        ini.parse(toAnsi(text));
+        const QStringList problems = settingsProblems(ini);
+        QCOMPARE(problems.size(), 2001);
+        QVERIFY(problems.first().startsWith(QStringLiteral("[S0] S0_TOP=x")));
+        QVERIFY2(problems.last().size() < 200, qPrintable(problems.last().left(300)));
+        QVERIFY(problems.last().contains(QStringLiteral("5001")));
     }
 
     void pathResolution_data()

@@ -8,6 +8,7 @@
 #include "core/programfolder.h"
 #include "core/settingscheck.h"
 #include "core/shippedrows.h"
+#include "scoring/scorebook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace qs::admin {
 
@@ -227,6 +231,145 @@ QStringList contentProblems(QSqlDatabase db)
     return problems;
 }
 
+bool finite(const QVariant &v)
+{
+    return !v.isNull() && std::isfinite(v.toDouble());
+}
+
+QString number(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'g', 17);
+}
+
+// What PRAGMA integrity_check finds (at most ten lines of it).
+QStringList integrityProblems(QSqlDatabase db)
+{
+    QStringList problems;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check(10)"))) {
+        problems << QStringLiteral("integrity check failed: %1").arg(q.lastError().text());
+        return problems;
+    }
+    while (q.next()) {
+        const QString text = q.value(0).toString();
+        if (text == QLatin1String("ok"))
+            continue;
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            problems << QStringLiteral("integrity check: %1").arg(line);
+    }
+    return problems;
+}
+
+// The score sheet agrees with itself: values finite, one final-score row per
+// contestant, and each FenShu (and its final-score row) equal to the total
+// of the score sheet.
+QStringList scoreProblems(QSqlDatabase db)
+{
+    QStringList problems;
+    const std::optional<ScoreSettings> settings = ScoreSettings::fromAdminRow(db);
+    if (!settings) {
+        problems << QStringLiteral("cannot read the scoring settings of the admin row");
+        return problems;
+    }
+    const ScoreBook book(db, *settings);
+    const QString finalItem = finalScoreItemName();
+    QSqlQuery rows(db);
+    if (rows.exec(QStringLiteral("SELECT bh1, name, bsxm, FS, JJF FROM XS_BSXM ORDER BY bh1, bh2"))) {
+        while (rows.next())
+            for (int i : {3, 4})
+                if (!finite(rows.value(i)))
+                    problems << QStringLiteral("score sheet, contestant %1, %2: %3 is %4")
+                                    .arg(rows.value(0).toString(), rows.value(2).toString(),
+                                         i == 3 ? QStringLiteral("FS") : QStringLiteral("JJF"), number(rows.value(i)));
+    } else {
+        problems << QStringLiteral("cannot read the score sheet: %1").arg(rows.lastError().text());
+        return problems;
+    }
+    QSqlQuery groups(db);
+    if (!groups.exec(QStringLiteral("SELECT groupno, groupname, FenShu, jbscore FROM groupname ORDER BY groupno"))) {
+        problems << QStringLiteral("cannot read the contestants: %1").arg(groups.lastError().text());
+        return problems;
+    }
+    while (groups.next()) {
+        const int groupNo = groups.value(0).toInt();
+        const QString who = QStringLiteral("contestant %1 (%2)").arg(groupNo).arg(groups.value(1).toString());
+        const QVariant fenShu = groups.value(2);
+        if (!finite(fenShu))
+            problems << QStringLiteral("%1: FenShu is %2").arg(who, number(fenShu));
+        if (!groups.value(3).isNull() && !finite(groups.value(3)))
+            problems << QStringLiteral("%1: jbscore is %2").arg(who, number(groups.value(3)));
+        QSqlQuery finalRows(db);
+        finalRows.prepare(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bh1 = ? AND bsxm = ?"));
+        finalRows.addBindValue(groupNo);
+        finalRows.addBindValue(finalItem);
+        QList<QVariant> finals;
+        if (finalRows.exec())
+            while (finalRows.next())
+                finals << finalRows.value(0);
+        if (finals.size() != 1)
+            problems << QStringLiteral("%1: %2 final-score rows (%3), expected 1").arg(who).arg(finals.size()).arg(finalItem);
+        bool ok = false;
+        const double total = book.CalcGroupTotal(groupNo, book.averagedTotals(), &ok);
+        if (!ok) {
+            problems << QStringLiteral("%1: cannot compute the total: %2").arg(who, book.lastError());
+            continue;
+        }
+        auto same = [total](const QVariant &v) {
+            return finite(v) && std::abs(v.toDouble() - total) <= 1e-6 * std::max(1.0, std::abs(total));
+        };
+        if (finite(fenShu) && !same(fenShu))
+            problems << QStringLiteral("%1: FenShu %2 differs from the score sheet's total %3").arg(who, number(fenShu), number(total));
+        if (finals.size() == 1 && finite(finals.first()) && !same(finals.first()))
+            problems << QStringLiteral("%1: final-score row %2 differs from the score sheet's total %3")
+                            .arg(who, number(finals.first()), number(total));
+    }
+    return problems;
+}
+
+// The contest database's problems; `file` exists.
+QStringList databaseProblems(const QString &file)
+{
+    const QString path = QDir::toNativeSeparators(file);
+    if (QFileInfo(file).size() == 0 || !QFileInfo(file).isFile())
+        return {QStringLiteral("not a contest database: %1 (%2)")
+                    .arg(path, QFileInfo(file).isFile() ? QStringLiteral("empty file") : QStringLiteral("not a file"))};
+    QStringList problems;
+    Connection connection;
+    // Opened as it is: a check neither migrates nor repairs. The write
+    // probe takes the write lock and gives it back without writing.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    db.setDatabaseName(file);
+    if (!db.open())
+        return {QStringLiteral("cannot open %1 (%2)").arg(path, db.lastError().text())};
+    auto report = [&](const ContestDatabase::OpenReport &r) { return ContestDatabase::describe(file, r); };
+    QSqlQuery probe(db);
+    probe.exec(QStringLiteral("PRAGMA busy_timeout=1000"));
+    if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+        // Locked and read-only files are said so; only a file SQLite does
+        // not know is "not a contest database".
+        ContestDatabase::OpenReport r{ContestDatabase::stateOfError(probe.lastError()), probe.lastError().text()};
+        return {report(r)};
+    }
+    const bool contestTables = probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sttx' COLLATE NOCASE")) && probe.next();
+    if (ContestDatabase::schemaVersion(db) == 0 && !contestTables)
+        return {report({ContestDatabase::State::NotContest, QStringLiteral("no contest tables")})};
+    problems << integrityProblems(db);
+    ContestDatabase::OpenReport write;
+    if (!ContestDatabase::probeWrite(db, &write))
+        problems << report(write);
+    probe.exec(QStringLiteral("PRAGMA query_only = 1"));
+    const QStringList schema = ContestDatabase::check(db);
+    problems << schema;
+    bool layoutTables = true;
+    for (const char *table : {"admin", "JMGL", "SX", "BJ", "FName", "CaiDan"})
+        layoutTables = layoutTables && !schema.contains(QStringLiteral("missing table: %1").arg(QLatin1String(table)));
+    if (layoutTables)
+        problems << shippedRowProblems(db);
+    if (schema.isEmpty())
+        problems << contentProblems(db) << scoreProblems(db);
+    return problems;
+}
+
 int check(const QStringList &args, Output &output, const Command &self)
 {
     if (args.size() != 1)
@@ -234,36 +377,10 @@ int check(const QStringList &args, Output &output, const Command &self)
     const ProgramFolder folder(args.first());
     const QString file = folder.databaseFile();
     QStringList problems;
-    if (!QFileInfo(file).isFile()) {
-        problems << QStringLiteral("no contest database at %1").arg(QDir::toNativeSeparators(file));
-    } else {
-        Connection connection;
-        // Opened as it is: a check neither migrates nor repairs.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        db.setDatabaseName(file);
-        QString failure;
-        if (!db.open()) {
-            failure = db.lastError().text();
-        } else {
-            QSqlQuery probe(db);
-            if (!probe.exec(QStringLiteral("PRAGMA query_only = 1")) || !probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
-                failure = probe.lastError().text();
-        }
-        if (!failure.isEmpty()) {
-            problems << QStringLiteral("not a contest database: %1 (%2)").arg(QDir::toNativeSeparators(file), failure);
-        } else {
-            const QStringList schema = ContestDatabase::check(db);
-            problems << schema;
-            bool layoutTables = true;
-            for (const char *table : {"admin", "JMGL", "SX", "BJ", "FName", "CaiDan"})
-                layoutTables = layoutTables && !schema.contains(QStringLiteral("missing table: %1").arg(QLatin1String(table)));
-            if (layoutTables)
-                problems << shippedRowProblems(db);
-            if (schema.isEmpty())
-                problems << contentProblems(db);
-        }
-        db = QSqlDatabase();
-    }
+    if (!QFileInfo::exists(file))
+        problems << QStringLiteral("no contest database at %1 (quizstage-admin new-contest makes one)").arg(QDir::toNativeSeparators(file));
+    else
+        problems << databaseProblems(file);
     const QString settings = folder.settingsFile();
     if (QFileInfo::exists(settings)) {
         IniFile ini;
@@ -274,7 +391,7 @@ int check(const QStringList &args, Output &output, const Command &self)
                 problems << QStringLiteral("Res.ini ") + p;
     }
     for (const QString &p : problems)
-        output.out << p << '\n';
+        output.out << escapedForTerminal(p) << '\n';
     if (!problems.isEmpty())
         return kExitFailed;
     output.out << "ok\n";

@@ -40,7 +40,7 @@ int ini(const QStringList &args, Output &output, const Command &self)
         // Trimmed, with the catalogue default for a missing key, as the
         // screens read it.
         const Settings settings{ProgramFolder(args.at(1))};
-        output.out << settings.readString(args.at(2), args.at(3)) << '\n';
+        output.out << escapedForTerminal(settings.readString(args.at(2), args.at(3))) << '\n';
         return kExitOk;
     }
     if (action == QLatin1String("set") && args.size() == 5) {
@@ -51,8 +51,11 @@ int ini(const QStringList &args, Output &output, const Command &self)
             return kExitFailed;
         }
         const Settings settings{ProgramFolder(args.at(1))};
-        if (!settings.write(section, key, value)) {
-            output.err << "cannot write " << QDir::toNativeSeparators(settings.path()) << '\n';
+        QString error;
+        if (!settings.write(section, key, value, &error)) {
+            // A value the file cannot hold is refused, not stored as '?'.
+            output.err << "refused: " << escapedForTerminal(error) << " (" << QDir::toNativeSeparators(settings.path())
+                       << " unchanged)\n";
             return kExitFailed;
         }
         return kExitOk;

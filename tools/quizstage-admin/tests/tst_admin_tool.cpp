@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -142,6 +143,166 @@ private slots:
         QCOMPARE(checked.exitCode, 1);
         QVERIFY2(checked.out.split(QLatin1Char('\n')).contains(expected), qPrintable(checked.out));
         QVERIFY(!checked.out.contains(QStringLiteral("ok\n")));
+    }
+
+    void checkFindsScoreProblems_data()
+    {
+        QTest::addColumn<QString>("damage");   // SQL run on the database
+        QTest::addColumn<QString>("expected"); // part of a line of the output
+        QTest::newRow("journal table missing") << "DROP TABLE qs_score_journal" << "missing table: qs_score_journal";
+        QTest::newRow("FenShu beside the score sheet") << "UPDATE groupname SET FenShu = FenShu + 5 WHERE groupno = 1"
+                                                        << "differs from the score sheet's total";
+        QTest::newRow("no final-score row") << "DELETE FROM XS_BSXM WHERE bh1 = 1 AND bsxm = '最后得分'" << "0 final-score rows";
+        QTest::newRow("two final-score rows")
+            << "INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, FS, JJF, lb) SELECT bh1, name, bh2, bsxm, FS, JJF, lb FROM XS_BSXM "
+               "WHERE bh1 = 2 AND bsxm = '最后得分'"
+            << "2 final-score rows";
+        QTest::newRow("infinite score") << "UPDATE XS_BSXM SET FS = 9e999 WHERE bh1 = 2" << "FS is inf";
+        QTest::newRow("FenShu not a number") << "UPDATE groupname SET FenShu = NULL WHERE groupno = 3" << "FenShu is NULL";
+    }
+    // The score sheet agrees with itself and with each FenShu.
+    void checkFindsScoreProblems()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        const QString dir = newFolder();
+        QCOMPARE(run({QStringLiteral("new-contest"), dir, QStringLiteral("--demo")}).exitCode, 0);
+        execOn(dir, damage);
+        const Run checked = run({QStringLiteral("check"), dir});
+        QCOMPARE(checked.exitCode, 1);
+        QVERIFY2(checked.out.contains(expected), qPrintable(checked.out));
+    }
+
+    // A damaged page is found by the integrity check.
+    void checkFindsDamagedPages()
+    {
+        const QString dir = newFolder();
+        QCOMPARE(run({QStringLiteral("new-contest"), dir, QStringLiteral("--demo")}).exitCode, 0);
+        int rootPage = 0, pageSize = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+            db.setDatabaseName(ProgramFolder(dir).databaseFile());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'question'")) && q.next());
+            rootPage = q.value(0).toInt();
+            QVERIFY(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+            pageSize = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+        QVERIFY(rootPage > 1 && pageSize > 0);
+        QFile f(ProgramFolder(dir).databaseFile());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(rootPage - 1) * pageSize));
+        f.write(QByteArray(1, '\x0d') + QByteArray(20, '\xff'));
+        f.close();
+        const Run checked = run({QStringLiteral("check"), dir});
+        QCOMPARE(checked.exitCode, 1);
+        QVERIFY2(checked.out.contains(QStringLiteral("integrity check: ")), qPrintable(checked.out));
+    }
+
+    void checkTellsUnusableFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected"); // the start of the output's first line
+        QTest::newRow("zero bytes") << "empty" << "not a contest database: ";
+        QTest::newRow("not SQLite") << "garbage" << "not a contest database: ";
+        QTest::newRow("write lock held by another program") << "locked" << "contest database locked by another program: ";
+        QTest::newRow("write-protected file") << "immutable" << "read-only contest database: ";
+    }
+    // A file that cannot take a write is said so, not called "not a contest
+    // database"; an empty or foreign file is left as it was.
+    void checkTellsUnusableFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const QString dir = newFolder();
+        const QString file = ProgramFolder(dir).databaseFile();
+        if (kind == QLatin1String("empty") || kind == QLatin1String("garbage")) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kind == QLatin1String("empty") ? QByteArray() : QByteArray(8192, 'x'));
+        } else {
+            QCOMPARE(run({QStringLiteral("new-contest"), dir, QStringLiteral("--demo")}).exitCode, 0);
+        }
+        QSqlDatabase holder;
+        if (kind == QLatin1String("locked")) {
+            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(file);
+            QVERIFY(holder.open());
+            QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
+        // Tests run as root, whom a file mode does not stop; the immutable
+        // attribute stops root too (where the file system has it).
+        const bool immutable = kind == QLatin1String("immutable");
+        if (immutable && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) != 0)
+            QSKIP("chattr +i is not available here");
+        QByteArray before;
+        if (QFile f(file); f.open(QIODevice::ReadOnly))
+            before = f.readAll();
+        const Run checked = run({QStringLiteral("check"), dir});
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
+        if (holder.isValid()) {
+            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        }
+        QCOMPARE(checked.exitCode, 1);
+        QVERIFY2(checked.out.startsWith(expected + QDir::toNativeSeparators(file)), qPrintable(checked.out));
+        if (kind != QLatin1String("immutable") && kind != QLatin1String("locked"))
+            QVERIFY2(!checked.out.contains(QStringLiteral("locked")) && !checked.out.contains(QStringLiteral("read-only")),
+                     qPrintable(checked.out));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    // Names and values from the contest folder cannot drive the terminal.
+    void checkEscapesControlCharacters()
+    {
+        const QString dir = newFolder();
+        QCOMPARE(run({QStringLiteral("new-contest"), dir, QStringLiteral("--demo")}).exitCode, 0);
+        execOn(dir, QStringLiteral("UPDATE sttx SET dtsj = '3' || char(27) || '[2J' || char(10) || 'ok' WHERE sttx = '抢答题'"));
+        writeSettings(dir, toAnsi(QStringLiteral("[JB_QS]\r\nJB_QS_CD_K=4\x1b]0;x\x07\r\n")));
+        const Run checked = run({QStringLiteral("check"), dir});
+        QCOMPARE(checked.exitCode, 1);
+        QVERIFY2(checked.out.split(QLatin1Char('\n')).contains(QStringLiteral("round 抢答题: answer time '3\\x1b[2J\\x0aok' is not mm:ss")),
+                 qPrintable(checked.out));
+        QVERIFY(checked.out.contains(QStringLiteral("JB_QS_CD_K=4\\x1b]0;x\\x07")));
+        for (const QChar c : checked.out)
+            QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control, qPrintable(checked.out));
+    }
+
+    void iniSetRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QString>("value");
+        QStringEncoder gb18030("GB18030");
+        const QByteArray gbk = gb18030.encode(QStringLiteral("; 龑䶮𠀀€\r\n[JB_QS]\r\nJB_QS_HDBT=标题\r\n"));
+        QTest::newRow("emoji in a GBK file") << gbk << "竞赛😀";
+        QTest::newRow("a line break") << gbk << "标题\nQDQ_COM=COM9";
+        QTest::newRow("a line break in a UTF-8 file") << QStringLiteral("[JB_QS]\r\nJB_QS_HDBT=标题\r\n").toUtf8() << "a\r\nb";
+    }
+    // A value the file cannot hold is refused with exit 1; the file keeps
+    // every byte. A value it can hold leaves the other lines' bytes alone.
+    void iniSetRefuses()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QString, value);
+        const QString dir = newFolder();
+        writeSettings(dir, original);
+        const Run refused = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT"), value});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("refused")), qPrintable(refused.err));
+        QCOMPARE(settingsBytes(dir), original);
+        const Run set = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT"),
+                             QStringLiteral("新标题")});
+        QCOMPARE(set.exitCode, 0);
+        const QByteArray now = settingsBytes(dir);
+        QVERIFY(now.startsWith(original.left(original.indexOf("JB_QS_HDBT"))));
     }
 
     void checkWithoutDatabase()
