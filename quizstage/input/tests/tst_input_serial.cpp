@@ -2,6 +2,7 @@
 // on a real pseudo-terminal.
 #include "input/contestantlookup.h"
 #include "core/contestdb.h"
+#include "cputime.h"
 #include "ptypair.h"
 #include "input/serialdecoder.h"
 #include "input/serialframes.h"
@@ -15,8 +16,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <time.h>
 
 using namespace qs;
 
@@ -366,15 +365,6 @@ void TestSerialInput::writeDoesNotWaitForXoff()
     link.close();
 }
 
-namespace {
-double processCpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-} // namespace
-
 // The device behind ports/COM3 goes away: the link says so once, closes the
 // port (no busy loop on a dead descriptor), drops what it still held for it,
 // and opens the port again once a new device appears under the same name.
@@ -412,13 +402,8 @@ void TestSerialInput::lostDeviceIsReportedAndReopened()
     // Idle while the device is away: the process uses a small share of one
     // core (a loop on the dead port would use all of it), and says nothing
     // more.
-    const double cpuBefore = processCpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(1500);
-    const double cpu = processCpuSeconds() - cpuBefore;
-    const double wallSeconds = double(wall.elapsed()) / 1000.0;
-    QVERIFY2(cpu < 0.3 * wallSeconds, qPrintable(QStringLiteral("cpu %1 s in %2 s").arg(cpu).arg(wallSeconds)));
+    const double cpuShare = test::cpuShareWhileWaiting(1500);
+    QVERIFY2(cpuShare < 0.3, qPrintable(QStringLiteral("CPU share %1").arg(cpuShare)));
     QCOMPARE(lost.size(), 1);
     QCOMPARE(restored.size(), 0);
 
