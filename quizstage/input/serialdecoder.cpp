@@ -68,8 +68,12 @@ std::optional<int> SerialDecoder::numberForHandset(int handset)
         return handset;
     if (!m_lookup)
         return handset;
-    if (const std::optional<int> groupNo = m_lookup->groupNoForHandset(handset))
-        return *groupNo;
+    if (m_config.format == SerialFormat::Ktb50) {
+        if (const std::optional<int> groupNo = m_lookup->groupNoForHandset(handset))
+            return *groupNo;
+    } else if (m_lookup->hasContestant(handset).value_or(true)) {
+        return handset;
+    }
     // A handset that belongs to nobody never presses; the operator hears of
     // it once, however often it (or line noise that looks like it) comes.
     if (!m_unknownHandsets.contains(handset)) {
@@ -133,9 +137,8 @@ void SerialDecoder::step(quint8 b, QVector<BuzzerEvent> &out)
         if (b == kStartB || b == kCr) {
             // The frame is whole: only now is it a press.
             m_state = 0;
-            std::optional<int> number = m_number;
-            if (ktb50)
-                number = numberForHandset(int(m_handsetByte) - kFirstUnitByte);
+            const std::optional<int> number =
+                numberForHandset(ktb50 ? int(m_handsetByte) - kFirstUnitByte : m_number);
             if (number) {
                 const bool host = m_config.hostUnit && *number == *m_config.hostUnit;
                 out.append({host ? BuzzerEvent::Kind::HostPress : BuzzerEvent::Kind::Press, *number});

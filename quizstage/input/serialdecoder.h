@@ -6,8 +6,9 @@
 // Line noise crowns no one: a press counts only once its terminator has
 // arrived; a byte that cannot continue the frame at hand drops that frame
 // and the decoder picks up again at the next start byte (the byte itself
-// when it is one); a KTB-50 handset that belongs to no contestant never
-// presses and is reported once for the decoder's life (one question).
+// when it is one); a KTB-50 handset that belongs to no contestant, or a
+// KTB-40 number that is no contestant's, never presses and is reported once
+// for the decoder's life (one question).
 #include "buzzermodels.h"
 
 #include <QByteArrayView>
@@ -55,10 +56,11 @@ class SerialDecoder
 public:
     using MessageSink = std::function<void(const QString &)>;
 
-    // `lookup` maps KTB-50 handset numbers to contestants (none: numbers pass
-    // unmapped, silently). `onMessage` receives "找不到参赛组！" the first
-    // time a handset that belongs to no contestant completes a frame; its
-    // presses are dropped.
+    // `lookup` maps KTB-50 handset numbers to contestants and tells which
+    // KTB-40 numbers are contestants' (none: numbers pass unmapped,
+    // silently). `onMessage` receives "找不到参赛组！" the first time a
+    // handset that belongs to no contestant completes a frame; its presses
+    // are dropped.
     explicit SerialDecoder(const SerialDecoderConfig &config, ContestantLookup *lookup = nullptr,
                            MessageSink onMessage = {});
 
@@ -68,7 +70,8 @@ public:
     void reset();
 
     int state() const { return m_state; }
-    // Handsets reported as belonging to no contestant, in order of report.
+    // Handsets (KTB-40: numbers) reported as belonging to no contestant, in
+    // order of report.
     const QVector<int> &unknownHandsets() const { return m_unknownHandsets; }
     const SerialDecoderConfig &config() const { return m_config; }
 

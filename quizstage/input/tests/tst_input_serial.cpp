@@ -183,6 +183,18 @@ void TestSerialInput::mapsHandsetsThroughGroupTable()
         QCOMPARE(messages.size(), 2);
         QCOMPARE(decoder.unknownHandsets(), (QVector<int>{8, 11}));
     }
+    {
+        // KTB-40 buzzers send the contestant number itself: 2 and 9 take
+        // part, 4 does not.
+        SqlContestantLookup lookup(db);
+        QStringList messages;
+        SerialDecoder decoder(SerialDecoderConfig::fromSettings(model::ktb40(), QString(), "10"), &lookup,
+                              [&](const QString &m) { messages << m; });
+        QCOMPARE(feedAll(decoder, {"AA 31 BB", "AA 33 BB", "AA 38 0D", "AA 33 0D", "AA 39 BB"}),
+                 (QStringList{"press 2", "press 9", "host 10"}));
+        QCOMPARE(messages, QStringList{QStringLiteral("找不到参赛组！")});
+        QCOMPARE(decoder.unknownHandsets(), QVector<int>{4});
+    }
     db = QSqlDatabase();
     ContestDatabase::close("tst_input_serial");
 }
@@ -208,6 +220,7 @@ void TestSerialInput::lineNoiseCrownsNoOne()
     const bool ktb50 = buzzerModel == model::ktb50();
     FakeContestantLookup lookup;
     lookup.groups = {{5, 3}, {6, 4}};
+    lookup.contestants = {3, 4};
     int messages = 0;
     SerialDecoder decoder(SerialDecoderConfig::fromSettings(buzzerModel, QString(), "10"), &lookup,
                           [&](const QString &m) {
@@ -238,18 +251,14 @@ void TestSerialInput::lineNoiseCrownsNoOne()
         }
     }
     QVERIFY(framesIn > 100);
-    if (ktb50) {
-        // Only contestants 3 and 4 have handsets.
-        for (auto it = presses.cbegin(); it != presses.cend(); ++it)
-            QVERIFY2(it.key() == 3 || it.key() == 4, qPrintable(QStringLiteral("press %1").arg(it.key())));
-        const QVector<int> &unknown = decoder.unknownHandsets();
-        QCOMPARE(qsizetype(QSet<int>(unknown.cbegin(), unknown.cend()).size()), unknown.size());
-        QCOMPARE(qsizetype(messages), unknown.size());
-        for (int handset : unknown)
-            QVERIFY(handset != 5 && handset != 6 && handset != 10);
-    } else {
-        QCOMPARE(messages, 0);
-    }
+    // Only contestants 3 and 4 take part (KTB-50: through handsets 5 and 6).
+    for (auto it = presses.cbegin(); it != presses.cend(); ++it)
+        QVERIFY2(it.key() == 3 || it.key() == 4, qPrintable(QStringLiteral("press %1").arg(it.key())));
+    const QVector<int> &unknown = decoder.unknownHandsets();
+    QCOMPARE(qsizetype(QSet<int>(unknown.cbegin(), unknown.cend()).size()), unknown.size());
+    QCOMPARE(qsizetype(messages), unknown.size());
+    for (int handset : unknown)
+        QVERIFY(ktb50 ? handset != 5 && handset != 6 && handset != 10 : handset != 3 && handset != 4 && handset != 10);
     QVERIFY2(presses.value(3) >= framesIn, qPrintable(QStringLiteral("%1 of %2").arg(presses.value(3)).arg(framesIn)));
     Q_UNUSED(hostPresses);
 }
