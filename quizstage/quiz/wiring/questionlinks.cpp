@@ -58,9 +58,11 @@ void QuestionLinks::open()
 
 void QuestionLinks::close()
 {
-    if (m_serial && m_serial->isOpen())
+    // Closed whether open or not: a link whose device went away is not open
+    // but keeps trying to reopen it until closed.
+    if (m_serial)
         m_serial->close();
-    if (m_keypad && m_keypad->isOpen())
+    if (m_keypad)
         m_keypad->close();
     setLamps(false, false, m_lampsShown);
 }
