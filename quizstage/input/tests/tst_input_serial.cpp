@@ -412,6 +412,7 @@ void TestSerialInput::lostDeviceIsReportedAndReopened()
     // core (a loop on the dead port would use all of it), and says nothing
     // more.
     const double cpuShare = test::cpuShareWhileWaiting(1500);
+    qInfo("CPU while the device is away: %.1f %% of one core", cpuShare * 100);
     QVERIFY2(cpuShare < 0.3, qPrintable(QStringLiteral("CPU share %1").arg(cpuShare)));
     QCOMPARE(lost.size(), 1);
     QCOMPARE(restored.size(), 0);
