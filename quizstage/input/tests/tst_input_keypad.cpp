@@ -333,6 +333,11 @@ void TestKeypad::lostReceiverIsReportedAndReopened()
     QTRY_COMPARE_WITH_TIMEOUT(got.events, QStringList{"class=35 cmd=55 tid=6 buzz"}, 10000);
 
     first->closeFarEnd();
+    // Its name now leads nowhere (the freed terminal number may soon serve
+    // another test's device).
+    const QString com6 = m_home.filePath("ports/COM6");
+    QVERIFY(QFile::remove(com6));
+    QVERIFY(QFile::link(m_home.filePath("gone"), com6));
     QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
     QCOMPARE(lost.at(0).at(0).toString(), QString("读取设备数据错误"));
     QVERIFY(!receiver.lampsOn());

@@ -402,6 +402,10 @@ void TestSerialInput::lostDeviceIsReportedAndReopened()
     QVERIFY(link.write(qs::scoreDisplayFrame(9, 9)));
     QTest::qWait(50);
     first->closeFarEnd();
+    // Its name now leads nowhere (the freed terminal number may soon serve
+    // another test's device).
+    QVERIFY(QFile::remove(com3));
+    QVERIFY(QFile::link(home.filePath("gone"), com3));
     QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
     QVERIFY(!link.isOpen());
     QVERIFY(link.isReopening());
