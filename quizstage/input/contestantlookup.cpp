@@ -23,4 +23,17 @@ std::optional<int> SqlContestantLookup::groupNoForHandset(int handsetId)
     return groupNo;
 }
 
+std::optional<bool> SqlContestantLookup::hasContestant(int groupNo)
+{
+    if (!m_db.isOpen())
+        return std::nullopt;
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral("select count(*) from groupname where groupno = ?")))
+        return std::nullopt;
+    query.addBindValue(groupNo);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return query.value(0).toInt() > 0;
+}
+
 } // namespace qs

@@ -122,6 +122,20 @@ public:
 
     // Delivers a record as if the receiver had sent it.
     void inject(const QByteArray &record) { deliver(record); }
+    // The receiver goes away (lamps off, linkLost), and comes back (lamps
+    // on, linkRestored), as the real link reports it.
+    void simulateLoss(const QString &reason)
+    {
+        m_open = false;
+        setLamps(false);
+        emit linkLost(reason);
+    }
+    void simulateRestore()
+    {
+        m_open = true;
+        setLamps(true);
+        emit linkRestored();
+    }
     QVector<KeypadEvent> sentEvents() const;
 
     QStringList opens;

@@ -77,7 +77,7 @@ struct ReceiverSlots
                         receiver,
                         [receiver, message, generation] {
                             if (generation == receiver->m_generation && receiver->m_handle != 0)
-                                receiver->reportLibraryError(message);
+                                receiver->receiverFailed(message);
                         },
                         Qt::QueuedConnection);
                     return;
@@ -95,6 +95,8 @@ int KeypadReceiver::maxOpenReceivers()
 
 KeypadReceiver::KeypadReceiver(Dialogs &dialogs, QObject *parent) : KeypadLink(parent), m_dialogs(dialogs)
 {
+    m_reopen.setInterval(kReopenIntervalMs);
+    connect(&m_reopen, &QTimer::timeout, this, &KeypadReceiver::reopen);
 }
 
 KeypadReceiver::~KeypadReceiver()
@@ -118,16 +120,18 @@ bool KeypadReceiver::open(const QString &portName, const QString &model)
     if (PadlinkSetErrorCallbackFn setErrorCallback = m_library->setErrorCallback())
         setErrorCallback(&ReceiverSlots::errorSink, nullptr);
 
+    m_portName = portName;
     m_slot = ReceiverSlots::acquire();
-    const PadLibrary::EntryPoints &api = m_library->api();
     ++m_generation;
     m_liveGeneration.store(m_generation, std::memory_order_release);
+    bool asyncRefused = false;
     if (m_slot >= 0) {
         ReceiverSlots::entries()[size_t(m_slot)].owner.store(this, std::memory_order_release);
-        m_handle = api.PadCreate(keypadPortNumber(portName), kKeypadBaud, ReceiverSlots::callback(m_slot));
-        ReceiverSlots::entries()[size_t(m_slot)].handle.store(m_handle, std::memory_order_release);
+        m_handle = createReceiver(&asyncRefused);
     } else {
         qWarning("keypad receiver: more than %d receivers open at once", ReceiverSlots::kCount);
+        // The mode switch is still asked for (and refused) on no handle.
+        asyncRefused = m_library->api().PadSetRevMode(0, -1) == 0;
     }
 
     if (m_handle != 0) {
@@ -136,9 +140,7 @@ bool KeypadReceiver::open(const QString &portName, const QString &model)
         setLamps(false);
         m_dialogs.warning(openFailedMessage());
     }
-    // Runs after a failed create as well (then it is refused too).
-    const int async = api.PadSetRevMode(m_handle, -1);
-    if (async == 0 && m_checkAsyncMode)
+    if (asyncRefused && m_checkAsyncMode)
         m_dialogs.warning(asyncModeFailedMessage());
 
     if (m_handle == 0)
@@ -146,8 +148,60 @@ bool KeypadReceiver::open(const QString &portName, const QString &model)
     return m_handle != 0;
 }
 
+intptr_t KeypadReceiver::createReceiver(bool *asyncRefused)
+{
+    const PadLibrary::EntryPoints &api = m_library->api();
+    ReceiverSlots::Slot &slot = ReceiverSlots::entries()[size_t(m_slot)];
+    const intptr_t handle = api.PadCreate(keypadPortNumber(m_portName), kKeypadBaud, ReceiverSlots::callback(m_slot));
+    // Known to the error sink before its receive thread runs.
+    slot.handle.store(handle, std::memory_order_release);
+    // Runs after a failed create as well (then it is refused too).
+    const bool async = api.PadSetRevMode(handle, -1) != 0;
+    if (asyncRefused)
+        *asyncRefused = !async;
+    if (handle != 0 && !async && m_reopen.isActive()) {
+        // A reopened receiver that delivers nothing is no receiver.
+        slot.handle.store(0, std::memory_order_release);
+        api.PadRelease(handle);
+        return 0;
+    }
+    return handle;
+}
+
+void KeypadReceiver::receiverFailed(const QString &message)
+{
+    if (m_handle == 0 || !m_library)
+        return;
+    // The receive thread has ended; releasing the object joins it.
+    m_library->api().PadRelease(m_handle);
+    m_handle = 0;
+    if (m_slot >= 0)
+        ReceiverSlots::entries()[size_t(m_slot)].handle.store(0, std::memory_order_release);
+    ++m_generation;
+    m_liveGeneration.store(m_generation, std::memory_order_release);
+    setLamps(false);
+    m_reopen.start();
+    emit linkLost(message);
+}
+
+void KeypadReceiver::reopen()
+{
+    if (m_handle != 0 || !m_library || m_slot < 0) {
+        m_reopen.stop();
+        return;
+    }
+    const intptr_t handle = createReceiver();
+    if (handle == 0)
+        return;
+    m_reopen.stop();
+    m_handle = handle;
+    setLamps(true);
+    emit linkRestored();
+}
+
 void KeypadReceiver::close()
 {
+    m_reopen.stop();
     const bool hadLibrary = m_library != nullptr;
     if (m_handle != 0 && m_library)
         m_library->api().PadRelease(m_handle); // waits for the receive thread
@@ -196,11 +250,6 @@ void KeypadReceiver::receiveOnLibraryThread(const ProtocolObj *record)
                 deliver(copy);
         },
         Qt::QueuedConnection);
-}
-
-void KeypadReceiver::reportLibraryError(const QString &message)
-{
-    m_dialogs.warning(message, QStringLiteral("错误"));
 }
 
 } // namespace qs

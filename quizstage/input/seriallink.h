@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
-class QSerialPort;
+class QThread;
 
 namespace qs {
 
@@ -26,7 +26,7 @@ public:
     virtual bool open(const QString &portName, int baudRate) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    // Writes the bytes; returns true when all of them went out.
+    // Hands the bytes to the device; false when the link is not open.
     virtual bool write(const QByteArray &bytes) = 0;
     virtual QString errorString() const = 0;
 
@@ -40,6 +40,13 @@ signals:
     void linkRestored();
 };
 
+// The real link. The port lives on an I/O thread of its own: write()
+// queues the bytes and returns at once (a device that holds XOFF delays its
+// bytes, never the stage); received bytes are copied there and delivered to
+// this object's thread in arrival order. A device that goes away (hang-up,
+// resource, read or write error) is closed at once, its queued bytes are
+// dropped, linkLost is emitted once, and the port name is tried again every
+// second until it opens (linkRestored) or close() is called.
 class QtSerialLink : public SerialLink
 {
     Q_OBJECT
@@ -50,20 +57,36 @@ public:
 
     bool open(const QString &portName, int baudRate) override;
     void close() override;
-    bool isOpen() const override;
+    bool isOpen() const override { return m_open; }
+    // Queues the bytes for the I/O thread; false only when the link is not
+    // open. Bytes that cannot go out because the device is gone are dropped
+    // and reported through linkLost.
     bool write(const QByteArray &bytes) override;
     QString errorString() const override { return m_error; }
 
     // The device the last open used.
     QString devicePath() const { return m_devicePath; }
+    // Whether a lost port is being tried again.
+    bool isReopening() const { return m_wanted && !m_open; }
 
-    static constexpr int kWriteTimeoutMs = 1000;
+    // Interval of the attempts to reopen a lost port.
+    static constexpr int kReopenIntervalMs = 1000;
+    // How long close() lets queued bytes leave before dropping them.
+    static constexpr int kCloseDrainMs = 100;
+    // Bytes held for a stalled device beyond which new writes are dropped.
+    static constexpr qint64 kMaxPendingBytes = 64 * 1024;
 
 private:
-    void onReadyRead();
+    class PortWorker;
+    void onLost(quint64 session, const QString &reason);
+    void onRestored(quint64 session, const QString &devicePath);
+    void onBytes(quint64 session, const QByteArray &bytes);
 
-    ProgramFolder m_folder;
-    QSerialPort *m_port = nullptr;
+    QThread *m_thread = nullptr;
+    PortWorker *m_worker = nullptr;
+    quint64 m_session = 0;
+    bool m_open = false;
+    bool m_wanted = false;
     QString m_error;
     QString m_devicePath;
 };

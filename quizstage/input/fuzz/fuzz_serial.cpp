@@ -39,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const qs::BuzzerEvent &e : events) {
             if (e.kind == qs::BuzzerEvent::Kind::HostPress && (!config.hostUnit || e.number != *config.hostUnit))
                 std::abort();
+            // A KTB-50 press is always a mapped contestant's.
+            if (e.kind == qs::BuzzerEvent::Kind::Press && config.format == qs::SerialFormat::Ktb50
+                && e.number != 11 && e.number != 3 && e.number != 9)
+                std::abort();
         }
         for (const qs::SentFrame &f : reader.feed(chunk)) {
             if (f.kind == qs::SentFrame::Kind::ScoreDisplay && (f.value < 0 || f.value > 255 * 111 || f.bytes.size() != 8))
@@ -50,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every event needs at least three bytes; the state stays in the table.
     if (eventsOut * 3 > qsizetype(bytesFed) || decoder.state() < 0 || decoder.state() > 5)
         std::abort();
-    if (messages > lookup.lookups)
+    // One report per unknown handset.
+    if (messages > lookup.lookups || messages != decoder.unknownHandsets().size())
         std::abort();
     return 0;
 }

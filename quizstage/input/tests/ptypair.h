@@ -48,6 +48,18 @@ public:
     PtyPair(const PtyPair &) = delete;
     PtyPair &operator=(const PtyPair &) = delete;
 
+    // The device goes away: both of the test's descriptors are closed, so
+    // the code under test sees a hang-up and the slave cannot be reopened.
+    void closeFarEnd()
+    {
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+        m_slave = -1;
+        m_master = -1;
+    }
+
     bool isValid() const { return m_master >= 0 && m_slave >= 0 && !m_slavePath.isEmpty(); }
     QString slavePath() const { return m_slavePath; }
     int masterFd() const { return m_master; }

@@ -4,6 +4,7 @@
 #include "input/buzzermodels.h"
 #include "input/keypadreceiver.h"
 #include "input/padlibrary.h"
+#include "cputime.h"
 #include "ptypair.h"
 
 #include <QDir>
@@ -67,7 +68,9 @@ private slots:
     void opensComTenAndTwoReceiversAtOnce();
     void portThatCannotOpen();
     void closingFreesTheLibrary();
+    void lostReceiverIsReportedAndReopened();
     void fakeLinkAnswersQueries();
+    void fakeLinkSimulatesLoss();
 
 private:
     QString linkPort(const QString &name, const test::PtyPair &pty);
@@ -309,6 +312,86 @@ void TestKeypad::closingFreesTheLibrary()
     QVERIFY(pty.write(frame("#7005")));
     QTRY_COMPARE_WITH_TIMEOUT(got.events, QStringList{"class=35 cmd=55 tid=5 buzz"}, 10000);
     QVERIFY(dialogs.messages.empty());
+}
+
+// The device behind ports/COM6 goes away: lamps off and linkLost once, no
+// message box, an idle process, and the receiver back on the same port name
+// (lamps on, records arriving) once a new device appears there.
+void TestKeypad::lostReceiverIsReportedAndReopened()
+{
+    auto first = std::make_unique<test::PtyPair>();
+    QVERIFY(first->isValid());
+    QVERIFY(!linkPort("COM6", *first).isEmpty());
+    RecordingDialogs dialogs;
+    KeypadReceiver receiver(dialogs);
+    QSignalSpy lost(&receiver, &KeypadLink::linkLost);
+    QSignalSpy restored(&receiver, &KeypadLink::linkRestored);
+    QVERIFY(receiver.open("COM6", model::ktb35()));
+    Collected got;
+    collect(receiver, got);
+    QVERIFY(first->write(frame("#7006")));
+    QTRY_COMPARE_WITH_TIMEOUT(got.events, QStringList{"class=35 cmd=55 tid=6 buzz"}, 10000);
+
+    first->closeFarEnd();
+    // Its name now leads nowhere (the freed terminal number may soon serve
+    // another test's device).
+    const QString com6 = m_home.filePath("ports/COM6");
+    QVERIFY(QFile::remove(com6));
+    QVERIFY(QFile::link(m_home.filePath("gone"), com6));
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
+    QCOMPARE(lost.at(0).at(0).toString(), QString("读取设备数据错误"));
+    QVERIFY(!receiver.lampsOn());
+    QVERIFY(!receiver.isOpen());
+    QVERIFY(receiver.isReopening());
+    QVERIFY(!receiver.send(keypadAcceptRecord(6)));
+    QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join('|')));
+
+    const double cpuShare = test::cpuShareWhileWaiting(1500);
+    qInfo("CPU while the device is away: %.1f %% of one core", cpuShare * 100);
+    QVERIFY2(cpuShare < 0.3, qPrintable(QStringLiteral("CPU share %1").arg(cpuShare)));
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(restored.size(), 0);
+
+    test::PtyPair second;
+    QVERIFY(second.isValid());
+    QVERIFY(!linkPort("COM6", second).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(restored.size(), 1, 3 * KeypadReceiver::kReopenIntervalMs + 2000);
+    QVERIFY(receiver.lampsOn());
+    QVERIFY(receiver.isOpen());
+    QVERIFY(second.write(frame("#7007")));
+    QTRY_COMPARE_WITH_TIMEOUT(got.events, (QStringList{"class=35 cmd=55 tid=6 buzz", "class=35 cmd=55 tid=7 buzz"}), 10000);
+    QVERIFY(receiver.send(keypadAcceptRecord(7)));
+    QCOMPARE(second.read(frame("#;0713").size()), frame("#;0713"));
+    QCOMPARE(lost.size(), 1);
+    QVERIFY(dialogs.messages.empty());
+
+    // Closed by the screen: a device lost afterwards is nobody's concern,
+    // and the library goes as before.
+    receiver.close();
+    QVERIFY(!receiver.isReopening());
+    QVERIFY(!PadLib());
+    QVERIFY(!libraryMapped());
+    second.closeFarEnd();
+    QTest::qWait(300);
+    QCOMPARE(lost.size(), 1);
+}
+
+void TestKeypad::fakeLinkSimulatesLoss()
+{
+    FakeKeypadLink link;
+    QSignalSpy lost(&link, &KeypadLink::linkLost);
+    QSignalSpy restored(&link, &KeypadLink::linkRestored);
+    QSignalSpy lamps(&link, &KeypadLink::lampsChanged);
+    QVERIFY(link.open("COM3", model::ktb35()));
+    link.simulateLoss("gone");
+    QVERIFY(!link.isOpen() && !link.lampsOn());
+    QVERIFY(!link.send(keypadAcceptRecord(1)));
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost.at(0).at(0).toString(), QString("gone"));
+    link.simulateRestore();
+    QVERIFY(link.isOpen() && link.lampsOn());
+    QCOMPARE(restored.size(), 1);
+    QCOMPARE(lamps.size(), 3);
 }
 
 void TestKeypad::fakeLinkAnswersQueries()

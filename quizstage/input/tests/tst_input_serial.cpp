@@ -2,12 +2,15 @@
 // on a real pseudo-terminal.
 #include "input/contestantlookup.h"
 #include "core/contestdb.h"
+#include "cputime.h"
 #include "ptypair.h"
 #include "input/serialdecoder.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -51,10 +54,14 @@ private slots:
     void decoder_data();
     void decoder();
     void mapsHandsetsThroughGroupTable();
+    void lineNoiseCrownsNoOne_data();
+    void lineNoiseCrownsNoOne();
     void scoreDisplayFrame_data();
     void scoreDisplayFrame();
     void sentFrameReaderSplitsStream();
     void serialLinkOnPseudoTerminal();
+    void writeDoesNotWaitForXoff();
+    void lostDeviceIsReportedAndReopened();
     void comNamesFollowProgramFolder();
 };
 
@@ -72,8 +79,22 @@ void TestSerialInput::decoder_data()
     QTest::newRow("ktb40 0x30 is contestant 1") << k40 << "" << "" << QStringList{"AA 30 BB"} << QStringList{"press 1"};
     QTest::newRow("ktb40 0x39 is contestant 10") << k40 << "" << "" << QStringList{"AA 39 0D"} << QStringList{"press 10"};
     QTest::newRow("ktb40 unit QDQ_ZKIDH is the host") << k40 << "" << "10" << QStringList{"AA 39 BB"} << QStringList{"host 10"};
-    QTest::newRow("ktb40 noise skipped, terminator awaited")
-        << k40 << "" << "" << QStringList{"00 11 AA 32 55 BB"} << QStringList{"press 3"};
+    QTest::newRow("ktb40 noise before a frame skipped")
+        << k40 << "" << "" << QStringList{"00 11 55 AA 32 BB"} << QStringList{"press 3"};
+    // A byte that cannot continue a frame drops it; the decoder picks up at
+    // the next start byte, which may be that very byte.
+    QTest::newRow("ktb40 noise in place of the terminator drops the frame")
+        << k40 << "" << "" << QStringList{"AA 32 55 BB 0D"} << QStringList{};
+    QTest::newRow("ktb40 cut frame, next start byte taken")
+        << k40 << "" << "" << QStringList{"AA 32", "AA 33 BB"} << QStringList{"press 4"};
+    QTest::newRow("ktb40 start byte in place of the number restarts")
+        << k40 << "" << "" << QStringList{"AA AA 33 0D"} << QStringList{"press 4"};
+    QTest::newRow("ktb40 byte below 0x30 names no contestant")
+        << k40 << "" << "" << QStringList{"AA 2F BB AA 00 0D AA 30 BB"} << QStringList{"press 1"};
+    QTest::newRow("ktb40 link status cut by a start byte")
+        << k40 << "" << "" << QStringList{"AA DD AA 31 BB"} << QStringList{"lamp off", "press 2"};
+    QTest::newRow("ktb40 no press before the terminator (pending)")
+        << k40 << "" << "" << QStringList{"AA 32"} << QStringList{};
     QTest::newRow("ktb40 link lamp") << k40 << "" << "" << QStringList{"AA DD BB AA DD 00"}
                                      << QStringList{"lamp red", "lamp off"};
     QTest::newRow("ktb40 0xBB starts nothing") << k40 << "" << "" << QStringList{"BB 31 BB"} << QStringList{};
@@ -90,6 +111,22 @@ void TestSerialInput::decoder_data()
     QTest::newRow("ktb50 link lamp red") << k50 << "" << "10" << QStringList{"AA 01 BA 0D"} << QStringList{"lamp red"};
     QTest::newRow("ktb50 link lamp off") << k50 << "" << "10" << QStringList{"BB 01 BA 00", "AA 01 00"}
                                          << QStringList{"lamp off", "lamp off"};
+    QTest::newRow("ktb50 no press before the terminator (pending)")
+        << k50 << "" << "10" << QStringList{"AA 35", "9F"} << QStringList{};
+    QTest::newRow("ktb50 cut before the terminator, next frame taken")
+        << k50 << "" << "10" << QStringList{"AA 35 9F", "AA 36 9C 0D"} << QStringList{"press 4"};
+    QTest::newRow("ktb50 noise in place of the terminator drops the frame")
+        << k50 << "" << "10" << QStringList{"AA 35 9F 55 0D AA 35 9F 0D"} << QStringList{"press 3"};
+    QTest::newRow("ktb50 bad check byte, resync on next start byte")
+        << k50 << "" << "10" << QStringList{"AA 35 77 9F 0D BB 36 9C 0D"} << QStringList{"lamp off", "press 4"};
+    QTest::newRow("ktb50 start byte in place of the check restarts")
+        << k50 << "" << "10" << QStringList{"AA 35 AA 36 9C 0D"} << QStringList{"lamp off", "press 4"};
+    QTest::newRow("ktb50 start byte in place of the handset restarts")
+        << k50 << "" << "10" << QStringList{"BB AA 35 9F BB"} << QStringList{"press 3"};
+    QTest::newRow("ktb50 handset byte below 0x30 resyncs")
+        << k50 << "" << "10" << QStringList{"AA 20 8A 0D AA 36 9C 0D"} << QStringList{"press 4"};
+    QTest::newRow("ktb50 link check cut by a start byte")
+        << k50 << "" << "10" << QStringList{"AA 01 BA AA 35 9F 0D"} << QStringList{"lamp off", "press 3"};
     QTest::newRow("voting model selects ktb50 frames") << model::ktb30() << k50 << "10" << QStringList{"AA 35 9F 0D"}
                                                        << QStringList{"press 3"};
     QTest::newRow("ktb40 buzzers answer link as ktb40") << k40 << k50 << "10" << QStringList{"AA 01 BB", "AA 35 9F 0D"}
@@ -111,7 +148,8 @@ void TestSerialInput::decoder()
                           [&](const QString &m) { messages << m; });
     QCOMPARE(feedAll(decoder, receiveEvents), expected);
     QCOMPARE(messages, QStringList());
-    QCOMPARE(decoder.state(), 0);
+    if (!QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("pending")))
+        QCOMPARE(decoder.state(), 0);
     if (QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("host")))
         QCOMPARE(lookup.lookups, 0);
 }
@@ -133,14 +171,96 @@ void TestSerialInput::mapsHandsetsThroughGroupTable()
         SerialDecoder decoder(SerialDecoderConfig::fromSettings(model::ktb50(), QString(), "10"), &lookup,
                               [&](const QString &m) { messages << m; });
         // Handset 5 -> contestant 2; handset 8 has no contestant: the message,
-        // and the press still comes with the handset number. A frame with a
-        // bad check byte asks nothing.
-        QCOMPARE(feedAll(decoder, {"AA 35 9F 0D", "AA 38 92 0D", "AA 37 9D 0D", "AA 39 00 0D"}),
-                 (QStringList{"press 2", "press 8", "press 9", "lamp off"}));
+        // once however often it presses, and never a press. A frame with a
+        // bad check byte, or one cut before its terminator, asks nothing.
+        QCOMPARE(feedAll(decoder, {"AA 35 9F 0D", "AA 38 92 0D", "AA 37 9D 0D", "AA 39 00 0D", "AA 38 92 0D",
+                                   "BB 38 92 BB", "AA 3B 91", "AA 3B 91 55"}),
+                 (QStringList{"press 2", "press 9", "lamp off"}));
         QCOMPARE(messages, QStringList{QStringLiteral("找不到参赛组！")});
+        QCOMPARE(decoder.unknownHandsets(), QVector<int>{8});
+        // Another unknown handset is a report of its own.
+        QCOMPARE(feedAll(decoder, {"AA 3B 91 0D", "AA 3B 91 0D"}), QStringList());
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(decoder.unknownHandsets(), (QVector<int>{8, 11}));
+    }
+    {
+        // KTB-40 buzzers send the contestant number itself: 2 and 9 take
+        // part, 4 does not.
+        SqlContestantLookup lookup(db);
+        QStringList messages;
+        SerialDecoder decoder(SerialDecoderConfig::fromSettings(model::ktb40(), QString(), "10"), &lookup,
+                              [&](const QString &m) { messages << m; });
+        QCOMPARE(feedAll(decoder, {"AA 31 BB", "AA 33 BB", "AA 38 0D", "AA 33 0D", "AA 39 BB"}),
+                 (QStringList{"press 2", "press 9", "host 10"}));
+        QCOMPARE(messages, QStringList{QStringLiteral("找不到参赛组！")});
+        QCOMPARE(decoder.unknownHandsets(), QVector<int>{4});
     }
     db = QSqlDatabase();
     ContestDatabase::close("tst_input_serial");
+}
+
+void TestSerialInput::lineNoiseCrownsNoOne_data()
+{
+    QTest::addColumn<QString>("buzzerModel");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("ktb50 seed 1") << model::ktb50() << 1u;
+    QTest::newRow("ktb50 seed 202") << model::ktb50() << 202u;
+    QTest::newRow("ktb50 seed 77777") << model::ktb50() << 77777u;
+    QTest::newRow("ktb40 seed 5") << model::ktb40() << 5u;
+}
+
+// A megabyte of random bytes, in receive events of random sizes, with whole
+// frames of contestant 3 (handset 5) dropped in at random places: no press
+// for a handset without a contestant, at most one report per handset, and
+// every whole frame still decoded whatever noise came before it.
+void TestSerialInput::lineNoiseCrownsNoOne()
+{
+    QFETCH(QString, buzzerModel);
+    QFETCH(quint32, seed);
+    const bool ktb50 = buzzerModel == model::ktb50();
+    FakeContestantLookup lookup;
+    lookup.groups = {{5, 3}, {6, 4}};
+    lookup.contestants = {3, 4};
+    int messages = 0;
+    SerialDecoder decoder(SerialDecoderConfig::fromSettings(buzzerModel, QString(), "10"), &lookup,
+                          [&](const QString &m) {
+                              QCOMPARE(m, SerialDecoder::contestantNotFoundMessage());
+                              ++messages;
+                          });
+    const QByteArray frame = ktb50 ? hex("AA 35 9F 0D") : hex("AA 32 BB");
+
+    QRandomGenerator random(seed);
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / int(sizeof(quint32)));
+    int framesIn = 0;
+    QMap<int, int> presses;
+    int hostPresses = 0;
+    for (qsizetype pos = 0; pos < noise.size();) {
+        const qsizetype len = std::min<qsizetype>(1 + random.bounded(600), noise.size() - pos);
+        QByteArray chunk = noise.mid(pos, len);
+        pos += len;
+        if (random.bounded(8) == 0) {
+            chunk.insert(random.bounded(int(chunk.size()) + 1), frame);
+            ++framesIn;
+        }
+        for (const BuzzerEvent &e : decoder.feed(chunk)) {
+            if (e.kind == BuzzerEvent::Kind::Press)
+                ++presses[e.number];
+            else if (e.kind == BuzzerEvent::Kind::HostPress)
+                ++hostPresses;
+        }
+    }
+    QVERIFY(framesIn > 100);
+    // Only contestants 3 and 4 take part (KTB-50: through handsets 5 and 6).
+    for (auto it = presses.cbegin(); it != presses.cend(); ++it)
+        QVERIFY2(it.key() == 3 || it.key() == 4, qPrintable(QStringLiteral("press %1").arg(it.key())));
+    const QVector<int> &unknown = decoder.unknownHandsets();
+    QCOMPARE(qsizetype(QSet<int>(unknown.cbegin(), unknown.cend()).size()), unknown.size());
+    QCOMPARE(qsizetype(messages), unknown.size());
+    for (int handset : unknown)
+        QVERIFY(ktb50 ? handset != 5 && handset != 6 && handset != 10 : handset != 3 && handset != 4 && handset != 10);
+    QVERIFY2(presses.value(3) >= framesIn, qPrintable(QStringLiteral("%1 of %2").arg(presses.value(3)).arg(framesIn)));
+    Q_UNUSED(hostPresses);
 }
 
 void TestSerialInput::scoreDisplayFrame_data()
@@ -223,6 +343,107 @@ void TestSerialInput::serialLinkOnPseudoTerminal()
     QVERIFY2(link.open(pty.slavePath(), 9600), qPrintable(link.errorString()));
     QCOMPARE(link.devicePath(), pty.slavePath());
     QVERIFY(!link.open("COM", 9600) && !link.isOpen());
+}
+
+// The device holds XOFF: the link's write returns at once, and the frames
+// go out once the device sends XON.
+void TestSerialInput::writeDoesNotWaitForXoff()
+{
+    test::PtyPair pty;
+    QVERIFY(pty.isValid());
+    QtSerialLink link{ProgramFolder()};
+    QVERIFY2(link.open(pty.slavePath(), 19200), qPrintable(link.errorString()));
+    QByteArray received;
+    connect(&link, &SerialLink::bytesReceived, this, [&](const QByteArray &bytes) { received += bytes; });
+
+    QVERIFY(pty.write(QByteArray(1, '\x13'))); // XOFF
+    QTest::qWait(50);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(link.write(qs::scoreDisplayFrame(4, 7)));
+    QVERIFY(link.write(qs::scoreDisplayFrame(5, 8)));
+    // Far below the second a write used to wait for its bytes.
+    QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(pty.read(1, 200), QByteArray());
+
+    QVERIFY(pty.write(QByteArray(1, '\x11'))); // XON
+    QCOMPARE(hexBytes(pty.read(16)), QString("AA 03 04 00 00 07 AA 0D AA 03 05 00 00 08 A4 0D"));
+    // Received bytes come through as before.
+    QVERIFY(pty.write(hex("AA 35 9F 0D")));
+    QTRY_COMPARE_WITH_TIMEOUT(hexBytes(received), QString("AA 35 9F 0D"), 10000);
+    link.close();
+}
+
+// The device behind ports/COM3 goes away: the link says so once, closes the
+// port (no busy loop on a dead descriptor), drops what it still held for it,
+// and opens the port again once a new device appears under the same name.
+void TestSerialInput::lostDeviceIsReportedAndReopened()
+{
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath("ports"));
+    const QString com3 = home.filePath("ports/COM3");
+    auto first = std::make_unique<test::PtyPair>();
+    QVERIFY(first->isValid());
+    QVERIFY(QFile::link(first->slavePath(), com3));
+
+    QtSerialLink link{ProgramFolder(home.path())};
+    QSignalSpy lost(&link, &SerialLink::linkLost);
+    QSignalSpy restored(&link, &SerialLink::linkRestored);
+    QByteArray received;
+    connect(&link, &SerialLink::bytesReceived, this, [&](const QByteArray &bytes) { received += bytes; });
+    QVERIFY2(link.open("COM3", 19200), qPrintable(link.errorString()));
+    QVERIFY(link.write(ktb50ResetFrame()));
+    QCOMPARE(hexBytes(first->read(4)), QString("AA 01 AB 0D"));
+
+    // Bytes the device holds back (XOFF) when it goes away are not sent to
+    // the next one.
+    QVERIFY(first->write(QByteArray(1, '\x13')));
+    QTest::qWait(50);
+    QVERIFY(link.write(qs::scoreDisplayFrame(9, 9)));
+    QTest::qWait(50);
+    first->closeFarEnd();
+    // Its name now leads nowhere (the freed terminal number may soon serve
+    // another test's device).
+    QVERIFY(QFile::remove(com3));
+    QVERIFY(QFile::link(home.filePath("gone"), com3));
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
+    QVERIFY(!link.isOpen());
+    QVERIFY(link.isReopening());
+    QVERIFY(!lost.at(0).at(0).toString().isEmpty());
+    QVERIFY(!link.write(ktb50ResetFrame()));
+
+    // Idle while the device is away: the process uses a small share of one
+    // core (a loop on the dead port would use all of it), and says nothing
+    // more.
+    const double cpuShare = test::cpuShareWhileWaiting(1500);
+    qInfo("CPU while the device is away: %.1f %% of one core", cpuShare * 100);
+    QVERIFY2(cpuShare < 0.3, qPrintable(QStringLiteral("CPU share %1").arg(cpuShare)));
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(restored.size(), 0);
+
+    // A new device under the same name: reopened within the retry interval.
+    test::PtyPair second;
+    QVERIFY(second.isValid());
+    QVERIFY(QFile::remove(com3));
+    QVERIFY(QFile::link(second.slavePath(), com3));
+    QTRY_COMPARE_WITH_TIMEOUT(restored.size(), 1, 3 * QtSerialLink::kReopenIntervalMs + 2000);
+    QVERIFY(link.isOpen());
+    QCOMPARE(link.devicePath(), second.slavePath());
+    QCOMPARE(lost.size(), 1);
+
+    // Presses and frames work again; nothing of the first device's queue.
+    QVERIFY(second.write(hex("AA 35 9F 0D")));
+    QTRY_COMPARE_WITH_TIMEOUT(hexBytes(received), QString("AA 35 9F 0D"), 10000);
+    QVERIFY(link.write(ktb50ResetFrame()));
+    QCOMPARE(hexBytes(second.read(4)), QString("AA 01 AB 0D"));
+    QCOMPARE(second.read(1, 200), QByteArray());
+
+    // Closed by the screen: a device lost afterwards is nobody's concern.
+    link.close();
+    QVERIFY(!link.isReopening());
+    second.closeFarEnd();
+    QTest::qWait(300);
+    QCOMPARE(lost.size(), 1);
 }
 
 void TestSerialInput::comNamesFollowProgramFolder()

@@ -165,7 +165,8 @@ void TestTools::padtoolWiredDecodeWithContest()
     const Run r = runTool("padtool", {"wired-decode", "--model", model::ktb50(), "--home", home.path(), "AA 35 9F 0D",
                                       "AA 37 9D 0D"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, (QStringList{"press 2", "press 7"}));
+    // Handset 7 belongs to no contestant: reported, and no press, as on stage.
+    QCOMPARE(r.out, (QStringList{"press 2"}));
     QVERIFY2(r.err.contains(QStringLiteral("找不到参赛组！")), qPrintable(r.err));
 }
 

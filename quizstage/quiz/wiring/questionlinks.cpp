@@ -6,6 +6,8 @@
 #include "input/keypadlink.h"
 #include "input/seriallink.h"
 
+#include <memory>
+
 namespace qs {
 
 QuestionLinks::QuestionLinks(const TShengYin &settings, QSqlDatabase db, Dialogs &dialogs,
@@ -40,10 +42,21 @@ void QuestionLinks::open()
         m_lookup = std::make_unique<SqlContestantLookup>(m_db);
         m_decoder = std::make_unique<SerialDecoder>(
             SerialDecoderConfig::fromSettings(buzzerModel, m_settings.TPQ_XH, m_settings.QDQ_ZKIDH), m_lookup.get(),
-            [this](const QString &message) {
+            [this, showing = std::make_shared<bool>(false)](const QString &message) {
                 // Shown after the bytes at hand are decoded: a message box's
                 // event loop must not feed the decoder while it is mid-frame.
-                QMetaObject::invokeMethod(this, [this, message] { m_dialogs.information(message); }, Qt::QueuedConnection);
+                // The decoder reports each handset once; reports that come
+                // while the box is up are not stacked on it.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, message, showing] {
+                        if (*showing)
+                            return;
+                        *showing = true;
+                        m_dialogs.information(message);
+                        *showing = false;
+                    },
+                    Qt::QueuedConnection);
             });
         const bool opened = m_serial->open(m_settings.QDQ_COM, questionScreenBaud(buzzerModel, m_settings.TPQ_XH));
         if (opened)
@@ -58,9 +71,11 @@ void QuestionLinks::open()
 
 void QuestionLinks::close()
 {
-    if (m_serial && m_serial->isOpen())
+    // Closed whether open or not: a link whose device went away is not open
+    // but keeps trying to reopen it until closed.
+    if (m_serial)
         m_serial->close();
-    if (m_keypad && m_keypad->isOpen())
+    if (m_keypad)
         m_keypad->close();
     setLamps(false, false, m_lampsShown);
 }

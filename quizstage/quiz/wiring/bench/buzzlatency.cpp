@@ -172,10 +172,14 @@ int main(int argc, char **argv)
     int lost = 0;
     Clock::time_point sentAt;
     std::function<void()> step;
+    // The results are looked at every millisecond, not in a loop of zero
+    // timers: both clocks stop inside the events themselves, and a UI thread
+    // that never sleeps would take the CPU from the link's I/O thread, which
+    // the stage between presses never does.
     std::function<void()> collect = [&] {
         if (!decidedAt || !watch.painted()) {
             if (Clock::now() - sentAt < std::chrono::seconds(1)) {
-                QTimer::singleShot(0, &app, collect);
+                QTimer::singleShot(1, Qt::PreciseTimer, &app, collect);
                 return;
             }
             ++lost;
@@ -204,7 +208,7 @@ int main(int argc, char **argv)
             return;
         }
         sentAt = Clock::now();
-        QTimer::singleShot(0, &app, collect);
+        QTimer::singleShot(1, Qt::PreciseTimer, &app, collect);
     };
     QTimer::singleShot(100, &app, step);
     const int rc = app.exec();
