@@ -7,6 +7,8 @@
 //
 // Lookups compare whole values, ignore the case of Latin letters and take the
 // first matching row; every value is bound as a parameter.
+#include "core/contestvalues.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -19,9 +21,6 @@ class TDM;
 
 // The item name of the final-score row.
 QString finalScoreItemName();
-
-// Scoring mode as stored in admin.JF_FS.
-enum class ScoreMode { Sum = 0, Average = 1, RatioSum = 2 };
 
 // The admin row's settings the bookkeeping and its display need.
 struct ScoreSettings

@@ -2,6 +2,8 @@
 
 #include "quizports.h"
 
+#include "core/contestvalues.h"
+
 #include <cmath>
 
 namespace qs {
@@ -66,7 +68,7 @@ bool AllAnswerRound::takeAnswer(int handsetId, const QString &keys, const QStrin
     // Once judged, the table stands: a late answer would show points that
     // were never recorded.
     if (*m_state.allAnswer != 1 || timerLabelText == QStringLiteral("时间到") || m_judged
-        || category() != QLatin1String("5"))
+        || !isCategory(category(), RoundCategory::AllAnswer))
         return false;
     const auto group = m_groups.groupOfHandset(handsetId);
     if (!group)
@@ -89,19 +91,19 @@ void AllAnswerRound::judge()
     m_answer = round.AnswerText;
     const QString answer = round.AnswerText.trimmed();
     const auto points = pointsValue(round.Points);
-    const bool recordable = !m_judged && points && (m_rules.scoringMode == 0 || m_rules.scoringMode == 1);
+    const bool recordable = !m_judged && points && isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average});
     const double amount = points ? *points * round.ScoreRatio : 0.0;
     for (Column &c : m_columns) {
         const bool right = !c.keys.isEmpty() && c.keys == answer;
         if (right) {
             c.points = round.Points;
             if (recordable)
-                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(), m_rules.scoringMode == 1,
+                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average),
                                          false, amount);
         } else if (m_deductWrong) {
             c.points = QLatin1Char('-') + round.Points;
             if (recordable)
-                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(), m_rules.scoringMode == 1,
+                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average),
                                          true, amount);
         } else {
             c.points = QStringLiteral("0");

@@ -4,6 +4,7 @@
 #include "questiontimer.h"
 #include "quizports.h"
 
+#include "core/contestvalues.h"
 #include "core/numbers.h"
 #include "core/programfolder.h"
 #include "core/sound.h"
@@ -106,16 +107,16 @@ void ScoreDesk::scoreCommand(const QString &contestant)
 {
     const QString c = category();
     if (m_panel.visible) {
-        if (c != QLatin1String("5") || m_timer.label().text == QStringLiteral("时间到")) {
+        if (!isCategory(c, RoundCategory::AllAnswer) || m_timer.label().text == QStringLiteral("时间到")) {
             hidePanel();
             m_timer.stop();
         }
-    } else if (c == QLatin1String("5")) {
+    } else if (isCategory(c, RoundCategory::AllAnswer)) {
         showPanel();
     } else {
         showScore(contestant);
     }
-    if (c == QLatin1String("1") || c == QLatin1String("8")) {
+    if (isCategory(c, {RoundCategory::Pick, RoundCategory::Presentation})) {
         m_timer.stop();
         m_timer.setPanelVisible(false);
     }
@@ -128,16 +129,16 @@ void ScoreDesk::playChangeSound(ScoreChange change)
 
 void ScoreDesk::record(int group, ScoreChange change, const QString &points)
 {
-    static const QStringList recordedCategories = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                                                   QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("8")};
     const QString c = category();
-    if (!recordedCategories.contains(c) || (m_rules.scoringMode != 0 && m_rules.scoringMode != 1))
+    const bool recordedCategory = isCategory(c, {RoundCategory::BuzzIn, RoundCategory::Pick, RoundCategory::PickGroup,
+                                                 RoundCategory::Risk, RoundCategory::Quick, RoundCategory::Presentation});
+    if (!recordedCategory || !isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average}))
         return;
     const auto p = pointsValue(points);
     if (!p)
         return;
     const double amount = *p * m_state.round->ScoreRatio;
-    if (!m_recorder.addRoundScore(group, m_state.round->RoundName, c.toInt(), m_rules.scoringMode == 1,
+    if (!m_recorder.addRoundScore(group, m_state.round->RoundName, c.toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average),
                                   change == ScoreChange::Deduct, amount))
         emit recordFailed(group);
 }
@@ -163,7 +164,7 @@ void ScoreDesk::changeScore(ScoreChange change, const QString &contestant, const
 void ScoreDesk::stopTimerAfterChange()
 {
     const QString c = category();
-    if (c == QLatin1String("1") || c == QLatin1String("8")) {
+    if (isCategory(c, {RoundCategory::Pick, RoundCategory::Presentation})) {
         m_timer.stop();
         m_timer.setPanelVisible(false);
     }

@@ -2,6 +2,7 @@
 
 #include "handsetscorelink.h"
 
+#include "core/contestvalues.h"
 #include "core/layoutstore.h"
 #include "core/numbers.h"
 #include "core/ui/cellgrid.h"
@@ -271,8 +272,8 @@ void RoundMenuScorePanel::changePoints(bool subtract)
     const QString cause = subtract ? QStringLiteral("减分") : QStringLiteral("加分");
     // Sum (0) and average (1) record; ratio sum (2) records nothing.
     const auto record = [this, mode, round, category, subtract, amount, cause](int group) {
-        if (mode == 0 || mode == 1)
-            m_book->AddAdjustment(group, round, category, mode == 1, subtract, amount, cause);
+        if (isScoreMode(mode, {ScoreMode::Sum, ScoreMode::Average}))
+            m_book->AddAdjustment(group, round, category, isScoreMode(mode, ScoreMode::Average), subtract, amount, cause);
     };
 
     const QList<Group> all = groups();
