@@ -34,7 +34,7 @@ QString upperSuffix(const QString &file)
 QStringList mainMenuNames(QSqlDatabase db)
 {
     QStringList out = names(db, QStringLiteral("SELECT mc FROM JMGL WHERE lx = '菜单' AND ynuse <> 0 ORDER BY bh, rowid"));
-    out << QStringLiteral("后台") << QStringLiteral("退出");
+    out << menuFunctionName(MenuFunction::BackOffice) << menuFunctionName(MenuFunction::Quit);
     return out;
 }
 

@@ -227,10 +227,12 @@ private slots:
         home.open();
         ScreenLauncher &launcher = home.context->launcher;
         QVERIFY(registerScreens(launcher));
-        for (const QString &command : {menuFunctionName(MenuFunction::Rounds), menuFunctionName(MenuFunction::BuzzerConsole),
-                                       screenkey::questionBoard(), screenkey::questionScreen()}) {
+        const QStringList commands{menuFunctionName(MenuFunction::Rounds), menuFunctionName(MenuFunction::BuzzerConsole),
+                                   screenkey::questionBoard(), screenkey::questionScreen()};
+        for (const QString &command : commands) {
             QVERIFY2(launcher.hasCommand(command), qPrintable(command));
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("command %1 is registered already").arg(command)));
+            const QString warning = QStringLiteral("command %1 is registered already").arg(command);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         }
         QVERIFY(!registerScreens(launcher));
     }

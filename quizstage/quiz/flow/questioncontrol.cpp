@@ -8,7 +8,8 @@ namespace qs {
 void BasicQuestionControl::prepareBuzzIn()
 {
     // Free buzzing ("4") opens at once; the other procedures wait for "预备".
-    m_dm.BuzzPhase = buzzPhaseValue(buzzModeOf(m_dm.ShengYin.QDQ_QDFS) == BuzzMode::Free ? BuzzPhase::Open : BuzzPhase::Shown);
+    const bool free = buzzModeOf(m_dm.ShengYin.QDQ_QDFS) == BuzzMode::Free;
+    m_dm.BuzzPhase = buzzPhaseValue(free ? BuzzPhase::Open : BuzzPhase::Shown);
 }
 
 void BasicQuestionControl::prepareAnswerTimer()

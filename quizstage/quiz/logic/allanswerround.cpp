@@ -91,20 +91,21 @@ void AllAnswerRound::judge()
     m_answer = round.AnswerText;
     const QString answer = round.AnswerText.trimmed();
     const auto points = pointsValue(round.Points);
-    const bool recordable = !m_judged && points && isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average});
+    const bool recordable =
+        !m_judged && points && isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average});
     const double amount = points ? *points * round.ScoreRatio : 0.0;
     for (Column &c : m_columns) {
         const bool right = !c.keys.isEmpty() && c.keys == answer;
         if (right) {
             c.points = round.Points;
             if (recordable)
-                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average),
-                                         false, amount);
+                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(),
+                                         isScoreMode(m_rules.scoringMode, ScoreMode::Average), false, amount);
         } else if (m_deductWrong) {
             c.points = QLatin1Char('-') + round.Points;
             if (recordable)
-                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average),
-                                         true, amount);
+                m_recorder.addRoundScore(c.group, round.RoundName, category().toInt(),
+                                         isScoreMode(m_rules.scoringMode, ScoreMode::Average), true, amount);
         } else {
             c.points = QStringLiteral("0");
         }

@@ -130,16 +130,18 @@ void ScoreDesk::playChangeSound(ScoreChange change)
 void ScoreDesk::record(int group, ScoreChange change, const QString &points)
 {
     const QString c = category();
-    const bool recordedCategory = isCategory(c, {RoundCategory::BuzzIn, RoundCategory::Pick, RoundCategory::PickGroup,
-                                                 RoundCategory::Risk, RoundCategory::Quick, RoundCategory::Presentation});
+    const bool recordedCategory =
+        isCategory(c, {RoundCategory::BuzzIn, RoundCategory::Pick, RoundCategory::PickGroup, RoundCategory::Risk,
+                       RoundCategory::Quick, RoundCategory::Presentation});
     if (!recordedCategory || !isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average}))
         return;
     const auto p = pointsValue(points);
     if (!p)
         return;
     const double amount = *p * m_state.round->ScoreRatio;
-    if (!m_recorder.addRoundScore(group, m_state.round->RoundName, c.toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average),
-                                  change == ScoreChange::Deduct, amount))
+    if (!m_recorder.addRoundScore(group, m_state.round->RoundName, c.toInt(),
+                                  isScoreMode(m_rules.scoringMode, ScoreMode::Average), change == ScoreChange::Deduct,
+                                  amount))
         emit recordFailed(group);
 }
 

@@ -273,7 +273,8 @@ void RoundMenuScorePanel::changePoints(bool subtract)
     // Sum (0) and average (1) record; ratio sum (2) records nothing.
     const auto record = [this, mode, round, category, subtract, amount, cause](int group) {
         if (isScoreMode(mode, {ScoreMode::Sum, ScoreMode::Average}))
-            m_book->AddAdjustment(group, round, category, isScoreMode(mode, ScoreMode::Average), subtract, amount, cause);
+            m_book->AddAdjustment(group, round, category, isScoreMode(mode, ScoreMode::Average), subtract, amount,
+                                  cause);
     };
 
     const QList<Group> all = groups();

@@ -162,8 +162,9 @@ bool registerWiredQuizScreens(ScreenLauncher &launcher)
 {
     const QuizServices wired = wiredQuizServices();
     bool ok = registerQuizScreens(launcher, wired);
-    ok &= launcher.registerCommand(MenuFunction::BuzzerConsole,
-                                   [wired](StageContext &context, const LaunchArgs &) { openBuzzerConsole(context, wired); });
+    ok &= launcher.registerCommand(MenuFunction::BuzzerConsole, [wired](StageContext &context, const LaunchArgs &) {
+        openBuzzerConsole(context, wired);
+    });
     return ok;
 }
 
