@@ -1,9 +1,10 @@
 // The exported C interface of the keypad library.
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "padlink/padlink.h"
@@ -14,38 +15,87 @@
 namespace padlink {
 namespace {
 
-// State of the loaded library: the open protocol objects and the port list.
+// One open handle: its object, the calls running on it now, and the locks
+// that keep concurrent calls on the same handle apart.
+struct Slot
+{
+    explicit Slot(std::unique_ptr<CProtocol> object) : protocol(std::move(object)) {}
+
+    std::unique_ptr<CProtocol> protocol;
+    int calls = 0;          // exported calls in progress (guarded by the library's mutex)
+    std::mutex sendMutex;   // one frame at a time on the line
+    std::mutex modeMutex;   // SetRevMode starts and stops the receive thread
+};
+
+// State of the loaded library: the open handles and the port list.
+//
+// A handle stays valid for the whole of a call that found it: the call
+// counts itself in, and ReleaseProtocolObj, after taking the handle out of
+// the table (later calls find nothing), waits until the calls in progress
+// have returned before it destroys the object.
 class Library
 {
 public:
     ~Library()
     {
-        // Unloading with handles still open: stop their threads first.
-        for (CProtocol* protocol : live_)
-            delete protocol;
+        // Unloading with handles still open: their destructors stop the
+        // threads and close the ports.
+        live_.clear();
     }
 
-    void add(CProtocol* protocol)
+    intptr_t add(std::unique_ptr<CProtocol> protocol)
     {
+        const intptr_t handle = protocol->handle();
+        auto slot = std::make_shared<Slot>(std::move(protocol));
         std::lock_guard lock(mutex_);
-        live_.insert(protocol);
+        live_[handle] = std::move(slot);
+        return handle;
     }
 
-    // The object of a handle; nullptr for 0 and for handles not (or no
-    // longer) open.
-    CProtocol* find(intptr_t handle)
+    // The slot of an open handle, counted as in use until leave(); nullptr
+    // for 0 and for handles not (or no longer) open.
+    std::shared_ptr<Slot> enter(intptr_t handle)
     {
         if (handle == 0)
             return nullptr;
         std::lock_guard lock(mutex_);
-        auto it = live_.find(reinterpret_cast<CProtocol*>(handle));
-        return it == live_.end() ? nullptr : *it;
+        auto it = live_.find(handle);
+        if (it == live_.end())
+            return nullptr;
+        ++it->second->calls;
+        return it->second;
     }
 
-    void remove(CProtocol* protocol)
+    void leave(Slot& slot)
     {
         std::lock_guard lock(mutex_);
-        live_.erase(protocol);
+        if (--slot.calls == 0)
+            idle_.notify_all();
+    }
+
+    // Takes the handle out of the table, waits for the calls in progress on
+    // it and destroys the object (which stops its thread and closes the
+    // port). Refused from the handle's own receive thread: destroying the
+    // object there would leave the thread running on freed memory, and
+    // waiting for it would wait for itself.
+    void release(intptr_t handle)
+    {
+        std::shared_ptr<Slot> slot;
+        {
+            std::unique_lock lock(mutex_);
+            auto it = live_.find(handle);
+            if (it == live_.end())
+                return;
+            if (it->second->protocol->onReceiveThread()) {
+                trace("ReleaseProtocolObj  %jX called from its callback: ignored", uintmax_t(handle));
+                return;
+            }
+            slot = std::move(it->second);
+            live_.erase(it);
+            idle_.wait(lock, [&slot] { return slot->calls == 0; });
+        }
+        trace("ReleaseProtocolObj  %jX ", uintmax_t(handle));
+        slot->protocol.reset();
     }
 
     // The port list is built when found empty and kept afterwards.
@@ -80,7 +130,8 @@ private:
     }
 
     std::mutex mutex_;
-    std::unordered_set<CProtocol*> live_;
+    std::condition_variable idle_;
+    std::unordered_map<intptr_t, std::shared_ptr<Slot>> live_;
     std::vector<ComPortInfo> ports_;
 };
 
@@ -90,10 +141,32 @@ Library& library()
     return instance;
 }
 
+// The slot of a handle for the length of one exported call.
+class HandleUse
+{
+public:
+    explicit HandleUse(intptr_t handle) : slot_(library().enter(handle)) {}
+    ~HandleUse()
+    {
+        if (slot_)
+            library().leave(*slot_);
+    }
+    HandleUse(const HandleUse&) = delete;
+    HandleUse& operator=(const HandleUse&) = delete;
+
+    explicit operator bool() const { return slot_ != nullptr; }
+    Slot& slot() const { return *slot_; }
+    CProtocol& protocol() const { return *slot_->protocol; }
+
+private:
+    std::shared_ptr<Slot> slot_;
+};
+
 } // namespace
 } // namespace padlink
 
 using padlink::CProtocol;
+using padlink::HandleUse;
 using padlink::library;
 using padlink::trace;
 
@@ -130,8 +203,7 @@ PADLINK_API intptr_t CreateProtocolObj(int portNumber, int baudRate, PadlinkCall
             trace("CreateProtocolObj COM%d failed", portNumber);
             return 0;
         }
-        const intptr_t handle = protocol->handle();
-        library().add(protocol.release());
+        const intptr_t handle = library().add(std::move(protocol));
         trace("CreateProtocolObj  %jX ", uintmax_t(handle));
         return handle;
     } catch (...) {
@@ -142,52 +214,61 @@ PADLINK_API intptr_t CreateProtocolObj(int portNumber, int baudRate, PadlinkCall
 PADLINK_API void ReleaseProtocolObj(intptr_t handle)
 {
     trace("API ReleaseProtocolObj");
-    CProtocol* protocol = library().find(handle);
-    if (!protocol)
-        return;
-    if (protocol->onReceiveThread()) {
-        trace("ReleaseProtocolObj  %jX called from its callback: ignored", uintmax_t(handle));
-        return;
-    }
-    library().remove(protocol);
-    trace("ReleaseProtocolObj  %jX ", uintmax_t(handle));
-    delete protocol;
+    library().release(handle);
 }
 
 PADLINK_API int SetRevMode(intptr_t handle, int mode)
 {
-    CProtocol* protocol = library().find(handle);
-    return protocol ? protocol->SetRevMode(mode) : 0;
+    HandleUse use(handle);
+    if (!use)
+        return 0;
+    CProtocol& protocol = use.protocol();
+    // From the callback the thread is neither started nor stopped (the
+    // object refuses a stop there), and another thread may be holding the
+    // lock while it waits for this very thread to end.
+    if (protocol.onReceiveThread())
+        return protocol.SetRevMode(mode);
+    std::lock_guard lock(use.slot().modeMutex);
+    return protocol.SetRevMode(mode);
 }
 
 PADLINK_API int IsRevAnsyMode(intptr_t handle)
 {
-    CProtocol* protocol = library().find(handle);
-    return protocol && protocol->isReceiving() ? 1 : 0;
+    HandleUse use(handle);
+    return use && use.protocol().isReceiving() ? 1 : 0;
 }
 
 PADLINK_API int SendPobj(intptr_t handle, const ProtocolObj* object)
 {
-    CProtocol* protocol = library().find(handle);
-    return protocol ? protocol->SendPobj(object) : 0;
+    HandleUse use(handle);
+    if (!use)
+        return 0;
+    std::lock_guard lock(use.slot().sendMutex);
+    return use.protocol().SendPobj(object);
 }
 
 PADLINK_API int SendBuf(intptr_t handle, const void* bytes, int length)
 {
-    CProtocol* protocol = library().find(handle);
-    return protocol ? protocol->SendBuf(static_cast<const uint8_t*>(bytes), length) : 0;
+    HandleUse use(handle);
+    if (!use)
+        return 0;
+    std::lock_guard lock(use.slot().sendMutex);
+    return use.protocol().SendBuf(static_cast<const uint8_t*>(bytes), length);
 }
 
 PADLINK_API int SendHexStr(intptr_t handle, const char* text, int length)
 {
-    CProtocol* protocol = library().find(handle);
-    return protocol ? protocol->SendHexStr(text, length) : 0;
+    HandleUse use(handle);
+    if (!use)
+        return 0;
+    std::lock_guard lock(use.slot().sendMutex);
+    return use.protocol().SendHexStr(text, length);
 }
 
 PADLINK_API int RevPobj(intptr_t handle, ProtocolObj* buffer, int bufferSize, int waitMs)
 {
-    CProtocol* protocol = library().find(handle);
-    return protocol ? protocol->RevPobj(buffer, bufferSize, waitMs) : 0;
+    HandleUse use(handle);
+    return use ? use.protocol().RevPobj(buffer, bufferSize, waitMs) : 0;
 }
 
 PADLINK_API void SetErrorCallback(PadlinkErrorCallback callback, void* context)

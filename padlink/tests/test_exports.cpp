@@ -390,3 +390,99 @@ TEST_F(ExportsTest, ComPortInfoPastTheEndLeavesTheBufferAlone)
     EXPECT_EQ(info.PortNumber, 0x5A5A5A5A);
     EXPECT_EQ(GetProtocolVersion(), 1);
 }
+
+namespace {
+
+// Reads and drops what the library writes, so that sends never stall.
+class Drain
+{
+public:
+    explicit Drain(const padlinktest::PseudoTerminal& pty)
+        : thread_([this, &pty] {
+              while (running_.load())
+                  if (pty.read(4096, 20ms).empty())
+                      std::this_thread::sleep_for(1ms); // no reader on the far side yet
+          })
+    {
+    }
+    ~Drain()
+    {
+        running_ = false;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST_F(ExportsTest, ReleaseWhileAnotherThreadSendsAndReceives)
+{
+    Drain drain(pty);
+    for (int round = 0; round < 20; ++round) {
+        const intptr_t released = CreateProtocolObj(kPort, kBaud, nullptr);
+        ASSERT_NE(released, 0);
+        std::atomic<int> calls{0};
+        std::thread user([released, &calls] {
+            ProtocolObj record{};
+            const char frame[] = "#7001";
+            for (;;) {
+                const int sent = SendBuf(released, frame, 5);
+                RevPobj(released, &record, sizeof record, 1);
+                SendHexStr(released, "23 37", 5);
+                ++calls;
+                if (sent == 0)
+                    return; // the handle is gone
+            }
+        });
+        EXPECT_TRUE(waitUntil([&calls, round] { return calls.load() > round % 5; }));
+        ReleaseProtocolObj(released);
+        user.join();
+        EXPECT_EQ(SendBuf(released, "x", 1), 0);
+        EXPECT_EQ(IsRevAnsyMode(released), 0);
+    }
+}
+
+std::atomic<intptr_t> echoHandle{0};
+std::atomic<int> echoCount{0};
+
+void echoBack(const ProtocolObj*)
+{
+    const intptr_t handle = echoHandle.load();
+    SendBuf(handle, "ack", 3);
+    IsRevAnsyMode(handle);
+    SetRevMode(handle, 1);
+    ++echoCount;
+}
+
+TEST_F(ExportsTest, ReleaseWhileTheCallbackAndAnotherThreadUseTheHandle)
+{
+    Drain drain(pty);
+    for (int round = 0; round < 10; ++round) {
+        const intptr_t released = CreateProtocolObj(kPort, kBaud, echoBack);
+        ASSERT_NE(released, 0);
+        echoHandle = released;
+        echoCount = 0;
+        ASSERT_EQ(SetRevMode(released, 1), 1);
+        std::atomic<bool> running{true};
+        std::thread keypads([this, &running] {
+            for (int i = 0; i < 300 && running.load(); ++i) {
+                pty.write(frameText("#7001"));
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+        std::thread user([released] {
+            while (SendBuf(released, "#70", 3) != 0 && SetRevMode(released, 1) == 1) {
+            }
+        });
+        EXPECT_TRUE(waitUntil([round] { return echoCount.load() > round % 3; }));
+        ReleaseProtocolObj(released);
+        user.join();
+        running = false;
+        keypads.join();
+        EXPECT_EQ(SetRevMode(released, 1), 0);
+    }
+    echoHandle = 0;
+}

@@ -4,7 +4,7 @@
 #include "core/ui/stagegeometry.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
-#include "core/ui/videopanel.h"
+#include "core/media/videopanel.h"
 
 #include <QFileInfo>
 #include <QLabel>

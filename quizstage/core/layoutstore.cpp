@@ -1,5 +1,6 @@
 #include "layoutstore.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -20,15 +21,31 @@ int screenCodeOf(const QString &fname)
     return ok ? code : -1;
 }
 
-bool ReadSX(QSqlDatabase db, const QString &key, const QString &elementName, TShuXing &out)
+namespace {
+
+// The columns of one SX element and the fields they fill, in one place for
+// reading and writing.
+const QStringList &sxColumns()
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT bj, \"LEFT\", TOP, WIDTH, HEIGHT, Hang, Lie, HJ, LJ, DS, DJ, COLOR, NAME, SIZE, BOLD, Trans, "
-                             "MB_Color, View, lb FROM SX WHERE GNMK = ? AND SXName = ?"));
-    q.addBindValue(screenKey(key));
-    q.addBindValue(elementName);
-    if (!q.exec() || !q.next())
-        return false;
+    static const QStringList columns = {
+        QStringLiteral("bj"),     QStringLiteral("\"LEFT\""), QStringLiteral("TOP"),   QStringLiteral("WIDTH"),
+        QStringLiteral("HEIGHT"), QStringLiteral("Hang"),      QStringLiteral("Lie"),   QStringLiteral("HJ"),
+        QStringLiteral("LJ"),     QStringLiteral("DS"),        QStringLiteral("DJ"),    QStringLiteral("COLOR"),
+        QStringLiteral("NAME"),   QStringLiteral("SIZE"),      QStringLiteral("BOLD"),  QStringLiteral("Trans"),
+        QStringLiteral("MB_Color"), QStringLiteral("View"),    QStringLiteral("lb"),
+    };
+    return columns;
+}
+
+QVariantList sxValues(const TShuXing &in)
+{
+    return {in.Picture, in.Left,     in.Top,      in.Width,       in.Height,    in.Rows,      in.Cols,
+            in.RowGap,  in.ColGap,   in.DS,       in.DJ,          in.FontColor, in.FontName,  in.FontSize,
+            int(in.Bold), int(in.Transparent), in.BackColor, int(in.Visible), in.Kind};
+}
+
+void sxFromValues(const QSqlQuery &q, TShuXing &out)
+{
     out.Picture = q.value(0).toString();
     out.Left = q.value(1).toInt();
     out.Top = q.value(2).toInt();
@@ -48,7 +65,39 @@ bool ReadSX(QSqlDatabase db, const QString &key, const QString &elementName, TSh
     out.BackColor = q.value(16).toInt();
     out.Visible = q.value(17).toBool();
     out.Kind = q.value(18).toInt();
+}
+
+} // namespace
+
+bool ReadSX(QSqlDatabase db, const QString &key, const QString &elementName, TShuXing &out)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM SX WHERE GNMK = ? AND SXName = ?").arg(sxColumns().join(QStringLiteral(", "))));
+    q.addBindValue(screenKey(key));
+    q.addBindValue(elementName);
+    if (!q.exec() || !q.next())
+        return false;
+    sxFromValues(q, out);
     return true;
+}
+
+bool WriteSX(QSqlDatabase db, const QString &key, const QString &elementName, const TShuXing &in, QString *error)
+{
+    QStringList placeholders;
+    for (qsizetype i = 0; i < sxColumns().size(); ++i)
+        placeholders << QStringLiteral("?");
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO SX (GNMK, SXName, %1) VALUES (?, ?, %2)")
+                  .arg(sxColumns().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+    q.addBindValue(screenKey(key));
+    q.addBindValue(elementName);
+    for (const QVariant &v : sxValues(in))
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
 }
 
 void ReadGNMK(QSqlDatabase db, const QString &name, const QString &timingMode, TGNMK &out)

@@ -17,6 +17,10 @@ int screenCodeOf(const QString &fname);
 
 // Loads one SX row; false (record untouched) when none exists.
 bool ReadSX(QSqlDatabase db, const QString &key, const QString &elementName, TShuXing &out);
+// Stores one SX row (replacing the element's row, or adding it); the same
+// columns ReadSX reads. False with `error` set when the write fails.
+bool WriteSX(QSqlDatabase db, const QString &key, const QString &elementName, const TShuXing &in,
+             QString *error = nullptr);
 // Loads a function module; `timingMode` is ShengYin.JS_JM_JSFS. Fields
 // without a row keep what `out` held.
 void ReadGNMK(QSqlDatabase db, const QString &name, const QString &timingMode, TGNMK &out);

@@ -7,6 +7,33 @@
  *
  * Handles are the addresses of protocol objects, so they are pointer-sized
  * (intptr_t); 0 means "no handle".
+ *
+ * Threads
+ * -------
+ * Every export may be called from any thread, also on the same handle at
+ * the same time:
+ *  - A call that found its handle open keeps the object alive until it
+ *    returns.  ReleaseProtocolObj takes the handle out at once (calls that
+ *    start later return 0 or do nothing), waits for the calls in progress on
+ *    it to return (a RevPobj returns after at most its waitMs, a send on a
+ *    stalled line after one second without progress), then stops the
+ *    receive thread and closes the port.  A second ReleaseProtocolObj of the
+ *    same handle does nothing.
+ *  - SendPobj, SendBuf and SendHexStr on one handle are serialised: frames
+ *    from different threads never interleave on the line.
+ *  - SetRevMode calls on one handle are serialised; SetRevMode(handle, 0)
+ *    waits for the receive thread to end, so for a callback in progress to
+ *    return.
+ *  - RevPobj does not wait for sends and may run beside them; it returns 0
+ *    while asynchronous reception is on.
+ * The callback of a handle runs on that handle's receive thread (one per
+ * handle in asynchronous mode), never on the caller's thread.  From inside
+ * it, any export may be called, with these exceptions: ReleaseProtocolObj
+ * and SetRevMode(handle, 0) of its own handle are ignored (SetRevMode
+ * returns 0) instead of waiting for the thread they run on; releasing or
+ * stopping another handle waits for that handle's callback, so two callbacks
+ * doing so to each other would wait forever: do not.  The error callback
+ * (SetErrorCallback) may run on any receive thread.
  */
 #ifndef PADLINK_PADLINK_H
 #define PADLINK_PADLINK_H

@@ -7,7 +7,7 @@
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagetour.h"
-#include "core/ui/videopanel.h"
+#include "core/media/videopanel.h"
 #include "mainwindow.h"
 #include "scoredisplay.h"
 #include "screens.h"

@@ -146,6 +146,53 @@ private slots:
         QCOMPARE(shippedRowProblems(db), QStringList{QStringLiteral("missing layout element: 23/菜单")});
     }
 
+    // What the layout pages store is what the screens read back, with the
+    // key normalised as the screens look it up ("07" -> "7").
+    void layoutElementRoundTrip()
+    {
+        QSqlDatabase db = freshDatabase();
+        TShuXing sx;
+        sx.Picture = QStringLiteral("Res\\images\\边框.png");
+        sx.Left = 12;
+        sx.Top = 640;
+        sx.Width = 300;
+        sx.Height = 48;
+        sx.Rows = 2;
+        sx.Cols = 6;
+        sx.RowGap = 4;
+        sx.ColGap = 8;
+        sx.DS = 1;
+        sx.DJ = 3;
+        sx.FontColor = 0x0000FFFF;
+        sx.FontName = QStringLiteral("黑体");
+        sx.FontSize = 28;
+        sx.Bold = true;
+        sx.Transparent = false;
+        sx.BackColor = 0x00102030;
+        sx.Visible = false;
+        sx.Kind = 2;
+        QString error;
+        QVERIFY2(WriteSX(db, QStringLiteral("07"), QStringLiteral("编号"), sx, &error), qPrintable(error));
+        TShuXing back;
+        QVERIFY(ReadSX(db, QStringLiteral("7"), QStringLiteral("编号"), back));
+        QCOMPARE(back.Picture, sx.Picture);
+        QCOMPARE(QList<int>({back.Left, back.Top, back.Width, back.Height, back.Rows, back.Cols, back.RowGap, back.ColGap,
+                             back.DS, back.DJ, back.FontColor, back.FontSize, back.BackColor, back.Kind}),
+                 QList<int>({sx.Left, sx.Top, sx.Width, sx.Height, sx.Rows, sx.Cols, sx.RowGap, sx.ColGap, sx.DS, sx.DJ,
+                             sx.FontColor, sx.FontSize, sx.BackColor, sx.Kind}));
+        QCOMPARE(back.FontName, sx.FontName);
+        QCOMPARE(QList<bool>({back.Bold, back.Transparent, back.Visible}), QList<bool>({true, false, false}));
+
+        // Writing again replaces the element instead of adding a second row.
+        sx.Left = 40;
+        QVERIFY(WriteSX(db, QStringLiteral("7"), QStringLiteral("编号"), sx));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM SX WHERE GNMK = '7' AND SXName = ?"), {QStringLiteral("编号")})
+                     .toInt(),
+                 1);
+        QVERIFY(ReadSX(db, QStringLiteral("7"), QStringLiteral("编号"), back));
+        QCOMPARE(back.Left, 40);
+    }
+
     void shippedContent()
     {
         QSqlDatabase db = freshDatabase();

@@ -1,5 +1,6 @@
 #include "commandbar.h"
 
+#include "commandrowlayout.h"
 #include "stagelabel.h"
 #include "stagepicture.h"
 
@@ -8,11 +9,6 @@
 #include <QWidget>
 
 namespace qs {
-
-int CommandBar::firstLeft(int count, int buttonWidth, int gap)
-{
-    return (1024 - count * (buttonWidth + gap)) / 2;
-}
 
 CommandBar::CommandBar(QWidget *parent, QObject *owner)
     : QObject(owner ? owner : parent)
@@ -51,13 +47,13 @@ void CommandBar::build(const QStringList &names, const TShuXing &style, const Pr
         return;
     m_names = names;
     const int n = int(names.size());
-    const int first = firstLeft(n, style.ButtonWidth, style.ColGap);
+    const CommandRowLayout row = CommandRowLayout::centred(n, style.ButtonWidth, style, n);
     m_withPictures = folder.fileExists(style.Picture);
     const QString picture = m_withPictures ? folder.resolve(style.Picture) : QString();
 
     for (int i = 0; i < n; ++i) {
         const QString name = names.at(i);
-        const QRect r(first + i * style.ButtonWidth + i * style.ColGap, style.Top, style.ButtonWidth, style.ButtonHeight);
+        const QRect r = row.item(i);
         QWidget *button = nullptr;
         StageLabel *caption = nullptr;
         if (m_withPictures) {

@@ -1,7 +1,7 @@
 #pragma once
 // The command bar along the bottom of every stage screen, in the shared
 // style of the settings section JB_QS (TDM::MenuButtonStyle): buttons laid
-// out centred, first left = (1024 - n x (width + gap)) / 2; a picture button
+// out centred (CommandRowLayout with n gaps); a picture button
 // with a centred caption when the button picture exists, a plain caption
 // otherwise; captions turn red under the mouse and black when it leaves;
 // shown only while the pointer is in the bottom band of the stage.
@@ -27,8 +27,6 @@ public:
     static constexpr int kBandTop = 709;
     static constexpr int kBandBottom = 768;
     static bool visibleAt(int stageY) { return stageY >= kBandTop && stageY < kBandBottom; }
-    // Left of the first of n buttons.
-    static int firstLeft(int count, int buttonWidth, int gap);
     // The caption that takes no hover highlight.
     static QString placeholderCaption() { return QStringLiteral("........"); }
 

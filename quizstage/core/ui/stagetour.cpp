@@ -2,7 +2,7 @@
 
 #include "stagecontext.h"
 #include "stagescreen.h"
-#include "videopanel.h"
+#include "core/media/videopanel.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

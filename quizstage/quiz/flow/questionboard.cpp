@@ -37,6 +37,15 @@ QList<BoardQuestion> readBoardQuestions(QSqlDatabase db, const QString &roundNam
     return list;
 }
 
+QList<RollCandidate> rollCandidates(const QList<BoardQuestion> &list)
+{
+    QList<RollCandidate> candidates;
+    candidates.reserve(list.size());
+    for (const BoardQuestion &q : list)
+        candidates.append({q.number, !q.asked});
+    return candidates;
+}
+
 bool roundDisappears(QSqlDatabase db, const QString &roundName)
 {
     QSqlQuery q(db);

@@ -2,6 +2,8 @@
 // The question board's state without widgets: the round's question numbers
 // laid out page by page on a grid of tiles, the "消失" mode that leaves asked
 // numbers out, and what a pick does to the tiles.
+#include "core/randomroll.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -25,6 +27,9 @@ struct BoardTile
 // the filter is "1000"), without the title page, by number.
 QList<BoardQuestion> readBoardQuestions(QSqlDatabase db, const QString &roundName, const QString &groupFilter,
                                         bool *ok = nullptr);
+// The board's numbers as candidates of the random roll: asked ones are not
+// eligible.
+QList<RollCandidate> rollCandidates(const QList<BoardQuestion> &list);
 // The round's disappear mode (sttx.xs) is "消失".
 bool roundDisappears(QSqlDatabase db, const QString &roundName);
 // The round has rules pages (gz_read rows whose lx is the round name).

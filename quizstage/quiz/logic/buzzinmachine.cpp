@@ -1,6 +1,6 @@
 #include "buzzinmachine.h"
 
-#include "clocktext.h"
+#include "core/clock/clocktext.h"
 #include "questiontimer.h"
 #include "quizports.h"
 

@@ -1,6 +1,6 @@
 #include "handsetsender.h"
 
-#include "scheduler.h"
+#include "core/clock/scheduler.h"
 
 #include "core/dialogs.h"
 

@@ -3,15 +3,13 @@
 // Lbl_PPTQDH / Label1), with the hardware timer display that mirrors the
 // label.
 //
-// The timer counts on a monotonic clock: while it runs, step k falls due k
-// whole seconds after the start, and poll() delivers every step that is due,
-// in order, once each. A late wake-up (a busy machine, a modal dialog) thus
-// neither drifts nor skips a second: the steps it missed still run, one after
-// another, with their warnings and time-up. Starting or resuming restarts
-// the one-second grid from that moment.
+// The timer counts with a SecondStepper on a monotonic clock: a late wake-up
+// neither drifts nor skips a second; the steps it missed still run, with
+// their warnings and time-up.
+#include "core/clock/secondstepper.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <optional>
 
 namespace qs {
@@ -45,10 +43,8 @@ class QuestionTimer : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int StepMs = 1000;
-    // A clock that jumps further than this (a suspended machine) catches up
-    // this many steps and drops the rest.
-    static constexpr int MaxCatchUpSteps = 3600;
+    static constexpr int StepMs = SecondStepper::StepMs;
+    static constexpr int MaxCatchUpSteps = SecondStepper::MaxCatchUpSteps;
 
     QuestionTimer(MonotonicClock &clock, BuzzHardware &hardware, QObject *parent = nullptr);
 
@@ -57,13 +53,12 @@ public:
     void setDisplay(int unit, bool keypadNumbers);
 
     // Timer3.Enabled.
-    void start();
-    void stop();
-    void toggle();
-    bool isRunning() const { return m_running; }
-    // Delivers every step due by now (the built-in wake-up calls it at each
-    // second; tests call it after moving a ManualClock).
-    void poll();
+    void start() { m_stepper.start(); }
+    void stop() { m_stepper.stop(); }
+    void toggle() { m_stepper.toggle(); }
+    bool isRunning() const { return m_stepper.isRunning(); }
+    // Delivers every step due by now (tests call it after moving a ManualClock).
+    void poll() { m_stepper.poll(); }
 
     // A styled label: applies the kind's style, which also shows the timer
     // panel, and sends the value to the timer display.
@@ -87,18 +82,11 @@ signals:
 
 private:
     void sendToDisplay();
-    void armWakeUp();
 
-    MonotonicClock &m_clock;
+    SecondStepper m_stepper;
     BuzzHardware &m_hardware;
-    QTimer m_wakeUp;
     int m_displayUnit = 4;
     bool m_keypadNumbers = false;
-    bool m_running = false;
-    bool m_polling = false;
-    quint64 m_run = 0; // changes on every start and stop
-    qint64 m_startMs = 0;
-    qint64 m_stepsDone = 0;
     TimerLabel m_label;
     bool m_panelVisible = false;
 };

@@ -5,7 +5,7 @@
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagescreen.h"
-#include "stagestyle.h"
+#include "core/ui/stagekit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -47,12 +47,11 @@ void QuestionBar::build(const QList<BarItem> &items)
     const TDM &dm = m_screen.dm();
     const TShuXing &style = dm.MenuButtonStyle;
     const int n = int(items.size());
-    const int width = commandItemWidth(names, style);
-    const int first = (1024 - n * width - (n - 1) * style.ColGap) / 2;
+    const CommandRowLayout row = CommandRowLayout::centred(n, commandItemWidth(names, style), style, n - 1);
     const QString boxStyle = QStringLiteral("background: #f6e7b0; color: %1; border: 1px solid #8a6a1c; border-radius: 3px;")
                                  .arg(colorFromStored(style.FontColor).name());
     for (int i = 0; i < n; ++i) {
-        const QRect r(first + i * (width + style.ColGap), style.Top, width, style.ButtonHeight);
+        const QRect r = row.item(i);
         placeCommandItem(bar->button(i), r);
         if (items[i].kind == BarItem::Kind::Caption)
             continue;

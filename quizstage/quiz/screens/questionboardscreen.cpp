@@ -207,7 +207,7 @@ void TF_XT::openQuestion()
 void TF_XT::startRoll()
 {
     const stred &round = dm().CurrentRound;
-    m_roll.start(readBoardQuestions(context().db(), round.RoundName, round.GroupFilter));
+    m_roll.start(rollCandidates(readBoardQuestions(context().db(), round.RoundName, round.GroupFilter)));
     m_rollTimer->start();
 }
 

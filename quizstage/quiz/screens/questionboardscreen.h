@@ -4,11 +4,11 @@
 // random roll, the title) opens the question screen on top, and the board
 // refreshes when it closes.
 #include "quizscreens.h"
-#include "stagestyle.h"
+#include "core/ui/stagekit.h"
 
 #include "core/ui/stagescreen.h"
 #include "quiz/flow/questionboard.h"
-#include "quiz/flow/randomroll.h"
+#include "core/randomroll.h"
 
 #include <QList>
 #include <memory>

@@ -3,7 +3,7 @@
 // text (rich or plain), the answer panel with its alignment and scroll bar,
 // and the play button of attached media. Styled by section HJ_JM of the
 // settings, read when the screen opens.
-#include "stagestyle.h"
+#include "core/ui/stagekit.h"
 
 #include "core/records.h"
 #include "quiz/flow/questionrow.h"

@@ -1,14 +1,14 @@
 #include "questionmedia.h"
 
-#include "presentationviewer.h"
-#include "presentationsource.h"
+#include "core/media/presentationviewer.h"
+#include "core/media/presentationsource.h"
 
 #include "core/programfolder.h"
 #include "core/sound.h"
 #include "core/ui/pictureform.h"
-#include "core/ui/qtsound.h"
+#include "core/media/qtsound.h"
 #include "core/ui/stagegeometry.h"
-#include "core/ui/videopanel.h"
+#include "core/media/videopanel.h"
 
 #include <QFileInfo>
 #include <QImageReader>

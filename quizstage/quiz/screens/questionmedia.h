@@ -4,7 +4,7 @@
 // window (TFrmPt) that shows a picture, or a presentation through the slide
 // viewer. Videos and sounds play only when the file exists and the machine
 // has a sound output.
-#include "presentationviewer.h"
+#include "core/media/presentationviewer.h"
 
 #include "core/ui/pictureform.h"
 #include "quiz/flow/questionrow.h"

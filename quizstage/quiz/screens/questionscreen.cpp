@@ -1,11 +1,11 @@
 #include "questionscreen.h"
 
-#include "presentationsource.h"
-#include "presentationviewer.h"
+#include "core/media/presentationsource.h"
+#include "core/media/presentationviewer.h"
 #include "questionbar.h"
 #include "questioncontent.h"
 #include "questionmedia.h"
-#include "stagestyle.h"
+#include "core/ui/stagekit.h"
 
 #include "core/ui/commandbar.h"
 #include "core/ui/stagepicture.h"

@@ -4,7 +4,7 @@
 // Choosing a round fills CurrentRound and opens the screen its category
 // calls for; the menu stays underneath and is refreshed when that closes.
 #include "quizscreens.h"
-#include "stagestyle.h"
+#include "core/ui/stagekit.h"
 
 #include "core/ui/stagescreen.h"
 #include "quiz/flow/roundmenumodel.h"

@@ -12,7 +12,7 @@
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
 #include "quiz/logic/scoredesk.h"
-#include "quiz/screens/stagestyle.h"
+#include "core/ui/stagekit.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
 #include "quiz/logic/scoredesk.h"
-#include "quiz/screens/stagestyle.h"
+#include "core/ui/stagekit.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -2,6 +2,7 @@
 #include "core/ansi.h"
 #include "core/ui/cellgrid.h"
 #include "core/ui/commandbar.h"
+#include "core/ui/commandrowlayout.h"
 #include "core/ui/pictureform.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagegeometry.h"
@@ -287,8 +288,6 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, gap);
         QFETCH(int, first);
-        QCOMPARE(CommandBar::firstLeft(count, width, gap), first);
-
         QWidget panel;
         panel.resize(kStageSize);
         CommandBar bar(&panel);
@@ -297,6 +296,7 @@ private slots:
         style.ButtonHeight = 30;
         style.ColGap = gap;
         style.Top = 730;
+        QCOMPARE(CommandRowLayout::centred(count, width, style, count).first, first);
         QStringList names;
         for (int i = 0; i < count; ++i)
             names << QStringLiteral("命令%1").arg(i);

@@ -3,7 +3,7 @@
 #include "contestfixture.h"
 
 #include "quiz/flow/questionboard.h"
-#include "quiz/flow/randomroll.h"
+#include "core/randomroll.h"
 
 #include <QtTest>
 #include <deque>
@@ -155,7 +155,7 @@ private slots:
             return n;
         });
         QVERIFY(!roll.tick()); // not started
-        roll.start(readBoardQuestions(f.db(), QStringLiteral("R"), QStringLiteral("1000")));
+        roll.start(rollCandidates(readBoardQuestions(f.db(), QStringLiteral("R"), QStringLiteral("1000"))));
         QStringList shown;
         while (!draws.empty()) {
             roll.tick();
@@ -170,9 +170,9 @@ private slots:
 
     void randomRollWithTheSystemGenerator()
     {
-        QList<BoardQuestion> list;
+        QList<RollCandidate> list;
         for (int n = 1; n <= 30; ++n)
-            list.append({n, n % 3 == 0});
+            list.append({n, n % 3 != 0});
         RandomRoll roll;
         roll.start(list);
         for (int i = 0; i < 3000; ++i) {

@@ -4,16 +4,15 @@
 // fresh question (untimed) and times one press; median and p99 are reported
 // as counters in microseconds.
 #include "quiz/logic/buzzinmachine.h"
-#include "quiz/logic/monotonicclock.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/quizfakes.h"
-#include "quiz/logic/scheduler.h"
 
+#include "core/clock/monotonicclock.h"
+#include "core/clock/scheduler.h"
 #include "core/dialogs.h"
 #include "core/programfolder.h"
 #include "core/sound.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -108,14 +107,3 @@ void BM_KeypadPressToWinner(benchmark::State &state) { pressToWinner(state, true
 
 BENCHMARK(BM_SerialPressToWinner)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeypadPressToWinner)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

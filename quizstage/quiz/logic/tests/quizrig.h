@@ -3,12 +3,12 @@
 // hardware, score sheet and dialogs, twelve groups with handsets 101-112,
 // and a temporary program folder that holds the warning sound.
 #include "quiz/logic/buzzinmachine.h"
-#include "quiz/logic/clocktext.h"
-#include "quiz/logic/monotonicclock.h"
+#include "core/clock/clocktext.h"
+#include "core/clock/monotonicclock.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
 #include "quiz/logic/quizfakes.h"
-#include "quiz/logic/scheduler.h"
+#include "core/clock/scheduler.h"
 
 #include "core/dialogs.h"
 #include "core/programfolder.h"

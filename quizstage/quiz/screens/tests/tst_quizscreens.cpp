@@ -6,7 +6,7 @@
 #include "quiz/flow/questioncommands.h"
 #include "quiz/flow/questioncontrol.h"
 #include "quiz/screens/handsetscorelink.h"
-#include "quiz/screens/presentationviewer.h"
+#include "core/media/presentationviewer.h"
 #include "quiz/screens/questionbar.h"
 #include "quiz/screens/questionboardscreen.h"
 #include "quiz/screens/questioncontent.h"

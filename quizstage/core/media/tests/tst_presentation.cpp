@@ -1,7 +1,7 @@
 // The presentation viewer: PDF pages, conversion through a stand-in for
 // LibreOffice (a script that writes a PDF), its cache, failure and cancel.
-#include "quiz/screens/presentationsource.h"
-#include "quiz/screens/presentationviewer.h"
+#include "core/media/presentationsource.h"
+#include "core/media/presentationviewer.h"
 
 #include <QFile>
 #include <QPainter>

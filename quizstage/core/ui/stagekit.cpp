@@ -1,12 +1,11 @@
-#include "stagestyle.h"
+#include "stagekit.h"
 
 #include "core/numbers.h"
-#include "core/ui/commandbar.h"
-#include "core/ui/stagefonts.h"
-#include "core/ui/stagepicture.h"
+#include "commandbar.h"
+#include "stagefonts.h"
+#include "stagepicture.h"
 
 #include <QFontMetrics>
-
 #include <QLabel>
 
 namespace qs {
@@ -88,11 +87,9 @@ void placeCommandItem(QWidget *item, const QRect &geometry)
 
 void placeCommandRow(CommandBar *bar, const QStringList &names, const TShuXing &style, int gapCount)
 {
-    const int n = int(names.size());
-    const int width = commandItemWidth(names, style);
-    const int first = (1024 - n * width - gapCount * style.ColGap) / 2;
-    for (int i = 0; i < n; ++i)
-        placeCommandItem(bar->button(i), QRect(first + i * (width + style.ColGap), style.Top, width, style.ButtonHeight));
+    const CommandRowLayout row = CommandRowLayout::centred(int(names.size()), commandItemWidth(names, style), style, gapCount);
+    for (int i = 0; i < row.count; ++i)
+        placeCommandItem(bar->button(i), row.item(i));
 }
 
 PictureButton::PictureButton(QWidget *parent, const QRect &geometry, const QString &pictureFile, const CaptionStyle &style)

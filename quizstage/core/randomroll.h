@@ -1,15 +1,21 @@
 #pragma once
-// The question board's random roll: while it runs (a 10 ms timer in the
-// screen), each tick draws a number from 0 to the last question's number and
-// shows it when it names a question not yet asked. Draws of 0, of numbers
-// without a question and of asked questions leave the number shown as it was.
-#include "questionboard.h"
-
+// A random roll over numbered candidates (the question board's numbers, a
+// draw of contestants): while it runs (a fast timer in the screen), each
+// tick draws a number from 0 to the last candidate's number and shows it when
+// it names an eligible candidate. Draws of 0, of numbers without a candidate
+// and of candidates not eligible (a question already asked) leave the number
+// shown as it was.
 #include <QList>
 #include <QString>
 #include <functional>
 
 namespace qs {
+
+struct RollCandidate
+{
+    int number = 0;
+    bool eligible = true;
+};
 
 class RandomRoll
 {
@@ -20,8 +26,9 @@ public:
     // Without a draw function the system's random generator is used.
     explicit RandomRoll(Draw draw = Draw());
 
-    // Starts rolling over this list (the board's list, read now).
-    void start(const QList<BoardQuestion> &list);
+    // Starts rolling over these candidates (in their order; the last one's
+    // number bounds the draw).
+    void start(const QList<RollCandidate> &candidates);
     void stop() { m_running = false; }
     bool isRunning() const { return m_running; }
 
@@ -34,7 +41,7 @@ public:
 
 private:
     Draw m_draw;
-    QList<BoardQuestion> m_list;
+    QList<RollCandidate> m_list;
     bool m_running = false;
     QString m_shown;
 };

@@ -1,12 +1,14 @@
 #pragma once
-// Small pieces the quiz screens share: settings read with their defaults
-// (a value that does not convert takes the default, so a mistyped setting
-// never stops the show), caption styles from the settings, and the picture
-// buttons of the round menu and the question board.
+// The stage kit: small pieces stage screens share. Settings of a section
+// read with their defaults (a value that does not convert takes the default,
+// so a mistyped setting never stops the show), caption styles from the
+// settings, picture tiles and their grids, and the placement of command rows.
+#include "commandrowlayout.h"
+#include "stagelabel.h"
+
 #include "core/programfolder.h"
 #include "core/records.h"
 #include "core/settings.h"
-#include "core/ui/stagelabel.h"
 
 #include <QFrame>
 #include <QString>

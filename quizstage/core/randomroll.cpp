@@ -11,9 +11,9 @@ RandomRoll::RandomRoll(Draw draw)
         m_draw = [](int maxInclusive) { return int(QRandomGenerator::global()->bounded(qint64(maxInclusive) + 1)); };
 }
 
-void RandomRoll::start(const QList<BoardQuestion> &list)
+void RandomRoll::start(const QList<RollCandidate> &candidates)
 {
-    m_list = list;
+    m_list = candidates;
     m_running = true;
 }
 
@@ -25,9 +25,9 @@ bool RandomRoll::tick()
     if (last < 1)
         return false;
     const int n = m_draw(last);
-    for (const BoardQuestion &q : std::as_const(m_list)) {
-        if (q.number == n) {
-            if (q.asked || n == 0)
+    for (const RollCandidate &c : std::as_const(m_list)) {
+        if (c.number == n) {
+            if (!c.eligible || n == 0)
                 return false;
             const QString text = QString::number(n);
             if (text == m_shown)

@@ -1,7 +1,7 @@
 // The Qt Multimedia sound player and the video panel: silence instead of
 // errors when there is no device or no file, and the Flash stand-ins.
-#include "core/ui/qtsound.h"
-#include "core/ui/videopanel.h"
+#include "core/media/qtsound.h"
+#include "core/media/videopanel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
