@@ -84,7 +84,7 @@ void TF_JSZJM::buildGrid()
             m_cells << cell;
         }
     }
-    m_rounds = menuRounds(context().db(), dm().CurrentRound.ScreenMode == QLatin1String("PPT"));
+    m_rounds = menuRounds(context().db(), isScreenMode(dm().CurrentRound.ScreenMode, ScreenMode::Presentation));
     const QStringList names = roundButtonNames(m_rounds, m_riskTitle);
     for (int k = 0; k < m_cells.size() && k < names.size(); ++k) {
         m_cells[k]->setText(names[k]);
