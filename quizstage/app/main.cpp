@@ -12,8 +12,8 @@
 #include "core/media/qtsound.h"
 #include "core/ui/stagecontext.h"
 #include "core/ui/stagefonts.h"
-#include "core/ui/stagetour.h"
 #include "core/ui/widgetdialogs.h"
+#include "input/linkfactory.h"
 #include "mainwindow.h"
 #include "scoredisplay.h"
 #include "screens.h"
@@ -112,9 +112,9 @@ int main(int argc, char **argv)
 
     qs::QtSound sound;
     qs::LivePresenter presenter;
-    qs::StageContext context(dm, sound, presenter);
-    qs::StageTour stageTour;
-    qs::registerScreens(context.launcher, stageTour);
+    qs::DeviceLinks links(folder, dialogs);
+    qs::StageContext context(dm, sound, presenter, &links);
+    qs::registerScreens(context.launcher);
 
     qs::SerialScoreDisplay scoreDisplay(folder);
     qs::TF_Main_1 window(context, scoreDisplay);

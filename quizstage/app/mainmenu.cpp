@@ -1,5 +1,6 @@
 #include "mainmenu.h"
 
+#include "core/contestvalues.h"
 #include "core/ui/stagecontext.h"
 
 #include <QFileInfo>
@@ -33,7 +34,7 @@ QString upperSuffix(const QString &file)
 QStringList mainMenuNames(QSqlDatabase db)
 {
     QStringList out = names(db, QStringLiteral("SELECT mc FROM JMGL WHERE lx = '菜单' AND ynuse <> 0 ORDER BY bh, rowid"));
-    out << QStringLiteral("后台") << QStringLiteral("退出");
+    out << menuFunctionName(MenuFunction::BackOffice) << menuFunctionName(MenuFunction::Quit);
     return out;
 }
 
@@ -81,45 +82,66 @@ void MainMenuCommands::CaoZuo(const QString &name)
 {
     TDM &dm = m_context.dm;
     Dialogs &dialogs = m_context.dialogs();
+    const std::optional<MenuFunction> function = menuFunctionOf(name);
 
-    if (name == QStringLiteral("选手") || name == QStringLiteral("评委")) {
-        openFunction(QString(), QString(), name);
-    } else if (name == QStringLiteral("环节")) {
-        dm.CurrentRound.ScreenMode = QStringLiteral("NOT");
-        openCommand(name);
-    } else if (name == QStringLiteral("评分") || name == QStringLiteral("表决")) {
-        const bool scoring = name == QStringLiteral("评分");
-        const int category = scoring ? 6 : 7;
-        if (!tableHasRows(QStringLiteral("SELECT 1 FROM sttx WHERE lb = ?"), {category})) {
-            dialogs.information(kNeedRound, kPromptTitle);
-            return;
+    if (function) {
+        const QString command = menuFunctionName(*function);
+        switch (*function) {
+        case MenuFunction::Contestants:
+        case MenuFunction::Judges:
+            openFunction(QString(), QString(), command);
+            break;
+        case MenuFunction::Rounds:
+            dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
+            openCommand(command);
+            break;
+        case MenuFunction::JudgesScoring:
+        case MenuFunction::Vote: {
+            const bool scoring = *function == MenuFunction::JudgesScoring;
+            const RoundCategory category = scoring ? RoundCategory::Scoring : RoundCategory::Vote;
+            if (!tableHasRows(QStringLiteral("SELECT 1 FROM sttx WHERE lb = ?"), {int(category)})) {
+                dialogs.information(kNeedRound, kPromptTitle);
+                return;
+            }
+            dm.CurrentRound.Category = roundCategoryText(category);
+            openFunction(QString(), QString(), scoring ? functionkey::judgesScoring() : functionkey::voting());
+            break;
         }
-        dm.CurrentRound.Category = QString::number(category);
-        openFunction(QString(), QString(), scoring ? QStringLiteral("演唱比赛") : QStringLiteral("观众投票"));
-    } else if (name == QStringLiteral("抢答器")) {
-        dm.CurrentRound.ScreenMode = QStringLiteral("抢答器");
-        openCommand(name);
-    } else if (name == QStringLiteral("排名") || name == QStringLiteral("分数")) {
-        if (!tableHasRows(QStringLiteral("SELECT 1 FROM groupname"))) {
-            dialogs.information(kNoTeams, kPromptTitle);
-            return;
+        case MenuFunction::BuzzerConsole:
+            dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Console);
+            openCommand(command);
+            break;
+        case MenuFunction::Ranking:
+        case MenuFunction::Scoreboard:
+            if (!tableHasRows(QStringLiteral("SELECT 1 FROM groupname"))) {
+                dialogs.information(kNoTeams, kPromptTitle);
+                return;
+            }
+            openCommand(command);
+            break;
+        case MenuFunction::RoundScores:
+            if (!tableHasRows(QStringLiteral("SELECT 1 FROM XS_BSXM"))) {
+                dialogs.information(kNoTeams, kPromptTitle);
+                return;
+            }
+            openFunction(QString(), QStringLiteral("1"), functionkey::roundScores());
+            break;
+        case MenuFunction::Awards:
+        case MenuFunction::Countdown:
+        case MenuFunction::Draw:
+            openCommand(command);
+            break;
+        case MenuFunction::BackOffice:
+        case MenuFunction::Quit:
+            break;
         }
-        openCommand(name);
-    } else if (name == QStringLiteral("环节分")) {
-        if (!tableHasRows(QStringLiteral("SELECT 1 FROM XS_BSXM"))) {
-            dialogs.information(kNoTeams, kPromptTitle);
-            return;
-        }
-        openFunction(QString(), QStringLiteral("1"), QStringLiteral("成绩"));
-    } else if (name == QStringLiteral("颁奖") || name == QStringLiteral("计时") || name == QStringLiteral("抽签")) {
-        openCommand(name);
     }
 
     if (auxiliaryPageNames(m_context.db()).contains(name))
         openAuxiliaryPage(name);
 
-    if (name == QStringLiteral("后台") && m_context.launcher.hasCommand(name)) {
-        m_context.launcher.openCommand(name);
+    if (function == MenuFunction::BackOffice && m_context.launcher.hasCommand(menuFunctionName(*function))) {
+        m_context.launcher.openCommand(menuFunctionName(*function));
         // Settings changed in the back office apply from now on.
         dm.ReadMenuButtonStyle();
         dm.ReadFunctionSettings();
@@ -139,23 +161,28 @@ void MainMenuCommands::openAuxiliaryPage(const QString &name)
     const QString suffix = upperSuffix(stored);
     const LaunchArgs args{file, QString(), name};
 
-    if (kind == QStringLiteral("Flash")) {
+    const std::optional<PageKind> page = pageKindOf(kind);
+    if (!page)
+        return;
+    switch (*page) {
+    case PageKind::Flash:
         if (suffix != QStringLiteral(".SWF") || !m_context.launcher.hasPage(kind))
             return;
-    } else if (kind == QStringLiteral("视频")) {
+        break;
+    case PageKind::Video:
         if ((suffix != QStringLiteral(".WMV") && suffix != QStringLiteral(".MPG")) || !m_context.launcher.hasPage(kind))
             return;
-    } else if (kind == QStringLiteral("PPT")) {
+        break;
+    case PageKind::Presentation:
         // A presentation keeps the title's media running.
         m_context.launcher.openPage(kind, args);
         return;
-    } else if (kind == QStringLiteral("图文")) {
+    case PageKind::Rules:
         if (!m_context.launcher.hasPage(kind))
             return;
         m_context.dm.RulesShown = 1;
         m_context.dm.TitleMode = name.trimmed();
-    } else {
-        return;
+        break;
     }
     if (beforeScreen)
         beforeScreen();

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "core/contestvalues.h"
 #include "core/ui/commandbar.h"
 #include "scoredisplay.h"
 
@@ -53,7 +54,7 @@ QStringList TF_Main_1::menuNames() const
 void TF_Main_1::CaiDanClick(const QString &name)
 {
     m_commands.CaoZuo(name);
-    if (name == QStringLiteral("退出") && quitApplication)
+    if (menuFunctionOf(name) == MenuFunction::Quit && quitApplication)
         quitApplication();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // Every stage screen of the program, registered with the screen launcher
-// (how the menu and other screens open it) and with the tour (how it is
-// pictured). A subsystem adds its screens with one call here.
+// (how the menu and other screens open it). A subsystem adds its screens
+// with one call here; its tour stops go to addTourStops (tour.h).
 namespace qs {
 
 class ScreenLauncher;
-class StageTour;
 
-void registerScreens(ScreenLauncher &launcher, StageTour &tour);
+// False when an entry was registered twice (the first registration stays).
+bool registerScreens(ScreenLauncher &launcher);
 
 } // namespace qs

@@ -7,6 +7,10 @@
 #include "core/ui/stagecontext.h"
 #include "core/ui/stagetour.h"
 #include "core/ui/widgetdialogs.h"
+#include "input/linkfactory.h"
+#include "mainwindow.h"
+#include "quiz/wiring/quiztour.h"
+#include "scoredisplay.h"
 #include "screens.h"
 
 #include <QCoreApplication>
@@ -66,6 +70,17 @@ bool makeDemoContest(const QString &programDir, const QString &home, QString *er
 
 } // namespace
 
+void addTourStops(StageTour &tour)
+{
+    tour.add(QStringLiteral("01-title"), [](StageContext &context) {
+        NoScoreDisplay noDisplay;
+        TF_Main_1 window(context, noDisplay);
+        window.quitApplication = nullptr;
+        context.presenter.showMain(window);
+    });
+    addQuizTourStops(tour);
+}
+
 bool DemoHome::create(QString *error, const QString &programFolder)
 {
     if (!m_dir.isValid()) {
@@ -109,9 +124,11 @@ int runStageTour(const QString &outputFolder, const QStringList &arguments)
     }
     RecordingSound sound;
     TourPresenter presenter(outputFolder);
-    StageContext context(dm, sound, presenter);
+    FakeLinks links;
+    StageContext context(dm, sound, presenter, &links);
+    registerScreens(context.launcher);
     StageTour tour;
-    registerScreens(context.launcher, tour);
+    addTourStops(tour);
     runTour(tour, context, presenter);
     for (const QString &file : presenter.written())
         out << file << '\n';

@@ -10,6 +10,12 @@
 
 namespace qs {
 
+class StageTour;
+
+// Every stop of the tour: the title screen, then each subsystem's stops. The
+// stops run on a stage context with stand-in handset links (FakeLinks).
+void addTourStops(StageTour &tour);
+
 // A throwaway program folder holding the demo contest, next to the real
 // program folder's pictures and sounds (linked, not copied). The contest is
 // made by the organiser's tool when it is installed beside the program

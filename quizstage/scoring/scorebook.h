@@ -14,6 +14,8 @@
 // message.
 #include "scorefailure.h"
 
+#include "core/contestvalues.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -28,9 +30,6 @@ class TDM;
 
 // The item name of the final-score row.
 QString finalScoreItemName();
-
-// Scoring mode as stored in admin.JF_FS.
-enum class ScoreMode { Sum = 0, Average = 1, RatioSum = 2 };
 
 // The admin row's settings the bookkeeping and its display need.
 struct ScoreSettings

@@ -2,13 +2,14 @@
 // auxiliary pages, and the score displays sent on activation.
 #include "core/ui/launcher.h"
 #include "mainmenu.h"
+#include "screens.h"
 #include "scoredisplay.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
-#include "testhome.h"
+#include "core/testsupport/stagehome.h"
 
 using namespace qs;
-using qs::test::TestHome;
+using TestHome = qs::test::StageHome;
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Openings
     explicit Openings(ScreenLauncher &launcher)
     {
         for (int code : {2, 5, 7, 10, 11, 12, 13, 23, 24, 25, 26})
-            launcher.registerCode(code, [this, code](StageContext &, const LaunchArgs &a) {
+            launcher.registerCode(*screenCodeFrom(code), [this, code](StageContext &, const LaunchArgs &a) {
                 log << QStringLiteral("code %1 %2|%3|%4").arg(code).arg(a.data, a.mode, a.key);
             });
         for (const char *name : {"环节", "抢答器", "排名", "分数", "颁奖", "计时", "抽签", "后台"})
@@ -187,6 +188,53 @@ private slots:
         if (opens)
             QCOMPARE(openings.log.front(), QStringLiteral("code 7 3|1|模块"));
         QVERIFY(home.dialogs.messages.empty());
+    }
+
+    // A second registration of a code, a command or a page kind is refused
+    // with a warning; the first opener stays.
+    void registeringTwiceIsRefused()
+    {
+        TestHome home;
+        addModule(home, QStringLiteral("选手"), QStringLiteral("07选手介绍"));
+        home.open();
+        ScreenLauncher &launcher = home.context->launcher;
+        QStringList log;
+        const auto opener = [&log](const QString &tag) {
+            return [&log, tag](StageContext &, const LaunchArgs &) { log << tag; };
+        };
+        QVERIFY(launcher.registerCode(ScreenCode::ContestantIntroduction, opener(QStringLiteral("code"))));
+        QVERIFY(launcher.registerCommand(MenuFunction::Rounds, opener(QStringLiteral("command"))));
+        QVERIFY(launcher.registerPage(PageKind::Rules, opener(QStringLiteral("page"))));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("screen code 7 is registered already")));
+        QVERIFY(!launcher.registerCode(ScreenCode::ContestantIntroduction, opener(QStringLiteral("second"))));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("command 环节 is registered already")));
+        QVERIFY(!launcher.registerCommand(QStringLiteral("环节"), opener(QStringLiteral("second"))));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("page kind 图文 is registered already")));
+        QVERIFY(!launcher.registerPage(QStringLiteral("图文"), opener(QStringLiteral("second"))));
+
+        QCOMPARE(launcher.OpenFunction(QString(), QString(), QStringLiteral("选手")), 7);
+        QVERIFY(launcher.openCommand(QStringLiteral("环节")));
+        QVERIFY(launcher.openPage(QStringLiteral("图文"), {}));
+        QCOMPARE(log, (QStringList{QStringLiteral("code"), QStringLiteral("command"), QStringLiteral("page")}));
+    }
+
+    // The program's screens register once; registering them again changes
+    // nothing and says so.
+    void programScreensRegisterOnce()
+    {
+        TestHome home;
+        home.open();
+        ScreenLauncher &launcher = home.context->launcher;
+        QVERIFY(registerScreens(launcher));
+        const QStringList commands{menuFunctionName(MenuFunction::Rounds), menuFunctionName(MenuFunction::BuzzerConsole),
+                                   screenkey::questionBoard(), screenkey::questionScreen()};
+        for (const QString &command : commands) {
+            QVERIFY2(launcher.hasCommand(command), qPrintable(command));
+            const QString warning = QStringLiteral("command %1 is registered already").arg(command);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        }
+        QVERIFY(!registerScreens(launcher));
     }
 
     void timerStart_data()

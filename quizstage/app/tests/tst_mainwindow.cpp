@@ -11,12 +11,14 @@
 #include "mainwindow.h"
 #include "scoredisplay.h"
 #include "screens.h"
-#include "testhome.h"
+#include "input/linkfactory.h"
+#include "tour.h"
+#include "core/testsupport/stagehome.h"
 
 #include <QLabel>
 
 using namespace qs;
-using qs::test::TestHome;
+using TestHome = qs::test::StageHome;
 
 namespace {
 void addMenuEntry(TestHome &home, const QString &name, int order, bool inUse = true, const QString &kind = QStringLiteral("菜单"))
@@ -225,10 +227,14 @@ private slots:
         QTemporaryDir out;
         TourPresenter presenter(out.path());
         presenter.settleMs = 10;
-        StageContext context(*home.dm, home.sound, presenter);
+        FakeLinks links;
+        StageContext context(*home.dm, home.sound, presenter, &links);
+        QVERIFY(registerScreens(context.launcher));
         StageTour tour;
-        registerScreens(context.launcher, tour);
+        addTourStops(tour);
         QVERIFY(runTour(tour, context, presenter) >= 1);
+        // The stops ran on the context's stand-in links.
+        QVERIFY(links.serialLinksMade > 0);
         const QImage title(out.filePath(QStringLiteral("01-title.png")));
         QCOMPARE(title.size(), QSize(1024, 768));
         QVERIFY(near(title.pixelColor(20, 400), QColor(120, 10, 20)));

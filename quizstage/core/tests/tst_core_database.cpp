@@ -1,6 +1,6 @@
 // The contest database: schema migration, per-person columns, the shipped
 // rows and the demo contest.
-#include "testfolder.h"
+#include "core/testsupport/testhome.h"
 
 #include "core/democontest.h"
 #include "core/layoutstore.h"

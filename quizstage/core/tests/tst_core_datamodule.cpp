@@ -1,6 +1,6 @@
 // The data module at start-up: database connection, admin row, buzzer and
 // menu-button settings.
-#include "testfolder.h"
+#include "core/testsupport/testhome.h"
 
 #include "core/ansi.h"
 #include "core/datamodule.h"

@@ -10,19 +10,58 @@ ScreenLauncher::ScreenLauncher(StageContext &context)
 {
 }
 
-void ScreenLauncher::registerCode(int screenCode, ScreenOpener opener)
+namespace {
+bool refuseTwice(const char *what, const QString &entry)
 {
-    m_byCode[screenCode] = std::move(opener);
+    qWarning("screen launcher: %s %s is registered already; the second registration is refused", what,
+             qUtf8Printable(entry));
+    return false;
 }
 
-void ScreenLauncher::registerCommand(const QString &name, ScreenOpener opener)
+// The timer's start: CurrentFunction from the round or module named by
+// `data`, TimerStart "00:00" when counting up, else its answer time.
+void prepareTimer(TDM &dm, const QString &data)
 {
+    ReadGNMK(dm.db(), data, dm.ShengYin.JS_JM_JSFS, dm.CurrentFunction);
+    dm.TimerStart = timingDirectionOf(dm.CurrentFunction.TimingMode) == TimingDirection::Up
+                        ? QStringLiteral("00:00")
+                        : dm.CurrentFunction.AnswerTime;
+}
+} // namespace
+
+bool ScreenLauncher::registerCode(ScreenCode code, ScreenOpener opener)
+{
+    const int key = screenCodeValue(code);
+    if (m_byCode.count(key) != 0)
+        return refuseTwice("screen code", QString::number(key));
+    m_byCode.emplace(key, std::move(opener));
+    return true;
+}
+
+bool ScreenLauncher::registerCommand(const QString &name, ScreenOpener opener)
+{
+    if (m_byCommand.contains(name))
+        return refuseTwice("command", name);
     m_byCommand.insert(name, std::move(opener));
+    return true;
 }
 
-void ScreenLauncher::registerPage(const QString &kind, ScreenOpener opener)
+bool ScreenLauncher::registerCommand(MenuFunction function, ScreenOpener opener)
 {
+    return registerCommand(menuFunctionName(function), std::move(opener));
+}
+
+bool ScreenLauncher::registerPage(const QString &kind, ScreenOpener opener)
+{
+    if (m_byPage.contains(kind))
+        return refuseTwice("page kind", kind);
     m_byPage.insert(kind, std::move(opener));
+    return true;
+}
+
+bool ScreenLauncher::registerPage(PageKind kind, ScreenOpener opener)
+{
+    return registerPage(pageKindName(kind), std::move(opener));
 }
 
 int ScreenLauncher::OpenFunction(const QString &data, const QString &mode, const QString &key)
@@ -34,11 +73,8 @@ int ScreenLauncher::OpenFunction(const QString &data, const QString &mode, const
     const int code = screenCodeOf(module.FName);
     if (code < 0)
         return -1;
-    if (code == 11) {
-        ReadGNMK(dm.db(), data, dm.ShengYin.JS_JM_JSFS, dm.CurrentFunction);
-        dm.TimerStart = dm.CurrentFunction.TimingMode == QStringLiteral("正计时") ? QStringLiteral("00:00")
-                                                                                   : dm.CurrentFunction.AnswerTime;
-    }
+    if (code == screenCodeValue(ScreenCode::Timer))
+        prepareTimer(dm, data);
     const auto it = m_byCode.find(code);
     if (it != m_byCode.end() && it->second) {
         // Copy: an opener may register further screens while it runs.
@@ -58,6 +94,11 @@ bool ScreenLauncher::openCommand(const QString &name, const LaunchArgs &args)
         a.key = name;
     opener(m_context, a);
     return true;
+}
+
+bool ScreenLauncher::openCommand(MenuFunction function, const LaunchArgs &args)
+{
+    return openCommand(menuFunctionName(function), args);
 }
 
 bool ScreenLauncher::openPage(const QString &kind, const LaunchArgs &args)

@@ -7,7 +7,11 @@
 //   - by command name: the main menu's built-in functions ("环节", "抢答器",
 //     "排名", "分数", "颁奖", "计时", "抽签", "后台");
 //   - by page kind: the auxiliary pages ("Flash", "视频", "PPT", "图文").
-// An entry nothing has registered does nothing.
+// An entry nothing has registered does nothing. Each entry is registered
+// once: a second registration of the same code, command or page kind is
+// refused with a warning and the first one stays.
+#include "core/contestvalues.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -36,23 +40,29 @@ class ScreenLauncher
 public:
     explicit ScreenLauncher(StageContext &context);
 
-    void registerCode(int screenCode, ScreenOpener opener);
-    void registerCommand(const QString &name, ScreenOpener opener);
-    void registerPage(const QString &kind, ScreenOpener opener);
+    // Each returns false (and warns) when the entry is registered already;
+    // the first registration stays.
+    bool registerCode(ScreenCode code, ScreenOpener opener);
+    bool registerCommand(const QString &name, ScreenOpener opener);
+    bool registerCommand(MenuFunction function, ScreenOpener opener);
+    bool registerPage(const QString &kind, ScreenOpener opener);
+    bool registerPage(PageKind kind, ScreenOpener opener);
 
-    bool hasCode(int screenCode) const { return m_byCode.count(screenCode) != 0; }
+    bool hasCode(ScreenCode code) const { return m_byCode.count(screenCodeValue(code)) != 0; }
     bool hasCommand(const QString &name) const { return m_byCommand.contains(name); }
     bool hasPage(const QString &kind) const { return m_byPage.contains(kind); }
 
     // OpenFunction(data, mode, key): loads the function module `key` into
     // CurrentFunction, takes its screen code and opens the screen registered
-    // for it. For the timer (code 11) CurrentFunction is then read from
-    // `data` and TimerStart set ("00:00" counting up, else its answer time).
+    // for it. For the timer (ScreenCode::Timer) CurrentFunction is then read
+    // from `data` and TimerStart set ("00:00" counting up, else its answer
+    // time).
     // Returns the screen code, or -1 when the module's FName has no numeric
     // code; nothing opens for an unregistered code.
     int OpenFunction(const QString &data, const QString &mode, const QString &key);
     // Opens a built-in function; false when none is registered.
     bool openCommand(const QString &name, const LaunchArgs &args = {});
+    bool openCommand(MenuFunction function, const LaunchArgs &args = {});
     bool openPage(const QString &kind, const LaunchArgs &args);
 
 private:

@@ -2,11 +2,12 @@
 
 namespace qs {
 
-StageContext::StageContext(TDM &dm, Sound &sound, ScreenPresenter &presenter)
+StageContext::StageContext(TDM &dm, Sound &sound, ScreenPresenter &presenter, LinkFactory *links)
     : dm(dm)
     , sound(sound)
     , presenter(presenter)
     , launcher(*this)
+    , m_links(links)
 {
 }
 

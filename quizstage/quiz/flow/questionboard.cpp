@@ -1,5 +1,7 @@
 #include "questionboard.h"
 
+#include "core/contestvalues.h"
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -71,11 +73,11 @@ bool roundHasTitlePage(QSqlDatabase db, const QString &roundName)
 QStringList boardCommands(bool rulesExist, const QString &category)
 {
     const QString back = QStringLiteral("返回");
-    if (rulesExist && category == QLatin1String("0"))
+    if (rulesExist && isCategory(category, RoundCategory::BuzzIn))
         return {QStringLiteral("规则"), QStringLiteral("机选"), QStringLiteral("随机"), back};
-    if (rulesExist && category != QLatin1String("2"))
+    if (rulesExist && !isCategory(category, RoundCategory::PickGroup))
         return {QStringLiteral("规则"), back};
-    if (category == QLatin1String("0") || category == QLatin1String("1"))
+    if (isCategory(category, {RoundCategory::BuzzIn, RoundCategory::Pick}))
         return {QStringLiteral("进入"), QStringLiteral("机选"), back};
     return {back};
 }
@@ -150,7 +152,7 @@ QString QuestionBoard::pickTile(int index, const QString &category)
     const QString picked = t.caption;
     if (m_disappears)
         t = {};
-    if (category == QLatin1String("2"))
+    if (isCategory(category, RoundCategory::PickGroup))
         t.caption.clear();
     return picked;
 }
@@ -159,13 +161,13 @@ void QuestionBoard::prepareFirstTile(const QString &category)
 {
     if (m_tiles.isEmpty())
         return;
-    if (category == QLatin1String("2") || m_disappears)
+    if (isCategory(category, RoundCategory::PickGroup) || m_disappears)
         m_tiles[0].caption.clear();
 }
 
 bool QuestionBoard::takeRolledNumber(const QString &number, const QString &category)
 {
-    const bool pickGroup = category == QLatin1String("2");
+    const bool pickGroup = isCategory(category, RoundCategory::PickGroup);
     for (BoardTile &t : m_tiles) {
         if (pickGroup) {
             t.caption.clear();

@@ -16,16 +16,16 @@ const BarItem kPoints{BarItem::Kind::PointsBox, QString()};
 QList<BarItem> questionBarItems(const QString &mode, const QString &category)
 {
     using namespace command;
-    if (mode == screenmode::presentation()) {
-        if (category == QLatin1String("8"))
+    if (isScreenMode(mode, ScreenMode::Presentation)) {
+        if (isCategory(category, RoundCategory::Presentation))
             return {cap(ready()), cap(reset()), cap(timing()), cap(score()), cap(add()), cap(deduct()), cap(foul()),
                     kContestant, kPoints, cap(back())};
         return {cap(timing()), cap(reset()), cap(score()), cap(add()), cap(deduct()), kContestant, kPoints, cap(back())};
     }
-    if (category == QLatin1String("0"))
+    if (isCategory(category, RoundCategory::BuzzIn))
         return {cap(ready()), cap(timing()), cap(answer()), cap(score()), cap(add()), cap(deduct()), cap(foul()),
                 cap(reset()), cap(random()), kContestant, kPoints, cap(back())};
-    if (category == QLatin1String("5"))
+    if (isCategory(category, RoundCategory::AllAnswer))
         return {cap(timing()), cap(answer()), cap(reset()), cap(back())};
     return {cap(timing()), cap(answer()), cap(score()), cap(add()), cap(deduct()), cap(reset()), cap(random()),
             kContestant, kPoints, cap(back())};

@@ -1,6 +1,8 @@
 #pragma once
 // The question screen's command table: the captions of its command bar per
 // mode and round category, and the keys that run the same commands.
+#include "core/contestvalues.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,13 +25,6 @@ inline QString add() { return QStringLiteral("加分"); }
 inline QString deduct() { return QStringLiteral("减分"); }
 inline QString foul() { return QStringLiteral("违例"); }
 } // namespace command
-
-// Screen modes (CurrentRound.ScreenMode).
-namespace screenmode {
-inline QString normal() { return QStringLiteral("NOT"); }
-inline QString presentation() { return QStringLiteral("PPT"); }
-inline QString console() { return QStringLiteral("抢答器"); }
-} // namespace screenmode
 
 struct BarItem
 {

@@ -33,7 +33,7 @@ QString QuestionFlow::category() const
 
 bool QuestionFlow::presentationMode() const
 {
-    return m_dm.CurrentRound.ScreenMode == screenmode::presentation();
+    return isScreenMode(m_dm.CurrentRound.ScreenMode, ScreenMode::Presentation);
 }
 
 void QuestionFlow::setUp()
@@ -42,9 +42,9 @@ void QuestionFlow::setUp()
     sharedReset();
     m_view.setPointsBox(round.Points);
     if (presentationMode()) {
-        if (category() == QLatin1String("4"))
-            m_dm.BuzzPhase = 4;
-        else if (category() == QLatin1String("0") || category() == QLatin1String("8"))
+        if (isCategory(category(), RoundCategory::Quick))
+            m_dm.BuzzPhase = buzzPhaseValue(BuzzPhase::Answering);
+        else if (isCategory(category(), {RoundCategory::BuzzIn, RoundCategory::Presentation}))
             m_control.prepareBuzzIn();
         else
             m_control.prepareAnswerTimer();
@@ -60,9 +60,9 @@ void QuestionFlow::setUp()
         showQuestion();
     }
     m_dm.TitleMode.clear();
-    if (category() == QLatin1String("4"))
-        m_dm.BuzzPhase = 4;
-    else if (category() == QLatin1String("0") || category() == QLatin1String("8"))
+    if (isCategory(category(), RoundCategory::Quick))
+        m_dm.BuzzPhase = buzzPhaseValue(BuzzPhase::Answering);
+    else if (isCategory(category(), {RoundCategory::BuzzIn, RoundCategory::Presentation}))
         m_control.prepareBuzzIn();
     else
         m_control.prepareAnswerTimer();
@@ -82,7 +82,7 @@ void QuestionFlow::showQuestion()
     round.Category = row->category;
     round.AnswerText = row->answer.trimmed();
     // The points box keeps what the operator typed in a buzz-in round.
-    if (!(round.ScreenMode == screenmode::normal() && row->category == QLatin1String("0")))
+    if (!(isScreenMode(round.ScreenMode, ScreenMode::Normal) && isCategory(row->category, RoundCategory::BuzzIn)))
         m_view.setPointsBox(row->points);
     round.Points = row->points;
     m_dm.QuestionPlaying = (!row->mediaFile.trimmed().isEmpty() && mediaKindOf(row->mediaKind) != MediaKind::None) ? 1 : 0;
@@ -93,7 +93,7 @@ void QuestionFlow::showQuestion()
 
 void QuestionFlow::sharedReset(bool keepReadOnce)
 {
-    m_dm.BuzzPhase = 0;
+    m_dm.BuzzPhase = buzzPhaseValue(BuzzPhase::Reset);
     m_control.hideTimerPanel();
     if (!keepReadOnce)
         m_readOnce = false;
@@ -103,8 +103,8 @@ void QuestionFlow::sharedReset(bool keepReadOnce)
         m_dm.QuestionPlaying = 0;
         m_view.setAnswerVisible(false);
         m_view.stopMedia();
-        if (category() == QLatin1String("4"))
-            m_dm.BuzzPhase = 4;
+        if (isCategory(category(), RoundCategory::Quick))
+            m_dm.BuzzPhase = buzzPhaseValue(BuzzPhase::Answering);
         else
             m_control.stopTimer();
     } else {
@@ -116,9 +116,9 @@ void QuestionFlow::sharedReset(bool keepReadOnce)
 void QuestionFlow::prepareShown(bool afterStep)
 {
     const QString c = category();
-    if (c == QLatin1String("4"))
+    if (isCategory(c, RoundCategory::Quick))
         m_control.startQuickAnswer();
-    else if (c == QLatin1String("0") || (!afterStep && c == QLatin1String("8")))
+    else if (isCategory(c, RoundCategory::BuzzIn) || (!afterStep && isCategory(c, RoundCategory::Presentation)))
         m_control.prepareBuzzIn();
     else
         m_control.prepareAnswerTimer();
@@ -128,16 +128,16 @@ void QuestionFlow::prepareShown(bool afterStep)
 void QuestionFlow::clearForStep()
 {
     const QString c = category();
-    if (c == QLatin1String("5")) {
+    if (isCategory(c, RoundCategory::AllAnswer)) {
         m_control.stopTimer();
         m_control.hideTimerPanel();
         m_control.hideScorePanel();
         m_control.resetAllAnswer();
         m_dm.AllAnswer = 1;
-    } else if (m_dm.BuzzPhase != 4) {
+    } else if (m_dm.BuzzPhase != buzzPhaseValue(BuzzPhase::Answering)) {
         sharedReset();
     }
-    if (c == QLatin1String("4") || c == QLatin1String("1") || c == QLatin1String("0")) {
+    if (isCategory(c, {RoundCategory::Quick, RoundCategory::Pick, RoundCategory::BuzzIn})) {
         m_view.setAnswerVisible(false);
         m_control.hideScorePanel();
     }
@@ -196,19 +196,19 @@ void QuestionFlow::random()
 void QuestionFlow::answer()
 {
     const QString c = category();
-    if (c == QLatin1String("5")) {
+    if (isCategory(c, RoundCategory::AllAnswer)) {
         m_control.judgeAllAnswers();
         return;
     }
-    if (m_dm.BuzzPhase < 1) {
+    if (m_dm.BuzzPhase < buzzPhaseValue(BuzzPhase::Shown)) {
         m_dm.dialogs().information(QStringLiteral("请先读题"));
     } else {
-        if (c != QLatin1String("0") && c != QLatin1String("4"))
+        if (!isCategory(c, {RoundCategory::BuzzIn, RoundCategory::Quick}))
             sharedReset();
         m_view.setAnswerVisible(true);
         m_view.refreshAnswerLayout();
     }
-    if (c == QLatin1String("1") || c == QLatin1String("0")) {
+    if (isCategory(c, {RoundCategory::Pick, RoundCategory::BuzzIn})) {
         m_control.stopTimer();
         m_control.hideTimerPanel();
     }
@@ -216,7 +216,7 @@ void QuestionFlow::answer()
 
 void QuestionFlow::play()
 {
-    if (m_dm.BuzzPhase < 1)
+    if (m_dm.BuzzPhase < buzzPhaseValue(BuzzPhase::Shown))
         return;
     const MediaKind kind = mediaKindOf(m_dm.CurrentRound.MediaKind);
     const QString file = m_dm.CurrentRound.PptFile;
@@ -253,17 +253,17 @@ void QuestionFlow::reset()
 {
     sharedReset();
     const QString c = category();
-    if (c == QLatin1String("4")) {
+    if (isCategory(c, RoundCategory::Quick)) {
         m_control.hideTimerPanel();
         m_control.hideScorePanel();
         m_view.setAnswerVisible(false);
         m_control.startQuickAnswer();
-    } else if (c == QLatin1String("0") || c == QLatin1String("8")) {
+    } else if (isCategory(c, {RoundCategory::BuzzIn, RoundCategory::Presentation})) {
         m_control.prepareBuzzIn();
     } else {
         m_control.prepareAnswerTimer();
     }
-    if (c == QLatin1String("5")) {
+    if (isCategory(c, RoundCategory::AllAnswer)) {
         m_control.stopTimer();
         m_control.hideTimerPanel();
         m_control.hideScorePanel();
@@ -298,7 +298,7 @@ bool QuestionFlow::runCommand(const QString &c)
 
 void QuestionFlow::close()
 {
-    m_dm.CurrentRound.ScreenMode = screenmode::normal();
+    m_dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
     m_dm.TitleMode.clear();
     m_view.stopMedia();
     m_view.closeMediaWindow();

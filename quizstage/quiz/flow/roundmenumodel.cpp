@@ -13,7 +13,7 @@ RoundRow readRound(const QSqlQuery &q)
 {
     RoundRow r;
     r.name = q.value(0).toString();
-    r.category = q.value(1).toInt();
+    r.category = RoundCategory(q.value(1).toInt());
     r.ppt = q.value(2).toString();
     r.points = q.isNull(3) ? QString() : pointsText(q.value(3).toDouble());
     r.answerTime = q.value(4).toString();
@@ -53,7 +53,7 @@ QStringList roundButtonNames(const QList<RoundRow> &rounds, const QString &riskT
 {
     QStringList names;
     for (const RoundRow &r : rounds) {
-        const QString name = r.category == category::kRisk ? riskTitle : r.name;
+        const QString name = r.category == RoundCategory::Risk ? riskTitle : r.name;
         if (!names.contains(name))
             names << name;
     }
@@ -76,29 +76,29 @@ RoundChoice chooseRound(const QList<RoundRow> &rounds, const QString &caption, c
     }
     if (!row)
         return {};
-    round.Category = QString::number(row->category);
+    round.Category = roundCategoryText(row->category);
     round.PptFile = row->ppt;
     round.Points = row->points;
     round.AnswerTime = row->answerTime;
     round.GroupFilter = QString::number(row->number);
     round.ScoreRatio = row->ratio;
     switch (row->category) {
-    case category::kBuzzIn:
-    case category::kPick:
-    case category::kAllAnswer:
+    case RoundCategory::BuzzIn:
+    case RoundCategory::Pick:
+    case RoundCategory::AllAnswer:
         round.GroupFilter = QStringLiteral("1000");
         return {RoundTarget::QuestionBoard, {}};
-    case category::kPickGroup:
-    case category::kQuick:
+    case RoundCategory::PickGroup:
+    case RoundCategory::Quick:
         return {RoundTarget::GroupSelection, {}};
-    case category::kScoring:
-        return {RoundTarget::Function, QStringLiteral("演唱比赛")};
-    case category::kVote:
-        return {RoundTarget::Function, QStringLiteral("观众投票")};
-    case category::kPresentation:
+    case RoundCategory::Scoring:
+        return {RoundTarget::Function, functionkey::judgesScoring()};
+    case RoundCategory::Vote:
+        return {RoundTarget::Function, functionkey::voting()};
+    case RoundCategory::Presentation:
         if (round.PptFile.isEmpty())
             return {};
-        round.ScreenMode = QStringLiteral("PPT");
+        round.ScreenMode = screenModeText(ScreenMode::Presentation);
         return {RoundTarget::PresentationQuestion, {}};
     default:
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 // The round menu's data: which round buttons it shows and what choosing one
 // does to CurrentRound.
+#include "core/contestvalues.h"
 #include "core/records.h"
 
 #include <QSqlDatabase>
@@ -10,24 +11,11 @@
 
 namespace qs {
 
-// Round categories (sttx.lb).
-namespace category {
-constexpr int kBuzzIn = 0;     // 抢答
-constexpr int kPick = 1;       // 选题
-constexpr int kPickGroup = 2;  // 选组
-constexpr int kRisk = 3;       // 风险
-constexpr int kQuick = 4;      // 快答
-constexpr int kAllAnswer = 5;  // 共答
-constexpr int kScoring = 6;    // 评分
-constexpr int kVote = 7;       // 表决
-constexpr int kPresentation = 8; // PPT
-} // namespace category
-
 // One row of sttx as the round menu reads it.
 struct RoundRow
 {
     QString name;        // sttx
-    int category = 0;    // lb
+    RoundCategory category = RoundCategory::BuzzIn; // lb (a number outside 0..8 is kept: it opens nothing)
     QString ppt;         // presentation file of a PPT round
     QString points;      // fz as text
     QString answerTime;  // dtsj

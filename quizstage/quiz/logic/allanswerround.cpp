@@ -2,6 +2,7 @@
 
 #include "quizports.h"
 
+#include "core/contestvalues.h"
 #include "scoring/scorefailure.h"
 
 #include <cmath>
@@ -68,7 +69,7 @@ bool AllAnswerRound::takeAnswer(int handsetId, const QString &keys, const QStrin
     // Once judged, the table stands: a late answer would show points that
     // were never recorded.
     if (*m_state.allAnswer != 1 || timerLabelText == QStringLiteral("时间到") || m_judged
-        || category() != QLatin1String("5"))
+        || !isCategory(category(), RoundCategory::AllAnswer))
         return false;
     const auto group = m_groups.groupOfHandset(handsetId);
     if (!group)
@@ -91,12 +92,13 @@ void AllAnswerRound::judge()
     m_answer = round.AnswerText;
     const QString answer = round.AnswerText.trimmed();
     const auto points = pointsValue(round.Points);
-    const bool recordable = !m_judged && points && (m_rules.scoringMode == 0 || m_rules.scoringMode == 1);
+    const bool recordable =
+        !m_judged && points && isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average});
     const double amount = points ? *points * round.ScoreRatio : 0.0;
     const auto record = [&](int group, bool subtract) {
         if (!recordable)
             return;
-        if (!m_recorder.addRoundScore(group, round.RoundName, category().toInt(), m_rules.scoringMode == 1, subtract,
+        if (!m_recorder.addRoundScore(group, round.RoundName, category().toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average), subtract,
                                       amount))
             emit recordFailed(group, scoreNotRecordedMessage(
                                          scoreChangeText(group, round.RoundName, subtract ? -amount : amount),

@@ -59,10 +59,9 @@ void BuzzerConsole::selectRound(int index)
     round.ScoreRatio = r.scoreRatio;
     m_session.setPoints(r.points);
     m_session.clearFouls();
-    const QString c = r.category.trimmed();
-    if (c == QLatin1String("4"))
+    if (isCategory(r.category, RoundCategory::Quick))
         m_session.startQuickAnswer();
-    else if (c == QLatin1String("0"))
+    else if (isCategory(r.category, RoundCategory::BuzzIn))
         m_session.prepareBuzzIn();
     else
         m_session.prepareAnswerTimer();

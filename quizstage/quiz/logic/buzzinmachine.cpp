@@ -132,7 +132,7 @@ void BuzzInMachine::startTiming()
         m_state.round->BuzzTime = m_settings.buzzWindow;
     }
     const BuzzPhase p = phase();
-    if (p == BuzzPhase::Shown || p == BuzzPhase::Answering || category() == QLatin1String("8")) {
+    if (p == BuzzPhase::Shown || p == BuzzPhase::Answering || isCategory(category(), RoundCategory::Presentation)) {
         m_timer.start();
         m_timer.showLabel(answerStartText(), TimerLabelKind::Time);
         m_state.round->BuzzTime = m_state.round->AnswerTime;
@@ -154,7 +154,7 @@ void BuzzInMachine::serialPress(int group)
 void BuzzInMachine::keypadPress(int group, int handsetId)
 {
     const QString c = category();
-    if (c != QLatin1String("0") && c != QLatin1String("8"))
+    if (!isCategory(c, {RoundCategory::BuzzIn, RoundCategory::Presentation}))
         return;
     press(group, PressSource::Keypad, handsetId);
 }
@@ -278,7 +278,7 @@ void BuzzInMachine::onStep()
         readyStep();
     else if (p == BuzzPhase::Open)
         stepDown();
-    else if (p == BuzzPhase::Shown || p == BuzzPhase::Answering || category() == QLatin1String("8"))
+    else if (p == BuzzPhase::Shown || p == BuzzPhase::Answering || isCategory(category(), RoundCategory::Presentation))
         m_settings.direction == TimingDirection::Down ? stepDown() : stepUp();
 }
 
@@ -339,7 +339,7 @@ void BuzzInMachine::finishTimeUp()
     m_timer.showLabel(timeUpText(), TimerLabelKind::Prompt);
     // The end of the time also ends the collection of keypad answers (the
     // buzzer console collects none).
-    if (m_state.round->ScreenMode != QStringLiteral("抢答器"))
+    if (!isScreenMode(m_state.round->ScreenMode, ScreenMode::Console))
         *m_state.allAnswer = 0;
     emit timeUp();
 }

@@ -11,6 +11,7 @@
 // until the question is prepared again. Everything runs on the thread that
 // owns the machine; keypad records are marshalled there by the caller.
 #include "buzzsettings.h"
+#include "core/contestvalues.h"
 #include "quizstate.h"
 
 #include <QObject>
@@ -24,16 +25,6 @@ class BuzzHardware;
 class ProgramFolder;
 class QuestionTimer;
 class Sound;
-
-// BuzzPhase values.
-enum class BuzzPhase {
-    Reset = 0,          // nothing armed
-    Shown = 1,          // question shown in a buzz-in round, buzzing not open
-    ReadyCountdown = 2, // the ready countdown runs
-    Open = 3,           // buzzing open, the buzz window counts down
-    Answering = 4,      // a contestant has the floor, or a question without buzz-in
-    Finished = 6,       // time is up or a foul was judged
-};
 
 // Why the machine names a contestant (the contestant box takes the number).
 enum class ContestantEvent {

@@ -10,26 +10,9 @@ QString ktb40() { return QStringLiteral("KTB-40型抢答器"); }
 QString ktb50() { return QStringLiteral("KTB-50型抢答器"); }
 } // namespace
 
-BuzzMode buzzModeOf(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t == QLatin1String("1"))
-        return BuzzMode::ReadyCountdown;
-    if (t == QLatin1String("3"))
-        return BuzzMode::HostOpens;
-    if (t == QLatin1String("4"))
-        return BuzzMode::Free;
-    return BuzzMode::ReadyBeep;
-}
-
 EarlyPressRule earlyPressRuleOf(const QString &text)
 {
     return text.trimmed() == QStringLiteral("先判") ? EarlyPressRule::JudgeAtOnce : EarlyPressRule::Queue;
-}
-
-TimingDirection timingDirectionOf(const QString &text)
-{
-    return text.trimmed() == QStringLiteral("正计时") ? TimingDirection::Up : TimingDirection::Down;
 }
 
 BuzzSettings BuzzSettings::fromShengYin(const TShengYin &s)

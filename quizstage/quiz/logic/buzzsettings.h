@@ -2,6 +2,7 @@
 // The buzz-in, timing and sound settings the question screen works with, as
 // a plain value copied from the data module's ShengYin, so the logic reads
 // no settings file and no database.
+#include "core/contestvalues.h"
 #include "core/records.h"
 
 #include <QString>
@@ -9,24 +10,10 @@
 
 namespace qs {
 
-// Buzz-in procedure (QDQ_QDFS).
-enum class BuzzMode {
-    ReadyCountdown = 1, // "1": "3、2、1、开始"
-    ReadyBeep = 2,      // "2": one-second beep
-    HostOpens = 3,      // "3": the host's master unit opens buzzing
-    Free = 4,           // "4": buzzing open at once, no ready phase
-};
-// "1".."4"; anything else is the catalogue default "2".
-BuzzMode buzzModeOf(const QString &text);
-
 // Early presses (QDQ_QDWLPD): "先判" judges a press during the ready phase
 // at once; any other value ("后判") queues it for "违例".
 enum class EarlyPressRule { JudgeAtOnce, Queue };
 EarlyPressRule earlyPressRuleOf(const QString &text);
-
-// JS_JM_JSFS: "正计时" counts up, anything else counts down.
-enum class TimingDirection { Down, Up };
-TimingDirection timingDirectionOf(const QString &text);
 
 struct BuzzSettings
 {

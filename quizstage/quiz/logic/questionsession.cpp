@@ -57,7 +57,7 @@ QString QuestionSession::category() const
 
 bool QuestionSession::consoleMode() const
 {
-    return m_state.round->ScreenMode == QStringLiteral("抢答器");
+    return isScreenMode(m_state.round->ScreenMode, ScreenMode::Console);
 }
 
 void QuestionSession::setContestant(const QString &contestant)
@@ -115,7 +115,7 @@ bool QuestionSession::runCommand(const QString &command)
         m_buzz->callFoul();
     } else if (command == QStringLiteral("计时")) {
         m_buzz->startTiming();
-        if (category() == QLatin1String("5")) {
+        if (isCategory(category(), RoundCategory::AllAnswer)) {
             m_allAnswer->showIndicators();
             m_scores->hidePanel();
         }

@@ -4,6 +4,7 @@
 #include "questiontimer.h"
 #include "quizports.h"
 
+#include "core/contestvalues.h"
 #include "core/numbers.h"
 #include "core/programfolder.h"
 #include "core/sound.h"
@@ -107,16 +108,16 @@ void ScoreDesk::scoreCommand(const QString &contestant)
 {
     const QString c = category();
     if (m_panel.visible) {
-        if (c != QLatin1String("5") || m_timer.label().text == QStringLiteral("时间到")) {
+        if (!isCategory(c, RoundCategory::AllAnswer) || m_timer.label().text == QStringLiteral("时间到")) {
             hidePanel();
             m_timer.stop();
         }
-    } else if (c == QLatin1String("5")) {
+    } else if (isCategory(c, RoundCategory::AllAnswer)) {
         showPanel();
     } else {
         showScore(contestant);
     }
-    if (c == QLatin1String("1") || c == QLatin1String("8")) {
+    if (isCategory(c, {RoundCategory::Pick, RoundCategory::Presentation})) {
         m_timer.stop();
         m_timer.setPanelVisible(false);
     }
@@ -129,10 +130,11 @@ void ScoreDesk::playChangeSound(ScoreChange change)
 
 void ScoreDesk::record(int group, ScoreChange change, const QString &points)
 {
-    static const QStringList recordedCategories = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                                                   QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("8")};
     const QString c = category();
-    if (!recordedCategories.contains(c) || (m_rules.scoringMode != 0 && m_rules.scoringMode != 1))
+    const bool recordedCategory =
+        isCategory(c, {RoundCategory::BuzzIn, RoundCategory::Pick, RoundCategory::PickGroup, RoundCategory::Risk,
+                       RoundCategory::Quick, RoundCategory::Presentation});
+    if (!recordedCategory || !isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average}))
         return;
     const QString round = m_state.round->RoundName;
     const auto p = pointsValue(points);
@@ -148,7 +150,7 @@ void ScoreDesk::record(int group, ScoreChange change, const QString &points)
     }
     const double amount = *p * m_state.round->ScoreRatio;
     const bool subtract = change == ScoreChange::Deduct;
-    if (!m_recorder.addRoundScore(group, round, c.toInt(), m_rules.scoringMode == 1, subtract, amount))
+    if (!m_recorder.addRoundScore(group, round, c.toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average), subtract, amount))
         emit recordFailed(group, scoreNotRecordedMessage(scoreChangeText(group, round, subtract ? -amount : amount),
                                                          m_recorder.failureCause()));
 }
@@ -174,7 +176,7 @@ void ScoreDesk::changeScore(ScoreChange change, const QString &contestant, const
 void ScoreDesk::stopTimerAfterChange()
 {
     const QString c = category();
-    if (c == QLatin1String("1") || c == QLatin1String("8")) {
+    if (isCategory(c, {RoundCategory::Pick, RoundCategory::Presentation})) {
         m_timer.stop();
         m_timer.setPanelVisible(false);
     }

@@ -1,5 +1,6 @@
 #include "questionboardscreen.h"
 
+#include "core/contestvalues.h"
 #include "core/numbers.h"
 #include "core/ui/commandbar.h"
 #include "core/ui/stagefonts.h"
@@ -181,7 +182,7 @@ void TF_XT::pickTile(int index)
     dm().CurrentRound.PickedNumber = picked;
     // A number called out is not a machine pick, whatever was played before.
     dm().RandomOrder = 0;
-    if (dm().CurrentRound.Category == QLatin1String("5"))
+    if (isCategory(dm().CurrentRound.Category, RoundCategory::AllAnswer))
         dm().AllAnswer = 1;
     openQuestion();
 }

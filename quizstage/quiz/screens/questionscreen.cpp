@@ -74,17 +74,17 @@ bool TF_STN::prepare()
     }
     m_prepared = true;
     const QString category = dm().CurrentRound.Category;
-    if (m_mode == screenmode::presentation())
+    if (isScreenMode(m_mode, ScreenMode::Presentation))
         layoutPresentation();
     else
         layoutNormal();
     // The buzzer console brings its own control bar.
-    if (m_mode != screenmode::console()) {
+    if (!isScreenMode(m_mode, ScreenMode::Console)) {
         m_bar = new QuestionBar(*this);
         m_bar->build(questionBarItems(m_mode, category));
         fillContestants();
     }
-    if (m_mode == screenmode::presentation() && category == QLatin1String("8"))
+    if (isScreenMode(m_mode, ScreenMode::Presentation) && isCategory(category, RoundCategory::Presentation))
         m_bar->setAlwaysVisible(true);
 
     m_control = m_services.questionControl ? m_services.questionControl(*this) : nullptr;

@@ -3,6 +3,7 @@
 #include "handsetscorelink.h"
 #include "roundmenuscoredesk.h"
 
+#include "core/contestvalues.h"
 #include "core/layoutstore.h"
 #include "core/numbers.h"
 #include "core/ui/cellgrid.h"

@@ -3,9 +3,11 @@
 #include "handsetscorelink.h"
 #include "roundmenuscorepanel.h"
 
+#include "core/contestvalues.h"
 #include "core/ui/commandbar.h"
 #include "core/ui/stagepicture.h"
 #include "input/keypadlink.h"
+#include "input/linkfactory.h"
 #include "input/seriallink.h"
 
 #include <QKeyEvent>
@@ -24,8 +26,9 @@ TF_JSZJM::TF_JSZJM(StageContext &context, const QuizServices &services, QWidget 
     , m_services(services)
 {
     setWindowTitle(QStringLiteral("题目类型选择"));
-    std::unique_ptr<SerialLink> serial = services.serialLink ? services.serialLink(context) : nullptr;
-    std::unique_ptr<KeypadLink> keypad = services.keypadLink ? services.keypadLink(context) : nullptr;
+    LinkFactory *links = context.links();
+    std::unique_ptr<SerialLink> serial = links ? links->makeSerialLink() : nullptr;
+    std::unique_ptr<KeypadLink> keypad = links ? links->makeKeypadLink() : nullptr;
     m_link = new HandsetScoreLink(context.dm, std::move(serial), std::move(keypad), this);
     m_link->setWaitMs(services.handsetWaitMs);
 }
@@ -81,7 +84,7 @@ void TF_JSZJM::buildGrid()
             m_cells << cell;
         }
     }
-    m_rounds = menuRounds(context().db(), dm().CurrentRound.ScreenMode == QLatin1String("PPT"));
+    m_rounds = menuRounds(context().db(), isScreenMode(dm().CurrentRound.ScreenMode, ScreenMode::Presentation));
     const QStringList names = roundButtonNames(m_rounds, m_riskTitle);
     for (int k = 0; k < m_cells.size() && k < names.size(); ++k) {
         m_cells[k]->setText(names[k]);
@@ -121,13 +124,13 @@ void TF_JSZJM::chooseRound(const QString &caption)
     ScreenLauncher &launcher = context().launcher;
     switch (choice.target) {
     case RoundTarget::RiskQuestions:
-        launcher.openCommand(quizcommand::riskQuestions());
+        launcher.openCommand(screenkey::riskQuestions());
         break;
     case RoundTarget::QuestionBoard:
         openQuestionBoard(context(), m_services);
         break;
     case RoundTarget::GroupSelection:
-        launcher.openCommand(quizcommand::groupSelection());
+        launcher.openCommand(screenkey::groupSelection());
         break;
     case RoundTarget::Function:
         launcher.OpenFunction(QString(), QString(), choice.functionName);
@@ -154,7 +157,7 @@ void TF_JSZJM::runCommand(const QString &name)
         done(0);
     } else if (name == QStringLiteral("计时")) {
         // The free countdown, as the main window's "计时" opens it.
-        launcher.openCommand(QStringLiteral("计时"));
+        launcher.openCommand(MenuFunction::Countdown);
         m_panel->hide();
         afterChild();
     } else if (name == QStringLiteral("记分")) {
@@ -169,18 +172,18 @@ void TF_JSZJM::runCommand(const QString &name)
             context().dialogs().information(QStringLiteral("目前没有参赛队伍"));
             return;
         }
-        launcher.openCommand(QStringLiteral("分数"));
+        launcher.openCommand(MenuFunction::Scoreboard);
         m_panel->hide();
         afterChild();
     } else if (name == QStringLiteral("环节分")) {
-        launcher.OpenFunction(QString(), QStringLiteral("1"), QStringLiteral("成绩"));
+        launcher.OpenFunction(QString(), QStringLiteral("1"), functionkey::roundScores());
         afterChild();
     } else if (name == QStringLiteral("排名")) {
         if (!tableHasRows(QStringLiteral("cj"))) {
             context().dialogs().information(QStringLiteral("目前没有参赛队伍"));
             return;
         }
-        launcher.openCommand(QStringLiteral("排名"));
+        launcher.openCommand(MenuFunction::Ranking);
         m_panel->hide();
         afterChild();
     }

@@ -2,6 +2,7 @@
 
 #include "questionlinks.h"
 
+#include "core/contestvalues.h"
 #include "core/numbers.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
@@ -184,7 +185,7 @@ ScorePanelView::ScorePanelView(QWidget *stage, QuestionSession &session, const S
         m_line2->setText(panel.line2);
         layoutLines();
         // In an all-answer round the result table stands in the panel's place.
-        const bool allAnswer = session.state().round->Category.trimmed() == QLatin1String("5");
+        const bool allAnswer = isCategory(session.state().round->Category, RoundCategory::AllAnswer);
         m_panel->setVisible(panel.visible && !allAnswer);
         if (m_panel->isVisible())
             m_panel->raise(); // above the question, which is laid out afresh for each question

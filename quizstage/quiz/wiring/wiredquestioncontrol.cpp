@@ -7,12 +7,13 @@
 #include "linkbuzzhardware.h"
 #include "questionlinks.h"
 
+#include "core/contestvalues.h"
 #include "core/datamodule.h"
 #include "core/layoutstore.h"
 #include "core/ui/launcher.h"
 #include "core/ui/stagecontext.h"
-#include "core/ui/stagetour.h"
 #include "input/keypadlink.h"
+#include "input/linkfactory.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
 #include "quiz/flow/questioncommands.h"
@@ -79,7 +80,7 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
     m_allAnswer = std::make_unique<AllAnswerView>(screen.stage(), allAnswerElement(dm), *session);
     bindBoxes(screen);
     // The screen's set-up starts an all-answer question like a new one.
-    if (dm.CurrentRound.Category.trimmed() == QLatin1String("5"))
+    if (isCategory(dm.CurrentRound.Category, RoundCategory::AllAnswer))
         session->resetAllAnswer();
     if (session->consoleMode()) {
         TF_STN *target = &screen;
@@ -142,86 +143,29 @@ void WiredQuestionControl::close()
 QuizServices wiredQuizServices(QuizServices base)
 {
     QuizServices wired = base;
-    wired.questionControl = [base](TF_STN &screen) -> std::unique_ptr<QuestionControl> {
-        StageContext &context = screen.context();
-        return std::make_unique<WiredQuestionControl>(screen, base.serialLink ? base.serialLink(context) : nullptr,
-                                                      base.keypadLink ? base.keypadLink(context) : nullptr);
+    wired.questionControl = [](TF_STN &screen) -> std::unique_ptr<QuestionControl> {
+        LinkFactory *links = screen.context().links();
+        return std::make_unique<WiredQuestionControl>(screen, links ? links->makeSerialLink() : nullptr,
+                                                      links ? links->makeKeypadLink() : nullptr);
     };
     return wired;
 }
 
-namespace {
-QuizServices offlineServices(FakeSerialLink **serialOut = nullptr)
+void openBuzzerConsole(StageContext &context, const QuizServices &services)
 {
-    QuizServices offline = defaultQuizServices();
-    offline.serialLink = [serialOut](StageContext &) -> std::unique_ptr<SerialLink> {
-        auto link = std::make_unique<FakeSerialLink>();
-        if (serialOut)
-            *serialOut = link.get();
-        return link;
-    };
-    offline.keypadLink = [](StageContext &) -> std::unique_ptr<KeypadLink> { return std::make_unique<FakeKeypadLink>(); };
-    return wiredQuizServices(offline);
-}
-
-// A question of the buzz-in round with contestant 3's press accepted, on a
-// stand-in serial link.
-void tourWinner(StageContext &context)
-{
-    const QList<RoundRow> rounds = menuRounds(context.db(), false);
-    for (const RoundRow &r : rounds) {
-        if (r.category != category::kBuzzIn)
-            continue;
-        TDM &dm = context.dm;
-        const TShengYin saved = dm.ShengYin;
-        dm.ShengYin.QDQ_XH = QStringLiteral("KTB-40型抢答器");
-        dm.ShengYin.TPQ_XH = QStringLiteral("KTB-40型抢答器");
-        dm.ShengYin.QDQ_QDFS = QStringLiteral("4"); // free buzzing: open at once
-        if (dm.ShengYin.QDQ_COM.trimmed().isEmpty())
-            dm.ShengYin.QDQ_COM = QStringLiteral("COM1");
-        dm.CurrentRound.ScreenMode = screenmode::normal();
-        chooseRound(rounds, r.name, defaultRiskTitle(), dm.CurrentRound);
-        dm.CurrentRound.PickedNumber = QStringLiteral("1");
-        dm.RandomOrder = 0;
-        FakeSerialLink *serial = nullptr;
-        TF_STN screen(context, offlineServices(&serial));
-        if (screen.prepare()) {
-            if (serial) // KTB-40 press, key byte 0x32: contestant 3
-                serial->inject(QByteArray::fromHex("aa32bb"));
-            screen.runModal();
-        }
-        dm.ShengYin = saved;
-        return;
-    }
-}
-} // namespace
-
-namespace {
-void openConsole(StageContext &context, const QuizServices &services)
-{
-    context.dm.CurrentRound.ScreenMode = quizcommand::buzzerConsole();
+    context.dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Console);
     openQuestionScreen(context, services);
-    context.dm.CurrentRound.ScreenMode = screenmode::normal();
+    context.dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
 }
-} // namespace
 
-void registerWiredQuizScreens(ScreenLauncher &launcher, StageTour &tour)
+bool registerWiredQuizScreens(ScreenLauncher &launcher)
 {
-    // The tour's stops on stand-in links; then the commands on the real ones.
-    registerQuizScreens(launcher, tour, offlineServices());
-    StageTour unused;
-    const QuizServices real = wiredQuizServices();
-    registerQuizScreens(launcher, unused, real);
-    launcher.registerCommand(quizcommand::buzzerConsole(),
-                             [real](StageContext &context, const LaunchArgs &) { openConsole(context, real); });
-    tour.add(QStringLiteral("12-question-winner"), tourWinner);
-    tour.add(QStringLiteral("14-buzzer-console"), [](StageContext &context) {
-        const TShengYin saved = context.dm.ShengYin;
-        if (context.dm.ShengYin.QDQ_COM.trimmed().isEmpty())
-            context.dm.ShengYin.QDQ_COM = QStringLiteral("COM1");
-        openConsole(context, offlineServices());
-        context.dm.ShengYin = saved;
+    const QuizServices wired = wiredQuizServices();
+    bool ok = registerQuizScreens(launcher, wired);
+    ok &= launcher.registerCommand(MenuFunction::BuzzerConsole, [wired](StageContext &context, const LaunchArgs &) {
+        openBuzzerConsole(context, wired);
     });
+    return ok;
 }
 
 } // namespace qs

@@ -17,13 +17,17 @@ class AllAnswerView;
 class BuzzPanel;
 class ConsoleView;
 class ElapsedMonotonicClock;
+class KeypadLink;
 class LinkBuzzHardware;
 class QtScheduler;
 class QuestionLinks;
 class QuestionSession;
 class ScoreBook;
 class ScorePanelView;
+class ScreenLauncher;
+class SerialLink;
 class SqlGroupDirectory;
+class StageContext;
 
 class WiredQuestionControl : public QuestionControl
 {
@@ -70,17 +74,17 @@ private:
     bool m_closed = false;
 };
 
-// `base` with its questionControl set to a WiredQuestionControl on base's
-// link factories.
-QuizServices wiredQuizServices(QuizServices base = defaultQuizServices());
+// `base` with its questionControl set to a WiredQuestionControl on the links
+// of the screen's stage context.
+QuizServices wiredQuizServices(QuizServices base = QuizServices());
 
-// The quiz screens on real links, and the tour on stand-in links (the tour
-// never opens a real port), with the tour's buzz-in and console stops; the
-// launcher command "抢答器" opens the buzzer console.
-namespace quizcommand {
-inline QString buzzerConsole() { return QStringLiteral("抢答器"); }
-} // namespace quizcommand
+// The question screen in mode "抢答器" (the buzzer console), ScreenMode back
+// to "NOT" when it closes.
+void openBuzzerConsole(StageContext &context, const QuizServices &services);
 
-void registerWiredQuizScreens(ScreenLauncher &launcher, StageTour &tour);
+// The quiz screens with their question control on the context's links, and
+// the launcher command "抢答器" that opens the buzzer console. False when one
+// of them was registered already.
+bool registerWiredQuizScreens(ScreenLauncher &launcher);
 
 } // namespace qs

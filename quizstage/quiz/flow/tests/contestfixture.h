@@ -1,50 +1,17 @@
 #pragma once
-// A contest database in a temporary program folder, with a data module on
-// it, for the quiz tests.
-#include "core/contestdb.h"
-#include "core/datamodule.h"
-#include "core/dialogs.h"
-
-#include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QVariant>
-#include <memory>
+// The tests' program folder (TestHome) with the data module open, and
+// helpers that fill the round and question tables, for the quiz tests.
+#include "core/testsupport/testhome.h"
 
 namespace qs::test {
 
-class ContestFixture
+class ContestFixture : public TestHome
 {
 public:
     explicit ContestFixture(const QString &connection = QStringLiteral("quiz-test"))
     {
-        QDir(dir.path()).mkpath(QStringLiteral("Res/database"));
-        QDir(dir.path()).mkpath(QStringLiteral("Res/other"));
-        folder = ProgramFolder(dir.path());
-        {
-            QString error;
-            QSqlDatabase created = ContestDatabase::create(folder.databaseFile(), connection + QStringLiteral("-create"), &error);
-            Q_ASSERT_X(created.isValid(), "ContestFixture", qPrintable(error));
-        }
-        ContestDatabase::close(connection + QStringLiteral("-create"));
-        dm = std::make_unique<TDM>(folder, dialogs, connection);
-        ok = dm->DataModuleCreate();
-    }
-
-    QSqlDatabase db() const { return dm->db(); }
-
-    bool exec(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            lastError = q.lastError().text();
-            return false;
-        }
-        return true;
+        if (ok)
+            open(connection);
     }
 
     // A round of sttx.
@@ -87,13 +54,6 @@ public:
         q.addBindValue(number);
         return q.exec() && q.next() ? q.value(0).toInt() : -1;
     }
-
-    QTemporaryDir dir;
-    ProgramFolder folder;
-    RecordingDialogs dialogs;
-    std::unique_ptr<TDM> dm;
-    bool ok = false;
-    QString lastError;
 };
 
 } // namespace qs::test

@@ -3,6 +3,7 @@
 // list of 1,000 rows and the asked mark written to disk).
 #include "quiz/flow/tests/contestfixture.h"
 
+#include "core/contestvalues.h"
 #include "core/shippedrows.h"
 #include "core/ui/presenter.h"
 #include "core/ui/stagecontext.h"
@@ -40,9 +41,9 @@ struct Contest
         context = std::make_unique<StageContext>(*f.dm, sound, presenter);
         TDM &dm = *f.dm;
         dm.CurrentRound.RoundName = kRound;
-        dm.CurrentRound.Category = QStringLiteral("0");
+        dm.CurrentRound.Category = roundCategoryText(RoundCategory::BuzzIn);
         dm.CurrentRound.GroupFilter = QStringLiteral("1000");
-        dm.CurrentRound.ScreenMode = QStringLiteral("NOT");
+        dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
         dm.RandomOrder = 0;
     }
     test::ContestFixture f{QStringLiteral("bench-quiz")};

@@ -1,16 +1,17 @@
 #pragma once
 // The demo contest in a temporary program folder with a stage context whose
 // presenter never blocks: each screen "shown" runs the test's handler for
-// its class while it is open, then closes.
+// its class while it is open, then closes. Handset links are stand-ins
+// (fakeLinks; `serial` and `keypad` are the ones made last) unless the test
+// asks for the devices.
 #include "quiz/flow/tests/contestfixture.h"
 
 #include "core/democontest.h"
 #include "core/shippedrows.h"
-#include "core/ui/presenter.h"
-#include "core/ui/stagecontext.h"
+#include "core/testsupport/stagehome.h"
 #include "core/ui/stagescreen.h"
-#include "core/ui/stagetour.h"
 #include "input/keypadlink.h"
+#include "input/linkfactory.h"
 #include "input/seriallink.h"
 #include "quiz/screens/quizscreens.h"
 
@@ -19,10 +20,12 @@
 
 namespace qs::test {
 
-class QuizScreenFixture : public ContestFixture
+class QuizScreenFixture : public ContestFixture, public StageParts
 {
 public:
-    explicit QuizScreenFixture(bool demo = true)
+    // `registerScreens`: the quiz screens on BasicQuestionControl, with the
+    // fixture's services.
+    explicit QuizScreenFixture(bool demo = true, bool registerScreens = true)
         : ContestFixture(QStringLiteral("quiz-screens"))
     {
         QString error;
@@ -33,20 +36,13 @@ public:
         dm->ReloadAdminSettings();
         dm->ReadMenuButtonStyle();
         dm->ReadFunctionSettings();
-        context = std::make_unique<StageContext>(*dm, sound, presenter);
+        makeContext(*dm, &fakeLinks);
         services.handsetWaitMs = 0;
-        services.serialLink = [this](StageContext &) {
-            auto link = std::make_unique<FakeSerialLink>();
-            serial = link.get();
-            return std::unique_ptr<SerialLink>(std::move(link));
-        };
-        services.keypadLink = [this](StageContext &) {
-            auto link = std::make_unique<FakeKeypadLink>();
-            keypad = link.get();
-            return std::unique_ptr<KeypadLink>(std::move(link));
-        };
+        fakeLinks.onSerial = [this](FakeSerialLink &link) { serial = &link; };
+        fakeLinks.onKeypad = [this](FakeKeypadLink &link) { keypad = &link; };
         services.presentationCache = dir.filePath(QStringLiteral("cache"));
-        registerQuizScreens(context->launcher, tour, services);
+        if (registerScreens)
+            registerQuizScreens(context->launcher, services);
         presenter.onModal = [this](StageScreen &screen) {
             screen.show();
             const QString name = QString::fromLatin1(screen.metaObject()->className());
@@ -60,10 +56,11 @@ public:
     // What to do while a screen of this class ("qs::TF_XT") is open.
     QHash<QString, std::function<int(StageScreen &)>> handlers;
 
-    RecordingSound sound;
-    RecordingPresenter presenter;
-    std::unique_ptr<StageContext> context;
-    StageTour tour;
+    // The real serial port and keypad receiver instead of the stand-ins.
+    void useDeviceLinks() { context->setLinks(&deviceLinks); }
+
+    FakeLinks fakeLinks;
+    DeviceLinks deviceLinks{folder, dialogs};
     QuizServices services;
     FakeSerialLink *serial = nullptr;
     FakeKeypadLink *keypad = nullptr;

@@ -321,7 +321,7 @@ private slots:
         f.dm->CurrentRound.RoundName = QStringLiteral("抢答题");
         f.dm->CurrentRound.Category = QStringLiteral("0");
         f.dm->CurrentRound.PickedNumber = QStringLiteral("2");
-        f.context->launcher.openCommand(quizcommand::question());
+        f.context->launcher.openCommand(screenkey::questionScreen());
         QVERIFY(f.presenter.shown.isEmpty());
         QVERIFY(f.dialogs.said(QStringLiteral("当前串口号为空，请设置串口号")));
         QCOMPARE(f.asked(QStringLiteral("抢答题"), 2), 0);

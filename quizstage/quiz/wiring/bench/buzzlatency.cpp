@@ -17,6 +17,7 @@
 #include "core/shippedrows.h"
 #include "core/ui/presenter.h"
 #include "core/ui/stagecontext.h"
+#include "input/linkfactory.h"
 #include "quiz/flow/questioncommands.h"
 #include "quiz/flow/roundmenumodel.h"
 #include "quiz/logic/buzzinmachine.h"
@@ -133,16 +134,17 @@ int main(int argc, char **argv)
     dm.ShengYin.QDQ_QDFS = QStringLiteral("4"); // free buzzing: open at once
     const QList<RoundRow> rounds = menuRounds(dm.db(), false);
     for (const RoundRow &r : rounds)
-        if (r.category == category::kBuzzIn) {
+        if (r.category == RoundCategory::BuzzIn) {
             chooseRound(rounds, r.name, defaultRiskTitle(), dm.CurrentRound);
             break;
         }
-    dm.CurrentRound.ScreenMode = screenmode::normal();
+    dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
     dm.CurrentRound.PickedNumber = QStringLiteral("1");
 
     RecordingSound sound;
     RecordingPresenter presenter;
-    StageContext context(dm, sound, presenter);
+    DeviceLinks links(folder, dialogs);
+    StageContext context(dm, sound, presenter, &links);
     TF_STN screen(context, wiredQuizServices());
     if (!screen.prepare()) {
         std::fprintf(stderr, "the question screen did not open\n");

@@ -5,6 +5,8 @@
 #include "quiz/wiring/buzzpanel.h"
 #include "quiz/wiring/consoleview.h"
 #include "quiz/wiring/questionlinks.h"
+#include "quiz/wiring/quiztour.h"
+#include "core/ui/stagetour.h"
 #include "quiz/wiring/wiredquestioncontrol.h"
 
 #include "quiz/screens/tests/quizscreenfixture.h"
@@ -93,11 +95,11 @@ private:
     // and rule set, a question of a round of `category` on screen.
     // The buzzer console on stand-in links.
     static Stage openConsole();
-    static Stage openScreen(const QString &buzzerModel, const QString &earlyRule, int category,
+    static Stage openScreen(const QString &buzzerModel, const QString &earlyRule, RoundCategory category,
                             const std::function<void(test::QuizScreenFixture &)> &before = {});
 };
 
-TstQuizWiring::Stage TstQuizWiring::openScreen(const QString &buzzerModel, const QString &earlyRule, int category,
+TstQuizWiring::Stage TstQuizWiring::openScreen(const QString &buzzerModel, const QString &earlyRule, RoundCategory category,
                                                 const std::function<void(test::QuizScreenFixture &)> &before)
 {
     Stage s;
@@ -121,10 +123,11 @@ TstQuizWiring::Stage TstQuizWiring::openScreen(const QString &buzzerModel, const
         if (r.category == category)
             name = r.name;
     chooseRound(rounds, name, defaultRiskTitle(), f.dm->CurrentRound);
-    f.dm->CurrentRound.ScreenMode = screenmode::normal();
+    f.dm->CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
     f.dm->CurrentRound.PickedNumber = QStringLiteral("1");
     f.dm->RandomOrder = 0;
-    s.screen = std::make_unique<TF_STN>(*f.context, wiredQuizServices(defaultQuizServices()));
+    f.useDeviceLinks();
+    s.screen = std::make_unique<TF_STN>(*f.context, wiredQuizServices());
     if (s.screen->prepare()) {
         s.screen->markOpen(); // as the presenter does: done() then closes it
         s.control = dynamic_cast<WiredQuestionControl *>(&s.screen->control());
@@ -155,7 +158,7 @@ void TstQuizWiring::wiredBuzzers()
 
     // handsim links the port before the screen opens it.
     std::unique_ptr<Handsim> sim;
-    Stage s = openScreen(model::ktb50(), rule, category::kBuzzIn, [&sim](test::QuizScreenFixture &f) {
+    Stage s = openScreen(model::ktb50(), rule, RoundCategory::BuzzIn, [&sim](test::QuizScreenFixture &f) {
         sim = std::make_unique<Handsim>(f.dir.path(), QStringList{QStringLiteral("--model"), model::ktb50()});
         QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("ready ")), 20000);
     });
@@ -216,7 +219,7 @@ void TstQuizWiring::keypadIndications()
     QFETCH(bool, early);
     QFETCH(QString, expected);
     std::unique_ptr<Handsim> sim;
-    Stage s = openScreen(model::ktb35(), QStringLiteral("先判"), category::kBuzzIn, [&sim](test::QuizScreenFixture &f) {
+    Stage s = openScreen(model::ktb35(), QStringLiteral("先判"), RoundCategory::BuzzIn, [&sim](test::QuizScreenFixture &f) {
         sim = std::make_unique<Handsim>(f.dir.path(), QStringList{QStringLiteral("--mode"), QStringLiteral("keypad")});
         QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("ready ")), 20000);
     });
@@ -236,7 +239,7 @@ void TstQuizWiring::keypadIndications()
 void TstQuizWiring::allAnswerKeypads()
 {
     std::unique_ptr<Handsim> sim;
-    Stage s = openScreen(model::ktb35(), QStringLiteral("先判"), 5, [&sim](test::QuizScreenFixture &f) {
+    Stage s = openScreen(model::ktb35(), QStringLiteral("先判"), RoundCategory::AllAnswer, [&sim](test::QuizScreenFixture &f) {
         f.addRound(90, QStringLiteral("共答测试"), 5);
         f.addQuestion(QStringLiteral("共答测试"), 1, 0, QStringLiteral("A"));
         sim = std::make_unique<Handsim>(f.dir.path(), QStringList{QStringLiteral("--mode"), QStringLiteral("keypad")});
@@ -271,7 +274,7 @@ void TstQuizWiring::allAnswerKeypads()
 
 void TstQuizWiring::emptyPortKeepsScreenShut()
 {
-    Stage s = openScreen(model::ktb50(), QStringLiteral("先判"), category::kBuzzIn,
+    Stage s = openScreen(model::ktb50(), QStringLiteral("先判"), RoundCategory::BuzzIn,
                          [](test::QuizScreenFixture &f) { f.dm->ShengYin.QDQ_COM.clear(); });
     QVERIFY(!s.control);
     QVERIFY(s.fixture->dialogs.said(QStringLiteral("当前串口号为空，请设置串口号")));
@@ -283,7 +286,7 @@ TstQuizWiring::Stage TstQuizWiring::openConsole()
     s.fixture = std::make_unique<test::QuizScreenFixture>();
     test::QuizScreenFixture &f = *s.fixture;
     f.dm->ShengYin.QDQ_COM = kPort;
-    f.dm->CurrentRound.ScreenMode = quizcommand::buzzerConsole();
+    f.dm->CurrentRound.ScreenMode = screenModeText(ScreenMode::Console);
     s.screen = std::make_unique<TF_STN>(*f.context, wiredQuizServices(f.services));
     if (s.screen->prepare())
         s.control = dynamic_cast<WiredQuestionControl *>(&s.screen->control());
@@ -427,11 +430,13 @@ void TstQuizWiring::scoreNotStored()
 
 void TstQuizWiring::consoleOpensFromTheLauncher()
 {
-    test::QuizScreenFixture f;
+    test::QuizScreenFixture f(true, false);
+    f.useDeviceLinks();
     f.dm->ShengYin.QDQ_COM = QStringLiteral("/nonexistent/tty"); // the console opens, its lamp stays off
     f.dm->ShengYin.QDQ_XH = model::ktb50();
+    QVERIFY(registerWiredQuizScreens(f.context->launcher));
     StageTour tour;
-    registerWiredQuizScreens(f.context->launcher, tour);
+    addQuizTourStops(tour);
     QString mode;
     bool console = false;
     f.handlers.insert(QStringLiteral("qs::TF_STN"), [&](StageScreen &screen) {
@@ -441,10 +446,10 @@ void TstQuizWiring::consoleOpensFromTheLauncher()
         console = control && control->consoleView() && !control->links().linkLamp();
         return 0;
     });
-    QVERIFY(f.context->launcher.openCommand(quizcommand::buzzerConsole()));
+    QVERIFY(f.context->launcher.openCommand(menuFunctionName(MenuFunction::BuzzerConsole)));
     QCOMPARE(mode, QStringLiteral("抢答器"));
     QVERIFY(console);
-    QCOMPARE(f.dm->CurrentRound.ScreenMode, screenmode::normal());
+    QCOMPARE(f.dm->CurrentRound.ScreenMode, screenModeText(ScreenMode::Normal));
     QStringList stops;
     for (const TourStop &stop : tour.stops())
         stops << stop.name;

@@ -1,0 +1,14 @@
+#pragma once
+// The quiz screens' stops on the tour: a round of the demo contest played
+// on the tour's stage context, whose link factory gives stand-in links (the
+// tour never opens a real port).
+namespace qs {
+
+class StageTour;
+
+// 10-round-menu, 10-round-menu-scores, 11-question-board,
+// 12-question-answer, 12-question-winner, 13-question-presentation,
+// 14-buzzer-console.
+void addQuizTourStops(StageTour &tour);
+
+} // namespace qs
