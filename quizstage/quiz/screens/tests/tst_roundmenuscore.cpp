@@ -41,6 +41,20 @@ public:
     QByteArray reply = "00120";
 };
 
+// Stand-in links whose keypad receiver answers score queries.
+class AnsweringLinks : public FakeLinks
+{
+public:
+    std::unique_ptr<KeypadLink> makeKeypadLink() override
+    {
+        auto link = std::make_unique<AnsweringKeypad>();
+        keypad = link.get();
+        if (onKeypad)
+            onKeypad(*link);
+        return link;
+    }
+};
+
 // What goes wrong with the database while an action runs.
 enum class Trouble { None, Lock, ReadOnly };
 
@@ -51,11 +65,8 @@ public:
     {
         if (keypad) {
             f.dm->ShengYin.QDQ_XH = QStringLiteral("KTB-35型抢答器");
-            f.services.keypadLink = [this](StageContext &) {
-                auto link = std::make_unique<AnsweringKeypad>();
-                f.keypad = link.get();
-                return std::unique_ptr<KeypadLink>(std::move(link));
-            };
+            links.onKeypad = [this](FakeKeypadLink &link) { f.keypad = &link; };
+            f.context->setLinks(&links);
         }
         menu = std::make_unique<TF_JSZJM>(*f.context, f.services);
         menu->prepare();
@@ -105,6 +116,7 @@ public:
         QTest::keyClick(focus ? focus : menu.get(), Qt::Key_Z, Qt::ControlModifier);
     }
 
+    AnsweringLinks links; // outlives the screen that holds its links
     test::QuizScreenFixture f;
     std::unique_ptr<TF_JSZJM> menu;
     RoundMenuScorePanel *panel = nullptr;

@@ -378,7 +378,7 @@ void TstQuizWiring::scoreNotStored()
     QFETCH(bool, console);
     QFETCH(bool, readOnly);
     QFETCH(QString, cause);
-    Stage s = console ? openConsole() : openScreen(model::ktb40(), QStringLiteral("先判"), category::kBuzzIn);
+    Stage s = console ? openConsole() : openScreen(model::ktb40(), QStringLiteral("先判"), RoundCategory::BuzzIn);
     QVERIFY(s.control);
     test::QuizScreenFixture &f = *s.fixture;
     const auto value = [&f](const QString &sql) {
