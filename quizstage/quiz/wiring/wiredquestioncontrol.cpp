@@ -63,7 +63,7 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
     m_groups = std::make_unique<SqlGroupDirectory>(context.db());
     m_links = std::make_unique<QuestionLinks>(dm.ShengYin, context.db(), context.dialogs(), std::move(serial),
                                               std::move(keypad));
-    m_hardware = std::make_unique<LinkBuzzHardware>(m_links->serial(), m_links->keypad());
+    m_hardware = std::make_unique<LinkBuzzHardware>(&m_links->hub());
     const QuestionServices services{*m_clock,   *m_scheduler, context.sound,     *m_hardware,
                                     *m_recorder, *m_groups,    context.dialogs(), context.folder()};
     m_session = std::make_unique<QuestionSession>(services, quizStateOf(dm), configOf(dm));
