@@ -2,7 +2,6 @@
 
 #include "contestantlookup.h"
 #include "keypadlink.h"
-#include "keypadreceiver.h"
 #include "keypadrecords.h"
 #include "seriallink.h"
 #include "udphandsetlink.h"
@@ -11,78 +10,6 @@
 #include "core/records.h"
 
 namespace qs {
-
-QString describe(const HandsetEvent &e)
-{
-    static const char *const sources[] = {"serial", "keypad", "udp", "link"};
-    static const char *const kinds[] = {"buzz",    "host",     "answer",   "score",   "vote",
-                                        "elect",   "ack",      "reply",    "range",   "announce",
-                                        "digits",  "link-on",  "link-off", "lost",    "restored"};
-    QString out = QString::fromLatin1(sources[int(e.source)]);
-    if (e.source == HandsetEvent::Source::Keypad)
-        out += QLatin1Char(' ') + QString::number(e.receiver);
-    out += QLatin1Char(' ') + QString::fromLatin1(kinds[int(e.kind)]) + QLatin1Char(' ') + QString::number(e.handset);
-    if (e.group)
-        out += QStringLiteral(" group ") + QString::number(*e.group);
-    if (!e.text.isEmpty())
-        out += QLatin1Char(' ') + e.text;
-    return out;
-}
-
-// --- factories ---------------------------------------------------------------
-
-std::unique_ptr<SerialLink> QtHandsetLinkFactory::makeSerialLink()
-{
-    return std::make_unique<QtSerialLink>(m_folder);
-}
-
-std::unique_ptr<KeypadLink> QtHandsetLinkFactory::makeKeypadLink()
-{
-    return std::make_unique<KeypadReceiver>(m_dialogs);
-}
-
-std::unique_ptr<UdpHandsetLink> QtHandsetLinkFactory::makeUdpLink()
-{
-    return std::make_unique<QtUdpHandsetLink>();
-}
-
-GivenLinkFactory::GivenLinkFactory(std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad,
-                                   std::unique_ptr<UdpHandsetLink> udp)
-    : m_serial(std::move(serial))
-    , m_keypad(std::move(keypad))
-    , m_udp(std::move(udp))
-{
-}
-
-GivenLinkFactory::~GivenLinkFactory() = default;
-
-std::unique_ptr<SerialLink> FakeHandsetLinkFactory::makeSerialLink()
-{
-    auto link = std::make_unique<FakeSerialLink>();
-    link->failOpen = serialFailOpen;
-    serials.append(link.get());
-    return link;
-}
-
-std::unique_ptr<KeypadLink> FakeHandsetLinkFactory::makeKeypadLink()
-{
-    auto link = std::make_unique<FakeKeypadLink>();
-    link->failOpen = keypadFailOpen;
-    keypads.append(link.get());
-    return link;
-}
-
-std::unique_ptr<UdpHandsetLink> FakeHandsetLinkFactory::makeUdpLink()
-{
-    auto link = std::make_unique<FakeUdpHandsetLink>();
-    link->failOpen = udpFailOpen;
-    udps.append(link.get());
-    return link;
-}
-
-FakeSerialLink *FakeHandsetLinkFactory::serial(int i) const { return i < serials.size() ? serials[i].data() : nullptr; }
-FakeKeypadLink *FakeHandsetLinkFactory::keypad(int i) const { return i < keypads.size() ? keypads[i].data() : nullptr; }
-FakeUdpHandsetLink *FakeHandsetLinkFactory::udp(int i) const { return i < udps.size() ? udps[i].data() : nullptr; }
 
 // --- settings ----------------------------------------------------------------
 
@@ -242,8 +169,12 @@ void HandsetHub::openSerial()
     if (!m_serial)
         return;
     connect(m_serial.get(), &SerialLink::bytesReceived, this, &HandsetHub::onSerialBytes);
-    connect(m_serial.get(), &SerialLink::linkLost, this,
-            [this](const QString &reason) { onLost(m_settings.port, reason); });
+    connect(m_serial.get(), &SerialLink::linkLost, this, [this](const QString &reason) {
+        const bool again = m_serialLost;
+        m_serialLost = true;
+        if (!again)
+            onLost(m_settings.port, reason);
+    });
     connect(m_serial.get(), &SerialLink::linkRestored, this, &HandsetHub::onRestored);
     if (m_settings.use == PortUse::QuestionScreen) {
         QPointer<HandsetHub> self(this);
@@ -315,8 +246,11 @@ void HandsetHub::openKeypads()
         connect(link, &KeypadLink::keypadEvent, this, [this, i](const KeypadEvent &e) { onKeypadEvent(i, e); });
         connect(link, &KeypadLink::lampsChanged, this, &HandsetHub::updateLamps);
         connect(link, &KeypadLink::linkLost, this, [this, i](const QString &reason) {
-            m_keypads[size_t(i)].lost = true;
-            onLost(m_keypads[size_t(i)].port, reason);
+            Receiver &lost = m_keypads[size_t(i)];
+            const bool again = lost.lost;
+            lost.lost = true;
+            if (!again)
+                onLost(lost.port, reason);
         });
         connect(link, &KeypadLink::linkRestored, this, [this, i] {
             m_keypads[size_t(i)].lost = false;
@@ -539,11 +473,10 @@ void HandsetHub::onDatagram(const QByteArray &bytes)
 
 void HandsetHub::onLost(const QString &port, const QString &reason)
 {
-    if (port == m_settings.port && m_serial)
-        m_serialLost = true;
     setDeviceLamp(false);
     updateLamps();
-    // One notice per loss: the link does not report the same loss twice.
+    // One notice per loss (a loss reported again before the link came back
+    // is not told twice).
     notice(portLostMessage(port, reason));
     HandsetEvent e;
     e.source = HandsetEvent::Source::Link;

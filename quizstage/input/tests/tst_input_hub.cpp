@@ -402,6 +402,7 @@ void TstInputHub::hubLossAndRestore()
     QVERIFY(r.hub.linkLamp() && r.hub.deviceLamp());
 
     serial->simulateLoss(QStringLiteral("hang-up"));
+    serial->simulateLoss(QStringLiteral("hang-up")); // the same loss again: not told twice
     QVERIFY(!r.hub.linkLamp());
     QVERIFY(!r.hub.deviceLamp());
     const QStringList told = r.notices();
@@ -409,6 +410,7 @@ void TstInputHub::hubLossAndRestore()
     QVERIFY(!r.hub.writeFrame(ktb40ResetFrame()));
 
     // Half a frame before the loss must not join a frame after it.
+    serial->inject(QByteArray::fromHex("aa"));
     serial->simulateRestore();
     QVERIFY(r.hub.linkLamp());
     r.events.clear();
@@ -416,6 +418,9 @@ void TstInputHub::hubLossAndRestore()
     QCOMPARE(r.events, QStringList{QStringLiteral("serial buzz 5 group 5")});
     QVERIFY(r.hub.writeFrame(ktb40ResetFrame()));
     QCOMPARE(r.notices().size(), 1);
+    // A second loss is told again.
+    serial->simulateLoss(QStringLiteral("gone"));
+    QCOMPARE(r.notices().size(), 2);
 
     // The keypad receiver the same way.
     PortRegistry registry2;
