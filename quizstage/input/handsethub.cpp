@@ -62,12 +62,13 @@ QString HandsetHub::openFailedMessage(const QString &port, const QString &reason
 
 QString HandsetHub::udpInUseMessage(quint16 port, const QString &reason)
 {
-    return QStringLiteral("无法接收网络评分器数据：UDP 端口 %1 不可用（%2）").arg(port).arg(reason);
+    return QStringLiteral("无法接收网络手柄数据：UDP 端口 %1 不可用（%2）").arg(port).arg(reason);
 }
 
 QString HandsetHub::unknownHandsetMessage(int handsetId)
 {
-    return SerialDecoder::contestantNotFoundMessage() + QStringLiteral("（手柄 %1）").arg(handsetId);
+    Q_UNUSED(handsetId); // the system's own text; told once per number
+    return SerialDecoder::contestantNotFoundMessage();
 }
 
 KeypadLink *HandsetHub::keypad(int receiver) const

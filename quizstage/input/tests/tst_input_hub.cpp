@@ -472,9 +472,14 @@ void TstInputHub::hubUnknownHandsetToldOncePerQuestion()
     QCOMPARE(r.events.size(), 3);
     QCOMPARE(r.events[0], QStringLiteral("serial buzz 9")); // no group
     QCOMPARE(r.notices(), QStringList{HandsetHub::unknownHandsetMessage(9)});
+    // Another unknown handset (8) is told too; a known one (101) is not.
+    r.factory.serial()->inject(QByteArray::fromHex("aa38920d"));
+    r.factory.serial()->inject(QByteArray::fromHex("aa953f0d"));
+    QCOMPARE(r.events.last(), QStringLiteral("serial buzz 1 group 1"));
+    QCOMPARE(r.notices().size(), 2);
     r.hub.newQuestion();
     r.factory.serial()->inject(QByteArray::fromHex("aa39930d"));
-    QCOMPARE(r.notices().size(), 2);
+    QCOMPARE(r.notices().size(), 3);
 }
 
 void TstInputHub::hubQueryThroughTheQueue()
