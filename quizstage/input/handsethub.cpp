@@ -272,7 +272,9 @@ void HandsetHub::openUdp()
     if (!m_udp)
         return;
     connect(m_udp.get(), &UdpHandsetLink::datagramReceived, this, &HandsetHub::onDatagram);
-    if (!m_udp->open(m_settings.udpPort))
+    if (m_udp->open(m_settings.udpPort))
+        m_lampsShown = true;
+    else
         notice(udpInUseMessage(m_settings.udpPort, m_udp->errorString()));
 }
 

@@ -592,6 +592,7 @@ void TstInputHub::udpOnLoopback()
     QVERIFY(hub.open(s));
     QVERIFY(hub.udp()->localPort() != 0);
     QVERIFY(hub.linkLamp());
+    QVERIFY(hub.lampsShown());
     QUdpSocket sender;
     const QHostAddress to(QHostAddress::LocalHost);
     sender.writeDatagram(judgeDatagram(JudgeDatagram::LinkOn, 0), to, hub.udp()->localPort());
