@@ -60,4 +60,23 @@ std::optional<GroupEntry> SqlGroupDirectory::group(int group) const
     return found.first();
 }
 
+std::optional<int> SqlGroupDirectory::groupNoForHandset(int handsetId)
+{
+    if (!m_db.isOpen())
+        return std::nullopt;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT groupno FROM groupname WHERE ID = ? ORDER BY groupno LIMIT 1")))
+        return std::nullopt;
+    query.addBindValue(handsetId);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    const QVariant value = query.value(0);
+    bool ok = false;
+    const int groupNo = value.toInt(&ok);
+    if (value.isNull() || !ok)
+        return std::nullopt;
+    return groupNo;
+}
+
 } // namespace qs

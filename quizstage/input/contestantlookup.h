@@ -54,6 +54,8 @@ public:
     QList<GroupEntry> groups() const override;
     std::optional<GroupEntry> groupOfHandset(int handsetId) const override;
     std::optional<GroupEntry> group(int group) const override;
+    // The decoder asks this for every wired press: one column, one row.
+    std::optional<int> groupNoForHandset(int handsetId) override;
 
 private:
     QSqlDatabase m_db;
