@@ -2,8 +2,12 @@
 
 #include "core/dialogs.h"
 #include "core/records.h"
+#include "input/buzzermodels.h"
+#include "input/handsethub.h"
+#include "input/handsetsendqueue.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
+#include "core/clock/scheduler.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -12,39 +16,49 @@
 namespace qs {
 
 SerialScoreDisplay::SerialScoreDisplay(const ProgramFolder &folder)
-    : m_link(std::make_unique<QtSerialLink>(folder))
+    : SerialScoreDisplay(std::make_unique<QtSerialLink>(folder))
 {
 }
 
 SerialScoreDisplay::SerialScoreDisplay(std::unique_ptr<SerialLink> link)
-    : m_link(std::move(link))
+    : SerialScoreDisplay(std::move(link), PortRegistry::shared())
 {
+}
+
+SerialScoreDisplay::SerialScoreDisplay(std::unique_ptr<SerialLink> link, PortRegistry &ports)
+    : m_quiet(std::make_unique<RecordingDialogs>())
+    , m_factory(std::make_unique<GivenLinkFactory>(std::move(link), nullptr))
+    , m_scheduler(std::make_unique<QtScheduler>())
+    , m_hub(std::make_unique<HandsetHub>(*m_factory, *m_scheduler, *m_quiet, ports))
+{
+    QObject::connect(m_hub.get(), &HandsetHub::portTakenOver, m_hub.get(), [this] { takenOver(); });
 }
 
 SerialScoreDisplay::~SerialScoreDisplay() = default;
 
 bool SerialScoreDisplay::open(const QString &port, int baudRate)
 {
-    return m_link->open(port, baudRate);
+    HandsetHubSettings s;
+    s.use = PortUse::MainWindow;
+    s.buzzerModel = model::ktb50(); // a serial model; the speed is the caller's
+    s.port = port;
+    s.serialBaud = baudRate;
+    return m_hub->open(s);
 }
 
 bool SerialScoreDisplay::sendScore(int displayNo, int score)
 {
-    return m_link->isOpen() && m_link->write(scoreDisplayFrame(displayNo, score));
+    return m_hub->writeFrame(scoreDisplayFrame(displayNo, score));
 }
 
 void SerialScoreDisplay::close()
 {
-    m_link->close();
+    m_hub->close();
 }
 
 int scoreDisplayBaudRate(const QString &buzzerModel)
 {
-    if (buzzerModel == QStringLiteral("KTB-40型抢答器"))
-        return 9600;
-    if (buzzerModel == QStringLiteral("KTB-50型抢答器"))
-        return 19200;
-    return 0;
+    return serialBaud(PortUse::MainWindow, buzzerModel);
 }
 
 QList<DisplayScore> displayScores(QSqlDatabase db)
@@ -64,9 +78,33 @@ ScoreDisplayUpdate::ScoreDisplayUpdate(ScoreDisplaySender &sender, Dialogs &dial
     : QObject(parent)
     , m_sender(sender)
     , m_dialogs(dialogs)
+    , m_ownScheduler(std::make_unique<QtScheduler>())
+    , m_queue(std::make_unique<HandsetSendQueue>(*m_ownScheduler))
 {
-    m_timer.setInterval(gapMs);
-    connect(&m_timer, &QTimer::timeout, this, &ScoreDisplayUpdate::sendNext);
+    m_queue->setPauseMs(gapMs);
+    m_sender.setTakenOverHandler([this] { dropPass(); });
+}
+
+ScoreDisplayUpdate::ScoreDisplayUpdate(ScoreDisplaySender &sender, Dialogs &dialogs, Scheduler &scheduler, int gapMs,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_sender(sender)
+    , m_dialogs(dialogs)
+    , m_queue(std::make_unique<HandsetSendQueue>(scheduler))
+{
+    m_queue->setPauseMs(gapMs);
+    m_sender.setTakenOverHandler([this] { dropPass(); });
+}
+
+ScoreDisplayUpdate::~ScoreDisplayUpdate()
+{
+    m_sender.setTakenOverHandler({});
+    m_queue->cancel();
+}
+
+bool ScoreDisplayUpdate::isRunning() const
+{
+    return m_running;
 }
 
 int ScoreDisplayUpdate::start(const TShengYin &settings, QSqlDatabase db)
@@ -76,42 +114,53 @@ int ScoreDisplayUpdate::start(const TShengYin &settings, QSqlDatabase db)
     const int baud = scoreDisplayBaudRate(settings.QDQ_XH);
     if (baud == 0)
         return 0;
-    m_queue.clear();
-    m_index = 0;
+    QList<DisplayScore> queue;
     for (const DisplayScore &s : displayScores(db)) {
         const auto shown = m_shown.find(s.displayNo);
         if (shown == m_shown.end() || shown->second != s.score)
-            m_queue.append(s);
+            queue.append(s);
     }
-    if (m_queue.isEmpty())
+    if (queue.isEmpty())
         return 0;
     // Without the port there is no display to blame: nothing is sent and
     // nothing said, and the next return to the main window tries again.
     if (!m_sender.open(settings.QDQ_COM, baud)) {
         m_sender.close();
-        m_queue.clear();
         return 0;
     }
-    sendNext();
-    return int(m_queue.size());
+    m_running = true;
+    for (const DisplayScore &s : queue) {
+        // The next frame (or the closing) follows after the display's
+        // pause, counted from when the operator has seen any message.
+        m_queue->frame(
+            [this, s] {
+                m_shown[s.displayNo] = s.score;
+                return m_sender.sendScore(s.displayNo, s.score);
+            },
+            [this](bool sent) {
+                if (!sent)
+                    m_dialogs.warning(QStringLiteral("该选手无设备！"));
+            });
+    }
+    m_queue->step([this] { end(); });
+    return int(queue.size());
 }
 
-void ScoreDisplayUpdate::sendNext()
+void ScoreDisplayUpdate::end()
 {
-    if (m_index >= m_queue.size()) {
-        m_timer.stop();
-        m_sender.close();
-        emit finished();
+    m_running = false;
+    m_sender.close();
+    emit finished();
+}
+
+void ScoreDisplayUpdate::dropPass()
+{
+    // Another screen took the port: the frames not sent are dropped and go
+    // out with the next pass (their displays are not marked shown).
+    if (!m_running)
         return;
-    }
-    const DisplayScore s = m_queue.at(m_index++);
-    m_shown[s.displayNo] = s.score;
-    m_timer.stop();
-    if (!m_sender.sendScore(s.displayNo, s.score))
-        m_dialogs.warning(QStringLiteral("该选手无设备！"));
-    // The next frame (or the closing) follows after the display's pause,
-    // counted from when the operator has seen any message.
-    m_timer.start();
+    m_queue->cancel();
+    end();
 }
 
 } // namespace qs

@@ -2,12 +2,14 @@
 // The score displays on the stage: when the main window becomes active
 // again, the current team scores go to the serial score displays of the
 // wired buzzer sets ("KTB-40型抢答器" at 9600 baud, "KTB-50型抢答器" at
-// 19200 baud), one frame every 600 ms, without holding up the stage.
+// 19200 baud), one frame every 600 ms on a HandsetSendQueue, without
+// holding up the stage. The port is claimed like any screen's: a question
+// screen opened during the pass takes it at once and the rest of the pass
+// is dropped (the next return to the main window sends it).
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,7 +17,14 @@
 namespace qs {
 
 class Dialogs;
+class GivenLinkFactory;
+class HandsetHub;
+class HandsetSendQueue;
+class PortRegistry;
 class ProgramFolder;
+class QtScheduler;
+class RecordingDialogs;
+class Scheduler;
 class SerialLink;
 struct TShengYin;
 
@@ -28,6 +37,19 @@ public:
     // Sends one score frame to display `displayNo`; false when it did not go out.
     virtual bool sendScore(int displayNo, int score) = 0;
     virtual void close() = 0;
+
+    // Called when another screen takes the port over while it is open.
+    void setTakenOverHandler(std::function<void()> handler) { m_takenOver = std::move(handler); }
+
+protected:
+    void takenOver()
+    {
+        if (m_takenOver)
+            m_takenOver();
+    }
+
+private:
+    std::function<void()> m_takenOver;
 };
 
 // For screens and tests without score displays: sends nothing, fails nothing.
@@ -39,19 +61,26 @@ public:
     void close() override {}
 };
 
-// The real one: score-display frames over a serial link.
+// The real one: score-display frames through a handset hub's serial link.
 class SerialScoreDisplay : public ScoreDisplaySender
 {
 public:
     explicit SerialScoreDisplay(const ProgramFolder &folder);
     explicit SerialScoreDisplay(std::unique_ptr<SerialLink> link);
+    SerialScoreDisplay(std::unique_ptr<SerialLink> link, PortRegistry &ports);
     ~SerialScoreDisplay() override;
     bool open(const QString &port, int baudRate) override;
     bool sendScore(int displayNo, int score) override;
     void close() override;
 
+    HandsetHub &hub() const { return *m_hub; }
+
 private:
-    std::unique_ptr<SerialLink> m_link;
+    // The pass tells nobody of a lost display port (it is over in seconds).
+    std::unique_ptr<RecordingDialogs> m_quiet;
+    std::unique_ptr<GivenLinkFactory> m_factory;
+    std::unique_ptr<QtScheduler> m_scheduler;
+    std::unique_ptr<HandsetHub> m_hub;
 };
 
 struct DisplayScore
@@ -78,24 +107,29 @@ class ScoreDisplayUpdate : public QObject
 public:
     static constexpr int kGapMs = 600;
 
+    // Paced on its own QtScheduler, or on `scheduler` when given.
     explicit ScoreDisplayUpdate(ScoreDisplaySender &sender, Dialogs &dialogs, int gapMs = kGapMs, QObject *parent = nullptr);
+    ScoreDisplayUpdate(ScoreDisplaySender &sender, Dialogs &dialogs, Scheduler &scheduler, int gapMs = kGapMs,
+                       QObject *parent = nullptr);
+    ~ScoreDisplayUpdate() override;
 
     // Starts a pass; does nothing while one runs or when the model has no
     // score displays. Returns the number of frames queued.
     int start(const TShengYin &settings, QSqlDatabase db);
-    bool isRunning() const { return m_timer.isActive() || m_index < m_queue.size(); }
+    bool isRunning() const;
 
 signals:
     void finished();
 
 private:
-    void sendNext();
+    void end();
+    void dropPass();
 
     ScoreDisplaySender &m_sender;
     Dialogs &m_dialogs;
-    QTimer m_timer;
-    QList<DisplayScore> m_queue;
-    qsizetype m_index = 0;
+    std::unique_ptr<QtScheduler> m_ownScheduler;
+    std::unique_ptr<HandsetSendQueue> m_queue;
+    bool m_running = false;
     std::map<int, int> m_shown; // display -> score last sent or reported
 };
 

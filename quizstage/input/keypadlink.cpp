@@ -15,11 +15,6 @@ int keypadPortNumber(const QString &portName)
     return ok ? n : 0;
 }
 
-bool isKeypadModel(const QString &m)
-{
-    return m == model::ktb30() || m == model::ktb35() || m == model::ktb60() || m == model::ktb70();
-}
-
 void KeypadLink::query(const QByteArray &record, ReplyHandler done)
 {
     PendingQuery q;

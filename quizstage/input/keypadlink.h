@@ -5,6 +5,7 @@
 //
 // Records arrive on the thread the link lives in (the UI thread), in the
 // order the receiver sent them, as copies the screen may keep.
+#include "buzzermodels.h" // isKeypadModel
 #include "keypadrecords.h"
 
 #include <QByteArray>
@@ -151,9 +152,6 @@ private:
 // The port number a keypad receiver opens: characters 4 and 5 of the port
 // name, trimmed ("COM12" -> 12, "COM3" -> 3); 0 when they are no number.
 int keypadPortNumber(const QString &portName);
-
-// Models served by the keypad library.
-bool isKeypadModel(const QString &model);
 
 } // namespace qs
 

@@ -1,8 +1,6 @@
 #include "linkfactory.h"
 
-#include "keypadlink.h"
 #include "keypadreceiver.h"
-#include "seriallink.h"
 
 namespace qs {
 
@@ -22,10 +20,27 @@ std::unique_ptr<KeypadLink> DeviceLinks::makeKeypadLink()
     return std::make_unique<KeypadReceiver>(m_dialogs);
 }
 
+std::unique_ptr<UdpHandsetLink> DeviceLinks::makeUdpLink()
+{
+    return std::make_unique<QtUdpHandsetLink>();
+}
+
+GivenLinkFactory::GivenLinkFactory(std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad,
+                                   std::unique_ptr<UdpHandsetLink> udp)
+    : m_serial(std::move(serial))
+    , m_keypad(std::move(keypad))
+    , m_udp(std::move(udp))
+{
+}
+
+GivenLinkFactory::~GivenLinkFactory() = default;
+
 std::unique_ptr<SerialLink> FakeLinks::makeSerialLink()
 {
     auto link = std::make_unique<FakeSerialLink>();
+    link->failOpen = serialFailOpen;
     serial = link.get();
+    serials.append(link.get());
     ++serialLinksMade;
     if (onSerial)
         onSerial(*link);
@@ -35,10 +50,20 @@ std::unique_ptr<SerialLink> FakeLinks::makeSerialLink()
 std::unique_ptr<KeypadLink> FakeLinks::makeKeypadLink()
 {
     auto link = std::make_unique<FakeKeypadLink>();
+    link->failOpen = keypadFailOpen;
     keypad = link.get();
+    keypads.append(link.get());
     ++keypadLinksMade;
     if (onKeypad)
         onKeypad(*link);
+    return link;
+}
+
+std::unique_ptr<UdpHandsetLink> FakeLinks::makeUdpLink()
+{
+    auto link = std::make_unique<FakeUdpHandsetLink>();
+    link->failOpen = udpFailOpen;
+    udps.append(link.get());
     return link;
 }
 

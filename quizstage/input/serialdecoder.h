@@ -73,6 +73,8 @@ public:
     // Handsets (KTB-40: numbers) reported as belonging to no contestant, in
     // order of report.
     const QVector<int> &unknownHandsets() const { return m_unknownHandsets; }
+    // A new question: unknown handsets are reported once more.
+    void forgetUnknownHandsets() { m_unknownHandsets.clear(); }
     const SerialDecoderConfig &config() const { return m_config; }
 
     static QString contestantNotFoundMessage() { return QStringLiteral("找不到参赛组！"); }

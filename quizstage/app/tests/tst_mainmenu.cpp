@@ -4,9 +4,13 @@
 #include "mainmenu.h"
 #include "screens.h"
 #include "scoredisplay.h"
+#include "input/handsethub.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
+#include "core/clock/scheduler.h"
 #include "core/testsupport/stagehome.h"
+
+#include <QSignalSpy>
 
 using namespace qs;
 using TestHome = qs::test::StageHome;
@@ -378,6 +382,49 @@ private slots:
         QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 1);
         QTRY_VERIFY(!update.isRunning());
         QVERIFY(displays.log.contains(QStringLiteral("1=15")));
+    }
+    void questionScreenTakesThePortMidPass()
+    {
+        // Eight teams; a question screen opens on the same port after the
+        // third frame: the pass lets go at once and the rest waits for the
+        // next return to the main window.
+        TestHome home;
+        for (int n = 1; n <= 8; ++n)
+            home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (?, ?, 'T', ?)"),
+                      {100 + n, n, 10 * n});
+        home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_XH"), QStringLiteral("KTB-50型抢答器"));
+        home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM3"));
+        home.open();
+        PortRegistry ports;
+        auto link = std::make_unique<FakeSerialLink>();
+        FakeSerialLink *passLink = link.get();
+        SerialScoreDisplay display(std::move(link), ports);
+        ManualScheduler clock;
+        ScoreDisplayUpdate update(display, home.dialogs, clock);
+        QSignalSpy finished(&update, &ScoreDisplayUpdate::finished);
+        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 8);
+        clock.advanceMs(1200);
+        QCOMPARE(passLink->writes.size(), 3);
+
+        FakeLinks factory;
+        HandsetHub question(factory, clock, home.dialogs, ports);
+        QVERIFY(question.open(HandsetHubSettings::fromShengYin(home.dm->ShengYin, PortUse::QuestionScreen)));
+        QVERIFY(!passLink->isOpen());
+        QVERIFY(!update.isRunning());
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(question.writeFrame(ktb50ResetFrame()));
+        QCOMPARE(factory.serialAt()->written(), ktb50ResetFrame());
+        clock.advanceMs(10000);
+        QCOMPARE(passLink->writes.size(), 3);
+        question.close();
+
+        // Back on the main window: the five scores not yet shown go out.
+        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 5);
+        clock.advanceMs(5 * 600);
+        QVERIFY(!update.isRunning());
+        QCOMPARE(passLink->writes.size(), 8);
+        QCOMPARE(passLink->writes.last(), scoreDisplayFrame(108, 80));
+        QVERIFY(home.dialogs.messages.empty());
     }
     void serialScoreDisplayWritesFrames()
     {

@@ -1,14 +1,10 @@
 #include "buzzsettings.h"
 
 #include "core/numbers.h"
+#include "input/buzzermodels.h"
 
 namespace qs {
 
-namespace {
-QString ktb35() { return QStringLiteral("KTB-35型抢答器"); }
-QString ktb40() { return QStringLiteral("KTB-40型抢答器"); }
-QString ktb50() { return QStringLiteral("KTB-50型抢答器"); }
-} // namespace
 
 EarlyPressRule earlyPressRuleOf(const QString &text)
 {
@@ -38,9 +34,9 @@ BuzzSettings BuzzSettings::fromShengYin(const TShengYin &s)
     return b;
 }
 
-bool BuzzSettings::isKtb40() const { return model == ktb40(); }
-bool BuzzSettings::isKtb50() const { return model == ktb50(); }
-bool BuzzSettings::isKtb35() const { return model == ktb35(); }
-bool BuzzSettings::ktb50Family() const { return model == ktb50() || votingModel == ktb50(); }
+bool BuzzSettings::isKtb40() const { return model == model::ktb40(); }
+bool BuzzSettings::isKtb50() const { return model == model::ktb50(); }
+bool BuzzSettings::isKtb35() const { return hasKeypadIndications(model); }
+bool BuzzSettings::ktb50Family() const { return isKtb50Family(model, votingModel); }
 
 } // namespace qs

@@ -38,8 +38,11 @@ struct BuzzSettings
 
     static BuzzSettings fromShengYin(const TShengYin &shengYin);
 
+    // The model's capabilities, from the model table (input/buzzermodels.h).
     bool isKtb40() const;
     bool isKtb50() const;
+    // The keypad model whose handsets show numbers and take the accepted /
+    // rejected records (KTB-35).
     bool isKtb35() const;
     // Buzzer or voting model is "KTB-50型抢答器" (serial score frames to
     // the handsets).

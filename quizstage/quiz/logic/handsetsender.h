@@ -1,8 +1,8 @@
 #pragma once
 // Scores sent to the contestants' handsets and displays one after another,
-// each with its 600 ms pause, without blocking the event loop: a queue of
-// steps driven by a Scheduler. The caller returns at once; the sends follow
-// in the order they were asked for.
+// each with its 600 ms pause, without blocking the event loop: the sends
+// queue on a HandsetSendQueue driven by a Scheduler. The caller returns at
+// once; the sends follow in the order they were asked for.
 //
 // Wired score displays ("KTB-50型抢答器" family): pause 600 ms, then the
 // score-display frame to the group's handset ID; a group without a handset,
@@ -14,11 +14,10 @@
 #include "buzzsettings.h"
 #include "quizports.h"
 
+#include "input/handsetsendqueue.h"
+
 #include <QObject>
 #include <QString>
-#include <deque>
-#include <functional>
-#include <memory>
 
 namespace qs {
 
@@ -29,7 +28,7 @@ class HandsetSender : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int SendPauseMs = 600;
+    static constexpr int SendPauseMs = HandsetSendQueue::kPauseMs;
 
     enum class Confirmation {
         Check,   // warn when the keypad did not confirm
@@ -57,11 +56,12 @@ public:
     QString confirmedUnit() const { return m_confirmedUnit; }
     QString confirmedValue() const { return m_confirmedValue; }
 
-    // Steps not yet done.
-    int pendingSteps() const { return int(m_steps.size()) + (m_running ? 1 : 0); }
-    bool idle() const { return m_steps.empty() && !m_waiting && !m_running; }
-    // Drops every step not yet done (the screen closes).
-    void cancel();
+    // Items not yet done.
+    int pendingSteps() const { return m_queue.pending(); }
+    bool idle() const { return m_queue.idle(); }
+    // Drops every send not yet done (the screen closes).
+    void cancel() { m_queue.cancel(); }
+    HandsetSendQueue &queue() { return m_queue; }
 
     static QString noDeviceMessage() { return QStringLiteral("该选手无设备！"); }
     static QString keypadFailedMessage(int handsetId)
@@ -73,30 +73,15 @@ signals:
     void idleChanged(bool idle);
 
 private:
-    struct Step
-    {
-        int delayMs;
-        std::function<void()> action;
-    };
-
-    void post(int delayMs, std::function<void()> action);
-    void pump();
-    void runFront();
     void serialSend(const GroupEntry &group, int value);
     void keypadSend(const GroupEntry &group, int value, Confirmation confirmation);
 
-    Scheduler &m_scheduler;
     BuzzHardware &m_hardware;
     Dialogs &m_dialogs;
     BuzzSettings m_settings;
-    std::deque<Step> m_steps;
-    bool m_waiting = false; // a pause is scheduled
-    bool m_running = false; // a step's action runs
+    HandsetSendQueue m_queue;
     QString m_confirmedUnit;
     QString m_confirmedValue;
-    // Scheduled callbacks check this, so a sender that is gone or cancelled
-    // ignores them.
-    std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 };
 
 // A score as the handsets and displays take it: rounded half away from

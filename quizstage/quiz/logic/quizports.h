@@ -3,6 +3,8 @@
 // and keypad hardware, the score sheet and the group list. The program
 // implements them on the serial port, the keypad library and the contest
 // database; tests use the recording fakes of quizfakes.h.
+#include "input/contestantlookup.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -48,24 +50,7 @@ public:
     virtual double groupScore(int group) const = 0;
 };
 
-// One row of groupname.
-struct GroupEntry
-{
-    int number = 0;                // groupno
-    std::optional<int> handsetId;  // ID: hardware number of its buzzer or keypad
-};
-
-// The group list ("select * from GroupName order by groupno").
-class GroupDirectory
-{
-public:
-    virtual ~GroupDirectory() = default;
-    // Every group, by number.
-    virtual QList<GroupEntry> groups() const = 0;
-    // The group whose handset has hardware number `handsetId`.
-    virtual std::optional<GroupEntry> groupOfHandset(int handsetId) const = 0;
-    // The group with number `group`.
-    virtual std::optional<GroupEntry> group(int group) const = 0;
-};
+// GroupEntry and GroupDirectory: the one handset -> group lookup, in
+// input/contestantlookup.h.
 
 } // namespace qs

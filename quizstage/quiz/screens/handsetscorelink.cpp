@@ -3,80 +3,54 @@
 #include "core/datamodule.h"
 #include "core/numbers.h"
 #include "input/buzzermodels.h"
+#include "input/handsethub.h"
 #include "input/keypadlink.h"
 #include "input/keypadrecords.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
+#include "core/clock/scheduler.h"
 
-#include <QTimer>
+#include <QPointer>
 
 namespace qs {
-
-namespace {
-// Runs step(i, next) for i = 0 .. count-1, each step calling next() when it
-// is done, then done(). Stops quietly when `context` is gone.
-struct Walk
-{
-    QPointer<QObject> context;
-    int count = 0;
-    int index = 0;
-    std::function<void(int, std::function<void()>)> step;
-    std::function<void()> done;
-};
-
-void advance(const std::shared_ptr<Walk> &w)
-{
-    if (!w->context)
-        return;
-    if (w->index >= w->count) {
-        if (w->done)
-            w->done();
-        return;
-    }
-    const int i = w->index++;
-    w->step(i, [w] { advance(w); });
-}
-
-void walk(QObject *context, int count, std::function<void(int, std::function<void()>)> step, std::function<void()> done)
-{
-    auto w = std::make_shared<Walk>();
-    w->context = context;
-    w->count = count;
-    w->step = std::move(step);
-    w->done = std::move(done);
-    advance(w);
-}
-} // namespace
 
 HandsetScoreLink::HandsetScoreLink(TDM &dm, std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad,
                                    QObject *parent)
     : QObject(parent)
     , m_dm(dm)
-    , m_serial(std::move(serial))
-    , m_keypad(std::move(keypad))
+    , m_factory(std::make_unique<GivenLinkFactory>(std::move(serial), std::move(keypad)))
+    , m_scheduler(std::make_unique<QtScheduler>())
+    , m_hub(std::make_unique<HandsetHub>(*m_factory, *m_scheduler, dm.dialogs()))
 {
+    connect(m_hub.get(), &HandsetHub::lampsChanged, this, [this] {
+        if (m_open || m_hub->linkLamp())
+            setOpen(m_hub->linkLamp());
+    });
 }
 
 HandsetScoreLink::~HandsetScoreLink()
 {
+    m_done = {}; // whoever waited for the walk may be gone already
     close();
 }
+
+SerialLink *HandsetScoreLink::serial() const { return m_hub->serial(); }
+KeypadLink *HandsetScoreLink::keypad() const { return m_hub->keypad(); }
 
 void HandsetScoreLink::setWaitMs(int ms)
 {
     m_waitMs = qMax(0, ms);
-    if (m_keypad)
-        m_keypad->setReplyWaitMs(m_waitMs);
+    m_hub->queue().setPauseMs(m_waitMs);
 }
 
 bool HandsetScoreLink::serialModel() const
 {
-    return m_dm.ShengYin.QDQ_XH == model::ktb50();
+    return takesRoundMenuScoreFrames(m_dm.ShengYin.QDQ_XH);
 }
 
 bool HandsetScoreLink::keypadModel() const
 {
-    return m_dm.ShengYin.QDQ_XH == model::ktb35();
+    return isRoundMenuKeypadModel(m_dm.ShengYin.QDQ_XH);
 }
 
 void HandsetScoreLink::setOpen(bool open)
@@ -90,53 +64,61 @@ void HandsetScoreLink::setOpen(bool open)
 bool HandsetScoreLink::open()
 {
     const TShengYin &s = m_dm.ShengYin;
-    if ((s.QDQ_XH == model::ktb40() || s.QDQ_XH == model::ktb50()) && m_serial)
-        setOpen(m_serial->open(s.QDQ_COM, questionScreenBaud(s.QDQ_XH, s.TPQ_XH)));
     if (s.QDQ_COM.trimmed().isEmpty()) {
         m_dm.dialogs().information(QStringLiteral("当前串口号为空，请设置串口号"));
         return false;
     }
-    if (s.QDQ_XH == model::ktb35() && m_keypad) {
-        m_keypad->setReplyWaitMs(m_waitMs);
-        const bool opened = m_keypad->open(s.QDQ_COM, s.QDQ_XH);
-        setOpen(opened);
-    }
+    m_hub->queue().setPauseMs(m_waitMs);
+    m_hub->open(HandsetHubSettings::fromShengYin(s, PortUse::RoundMenu));
+    setOpen(m_hub->linkLamp());
     return true;
 }
 
 void HandsetScoreLink::close()
 {
-    if (m_serial && m_serial->isOpen())
-        m_serial->close();
-    if (m_keypad && m_keypad->isOpen())
-        m_keypad->close();
+    m_hub->close(); // drops the walk's pending sends
     setOpen(false);
+    finish();
+}
+
+void HandsetScoreLink::finish()
+{
+    m_busy = false;
+    if (std::function<void()> done = std::move(m_done)) {
+        m_done = {};
+        done();
+    }
 }
 
 void HandsetScoreLink::sendOne(const GroupTarget &target, std::function<void()> next)
 {
+    HandsetSendQueue &queue = m_hub->queue();
     if (serialModel()) {
-        const bool sent = m_serial && m_serial->isOpen() && m_serial->write(scoreDisplayFrame(target.handset, target.value));
-        if (!sent)
-            m_dm.dialogs().warning(QStringLiteral("该选手无设备！"));
-        QTimer::singleShot(m_waitMs, this, std::move(next));
+        const QByteArray frame = scoreDisplayFrame(target.handset, target.value);
+        queue.frame([this, frame] { return m_hub->writeFrame(frame); },
+                    [this](bool sent) {
+                        if (!sent)
+                            m_dm.dialogs().warning(QStringLiteral("该选手无设备！"));
+                    });
+        queue.step(std::move(next));
         return;
     }
     if (keypadModel()) {
         const auto report = [this, target] {
             m_dm.dialogs().warning(QString::number(target.handset) + QStringLiteral("号无硬件或发送数据失败!"));
         };
-        if (!m_keypad || !m_keypad->isOpen()) {
-            report();
-            QTimer::singleShot(m_waitMs, this, std::move(next));
+        if (!m_hub->keypad() || !m_hub->keypad()->isOpen()) {
+            queue.step(report);
+            queue.pause();
+            queue.step(std::move(next));
             return;
         }
-        m_keypad->query(keypadNumberRecord(target.handset, target.value),
-                        [report, next](const std::optional<KeypadEvent> &reply) {
-                            if (!reply || reply->kind != KeypadEvent::Kind::NumberAck || !reply->took)
-                                report();
-                            next();
-                        });
+        m_hub->queueQuery(keypadNumberRecord(target.handset, target.value),
+                          [report, next](const std::optional<HandsetEvent> &reply) {
+                              if (!reply || !reply->took)
+                                  report();
+                              next();
+                          });
         return;
     }
     next();
@@ -146,19 +128,32 @@ void HandsetScoreLink::sendScores(const QList<GroupTarget> &targets, std::functi
                                   std::function<void()> done)
 {
     m_busy = true;
-    walk(
-        this, int(targets.size()),
-        [this, targets, before](int i, std::function<void()> next) {
-            GroupTarget target = targets[i];
-            if (before)
-                before(target);
-            sendOne(target, std::move(next));
-        },
-        [this, done] {
-            m_busy = false;
-            if (done)
-                done();
+    m_done = std::move(done);
+    // One group at a time: its turn starts (`before`) when the one before
+    // it is done, so each group's sends follow its own record.
+    auto index = std::make_shared<int>(0);
+    auto step = std::make_shared<std::function<void()>>();
+    QPointer<HandsetScoreLink> self(this);
+    *step = [self, targets, before, index, weak = std::weak_ptr<std::function<void()>>(step)] {
+        if (!self)
+            return;
+        if (*index >= targets.size()) {
+            self->finish();
+            return;
+        }
+        GroupTarget target = targets[(*index)++];
+        if (before)
+            before(target);
+        if (!self)
+            return;
+        const auto next = weak.lock();
+        self->sendOne(target, [next] {
+            if (next)
+                (*next)();
         });
+    };
+    m_walk = step;
+    (*step)();
 }
 
 void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, std::function<void()> next)
@@ -166,18 +161,20 @@ void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, s
     const auto report = [this, group] {
         m_dm.dialogs().warning(QString::number(group) + QStringLiteral("号无硬件或读取数据失败!"));
     };
-    const auto valueOf = [](const std::optional<KeypadEvent> &reply) -> std::optional<int> {
-        if (!reply || reply->kind != KeypadEvent::Kind::QueryReply)
+    const auto valueOf = [](const std::optional<HandsetEvent> &reply) -> std::optional<int> {
+        if (!reply || reply->kind != HandsetEvent::Kind::QueryReply)
             return std::nullopt;
         return strToIntStrict(reply->text.trimmed());
     };
-    if (!m_keypad || !m_keypad->isOpen()) {
-        report();
-        QTimer::singleShot(m_waitMs, this, std::move(next));
+    HandsetSendQueue &queue = m_hub->queue();
+    if (!m_hub->keypad() || !m_hub->keypad()->isOpen()) {
+        queue.step(report);
+        queue.pause();
+        queue.step(std::move(next));
         return;
     }
     QPointer<HandsetScoreLink> self(this);
-    m_keypad->query(keypadQueryRecord(group), [self, group, store, next, report, valueOf](const std::optional<KeypadEvent> &first) {
+    m_hub->queueQuery(keypadQueryRecord(group), [self, group, store, next, report, valueOf](const std::optional<HandsetEvent> &first) {
         if (!self)
             return;
         if (!valueOf(first)) {
@@ -186,7 +183,7 @@ void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, s
             return;
         }
         // The first answer wakes the handset; the second is its score.
-        self->m_keypad->query(keypadQueryRecord(group), [group, store, next, report, valueOf](const std::optional<KeypadEvent> &second) {
+        self->m_hub->queueQuery(keypadQueryRecord(group), [group, store, next, report, valueOf](const std::optional<HandsetEvent> &second) {
             if (const auto value = valueOf(second))
                 store(group, *value);
             else
@@ -200,14 +197,26 @@ void HandsetScoreLink::readScores(const QList<int> &groupNumbers, std::function<
                                   std::function<void()> done)
 {
     m_busy = true;
-    walk(
-        this, int(groupNumbers.size()),
-        [this, groupNumbers, store](int i, std::function<void()> next) { readOne(groupNumbers[i], store, std::move(next)); },
-        [this, done] {
-            m_busy = false;
-            if (done)
-                done();
+    m_done = std::move(done);
+    auto index = std::make_shared<int>(0);
+    auto step = std::make_shared<std::function<void()>>();
+    QPointer<HandsetScoreLink> self(this);
+    *step = [self, groupNumbers, store, index, weak = std::weak_ptr<std::function<void()>>(step)] {
+        if (!self)
+            return;
+        if (*index >= groupNumbers.size()) {
+            self->finish();
+            return;
+        }
+        const int group = groupNumbers[(*index)++];
+        const auto next = weak.lock();
+        self->readOne(group, store, [next] {
+            if (next)
+                (*next)();
         });
+    };
+    m_walk = step;
+    (*step)();
 }
 
 } // namespace qs

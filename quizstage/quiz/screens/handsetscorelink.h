@@ -1,9 +1,11 @@
 #pragma once
 // The round menu's link to the contestants' handsets, for the score panel:
 // score displays on the serial port ("KTB-50型抢答器") or wireless keypads
-// through the keypad library ("KTB-35型抢答器"). Sends and reads run one
-// group after another, each followed by the handset wait (600 ms), on
-// timers: the stage never freezes while scores go out.
+// through the keypad library ("KTB-35型抢答器"), on a HandsetHub. Sends and
+// reads run one group after another on the hub's send queue, each followed
+// by the handset wait (600 ms; a keypad's answer ends its wait): the stage
+// never freezes while scores go out. A question screen opened meanwhile
+// takes the port over; the walk holds until it is given back.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,7 +16,10 @@
 
 namespace qs {
 
+class GivenLinkFactory;
+class HandsetHub;
 class KeypadLink;
+class QtScheduler;
 class SerialLink;
 class TDM;
 
@@ -59,8 +64,9 @@ public:
     void readScores(const QList<int> &groupNumbers, std::function<void(int group, int value)> store,
                     std::function<void()> done);
 
-    SerialLink *serial() const { return m_serial.get(); }
-    KeypadLink *keypad() const { return m_keypad.get(); }
+    SerialLink *serial() const;
+    KeypadLink *keypad() const;
+    HandsetHub &hub() const { return *m_hub; }
 
 signals:
     void lampChanged(bool red);
@@ -69,13 +75,17 @@ private:
     void setOpen(bool open);
     void sendOne(const GroupTarget &target, std::function<void()> next);
     void readOne(int group, std::function<void(int, int)> store, std::function<void()> next);
+    void finish();
 
     TDM &m_dm;
-    std::unique_ptr<SerialLink> m_serial;
-    std::unique_ptr<KeypadLink> m_keypad;
+    std::unique_ptr<GivenLinkFactory> m_factory;
+    std::unique_ptr<QtScheduler> m_scheduler;
+    std::unique_ptr<HandsetHub> m_hub;
     int m_waitMs = 600;
     bool m_open = false;
     bool m_busy = false;
+    std::function<void()> m_done;                // the running walk's end
+    std::shared_ptr<std::function<void()>> m_walk; // its next step
 };
 
 } // namespace qs

@@ -2,8 +2,6 @@
 
 #include "scoring/scorebook.h"
 
-#include <QSqlQuery>
-#include <QVariant>
 
 namespace qs {
 
@@ -21,55 +19,6 @@ double BookScoreRecorder::groupScore(int group) const
 QString BookScoreRecorder::failureCause() const
 {
     return m_book.lastCauseText();
-}
-
-namespace {
-GroupEntry entryOf(const QSqlQuery &q)
-{
-    GroupEntry e;
-    e.number = q.value(0).toInt();
-    bool ok = false;
-    const int id = q.value(1).toInt(&ok);
-    if (ok && !q.value(1).isNull())
-        e.handsetId = id;
-    return e;
-}
-
-QList<GroupEntry> select(QSqlDatabase db, const QString &where, const QVariant &value)
-{
-    QList<GroupEntry> out;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT groupno, ID FROM groupname") + where + QStringLiteral(" ORDER BY groupno"));
-    if (value.isValid())
-        q.addBindValue(value);
-    if (!q.exec())
-        return out;
-    while (q.next())
-        out.push_back(entryOf(q));
-    return out;
-}
-} // namespace
-
-QList<GroupEntry> SqlGroupDirectory::groups() const
-{
-    return select(m_db, QString(), QVariant());
-}
-
-std::optional<GroupEntry> SqlGroupDirectory::groupOfHandset(int handsetId) const
-{
-    const QList<GroupEntry> found = select(m_db, QStringLiteral(" WHERE ID = ?"), handsetId);
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
-}
-
-std::optional<GroupEntry> SqlGroupDirectory::group(int group) const
-{
-    const QList<GroupEntry> found = select(m_db, QStringLiteral(" WHERE groupno = ?"), group);
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
 }
 
 } // namespace qs

@@ -1,6 +1,7 @@
 #pragma once
 // The score sheet and the group list of the contest database, as the
 // question screen's logic asks for them.
+#include "input/contestantlookup.h"
 #include "quiz/logic/quizports.h"
 
 #include <QSqlDatabase>
@@ -24,19 +25,7 @@ private:
     ScoreBook &m_book;
 };
 
-// GroupDirectory on table groupname (groupno, ID). Read on every call: the
-// back office may renumber groups between two questions.
-class SqlGroupDirectory : public GroupDirectory
-{
-public:
-    explicit SqlGroupDirectory(QSqlDatabase db) : m_db(std::move(db)) {}
-
-    QList<GroupEntry> groups() const override;
-    std::optional<GroupEntry> groupOfHandset(int handsetId) const override;
-    std::optional<GroupEntry> group(int group) const override;
-
-private:
-    QSqlDatabase m_db;
-};
+// SqlGroupDirectory (the group list on table groupname) is in
+// input/contestantlookup.h.
 
 } // namespace qs

@@ -1,15 +1,17 @@
 #pragma once
-// The question screen's links to the handsets, opened with the screen and
-// closed with it:
+// The question screen's links to the handsets, a thin user of the
+// HandsetHub, opened with the screen and closed with it:
 //   wired buzzers ("KTB-40型抢答器", "KTB-50型抢答器"): the serial port
 //     QDQ_COM at the screen's speed, its bytes through the SerialDecoder;
-//   keypads ("KTB-30型抢答器", "KTB-35型抢答器", "KTB-70表决器"): the keypad
-//     receiver on QDQ_COM.
-// Input comes out as signals on the UI thread, in arrival order. The two
-// lamps: `linkLamp` (Shape1) red while a link is open; `deviceLamp` (Shape2)
-// red after the last good device acknowledgement (a keypad link lights both).
+//   keypads (the models the question screen binds): the keypad receiver on
+//     QDQ_COM.
+// The port is claimed from any other screen at once (the main window's
+// score pass). Input comes out as signals on the UI thread, in arrival
+// order. The two lamps: `linkLamp` (Shape1) red while a link is open;
+// `deviceLamp` (Shape2) red after the last good device acknowledgement (a
+// keypad link lights both).
 #include "core/records.h"
-#include "input/serialdecoder.h"
+#include "input/handsetevent.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -17,11 +19,14 @@
 
 namespace qs {
 
-class ContestantLookup;
 class Dialogs;
+class GivenLinkFactory;
+class HandsetHub;
 class KeypadLink;
+class PortRegistry;
+class QtScheduler;
 class SerialLink;
-struct KeypadEvent;
+class SqlGroupDirectory;
 
 class QuestionLinks : public QObject
 {
@@ -29,19 +34,25 @@ class QuestionLinks : public QObject
 public:
     QuestionLinks(const TShengYin &settings, QSqlDatabase db, Dialogs &dialogs, std::unique_ptr<SerialLink> serial,
                   std::unique_ptr<KeypadLink> keypad, QObject *parent = nullptr);
+    // The same on a given port registry (tests).
+    QuestionLinks(const TShengYin &settings, QSqlDatabase db, Dialogs &dialogs, std::unique_ptr<SerialLink> serial,
+                  std::unique_ptr<KeypadLink> keypad, PortRegistry &ports, QObject *parent = nullptr);
     ~QuestionLinks() override;
 
     // Opens the link of the buzzer model (nothing for other models).
     void open();
     void close();
+    // A new question is shown: unknown handsets are told once more.
+    void newQuestion();
 
-    bool linkLamp() const { return m_linkLamp; }
-    bool deviceLamp() const { return m_deviceLamp; }
+    bool linkLamp() const;
+    bool deviceLamp() const;
     // Whether the lamps are shown at all (a failed keypad link hides them).
-    bool lampsShown() const { return m_lampsShown; }
+    bool lampsShown() const;
 
-    SerialLink *serial() const { return m_serial.get(); }
-    KeypadLink *keypad() const { return m_keypad.get(); }
+    HandsetHub &hub() const { return *m_hub; }
+    SerialLink *serial() const;
+    KeypadLink *keypad() const;
 
     static bool isKeypadBuzzerModel(const QString &model);
 
@@ -54,20 +65,13 @@ signals:
     void lampsChanged();
 
 private:
-    void onSerialBytes(const QByteArray &bytes);
-    void onKeypadEvent(const KeypadEvent &event);
-    void setLamps(bool link, bool device, bool shown);
+    void onEvent(const HandsetEvent &event);
 
     TShengYin m_settings;
-    QSqlDatabase m_db;
-    Dialogs &m_dialogs;
-    std::unique_ptr<SerialLink> m_serial;
-    std::unique_ptr<KeypadLink> m_keypad;
-    std::unique_ptr<ContestantLookup> m_lookup;
-    std::unique_ptr<SerialDecoder> m_decoder;
-    bool m_linkLamp = false;
-    bool m_deviceLamp = false;
-    bool m_lampsShown = false;
+    std::unique_ptr<SqlGroupDirectory> m_groups;
+    std::unique_ptr<GivenLinkFactory> m_factory;
+    std::unique_ptr<QtScheduler> m_scheduler;
+    std::unique_ptr<HandsetHub> m_hub;
 };
 
 } // namespace qs

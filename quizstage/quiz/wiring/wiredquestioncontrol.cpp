@@ -64,7 +64,7 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
     m_groups = std::make_unique<SqlGroupDirectory>(context.db());
     m_links = std::make_unique<QuestionLinks>(dm.ShengYin, context.db(), context.dialogs(), std::move(serial),
                                               std::move(keypad));
-    m_hardware = std::make_unique<LinkBuzzHardware>(m_links->serial(), m_links->keypad());
+    m_hardware = std::make_unique<LinkBuzzHardware>(&m_links->hub());
     const QuestionServices services{*m_clock,   *m_scheduler, context.sound,     *m_hardware,
                                     *m_recorder, *m_groups,    context.dialogs(), context.folder()};
     m_session = std::make_unique<QuestionSession>(services, quizStateOf(dm), configOf(dm));
@@ -120,7 +120,12 @@ void WiredQuestionControl::bindBoxes(TF_STN &screen)
 }
 
 void WiredQuestionControl::clearFouls() { m_session->clearFouls(); }
-void WiredQuestionControl::prepareBuzzIn() { m_session->prepareBuzzIn(); }
+void WiredQuestionControl::prepareBuzzIn()
+{
+    // A handset without a contestant is told again for the next question.
+    m_links->newQuestion();
+    m_session->prepareBuzzIn();
+}
 void WiredQuestionControl::prepareAnswerTimer() { m_session->prepareAnswerTimer(); }
 void WiredQuestionControl::startQuickAnswer() { m_session->startQuickAnswer(); }
 void WiredQuestionControl::stopTimer() { m_session->stopTimer(); }

@@ -13,7 +13,10 @@
 #include "scoring/tests/lockholder.h"
 
 #include "input/buzzermodels.h"
+#include "input/handsethub.h"
 #include "input/padlibrary.h"
+#include "input/serialframes.h"
+#include "core/clock/scheduler.h"
 #include "quiz/flow/questioncommands.h"
 #include "quiz/flow/roundmenumodel.h"
 #include "quiz/logic/allanswerround.h"
@@ -73,6 +76,7 @@ class TstQuizWiring : public QObject
 private slots:
     void wiredBuzzers_data();
     void wiredBuzzers();
+    void questionTakesThePortFromAScorePass();
     void keypadIndications_data();
     void keypadIndications();
     void allAnswerKeypads();
@@ -204,6 +208,47 @@ void TstQuizWiring::wiredBuzzers()
     }
     s.screen->done(0);
     QVERIFY(!s.control->links().linkLamp());
+}
+
+void TstQuizWiring::questionTakesThePortFromAScorePass()
+{
+    // The main window's score pass holds COM7 (8 frames, 600 ms apart) when
+    // a question screen opens 2 s into it: the screen gets the port at once,
+    // its reset frame goes out and a press wins.
+    std::unique_ptr<Handsim> sim;
+    std::unique_ptr<DeviceLinks> factory;
+    std::unique_ptr<QtScheduler> scheduler;
+    std::unique_ptr<HandsetHub> pass;
+    Stage s = openScreen(model::ktb50(), QStringLiteral("先判"), RoundCategory::BuzzIn, [&](test::QuizScreenFixture &f) {
+        sim = std::make_unique<Handsim>(f.dir.path(), QStringList{QStringLiteral("--model"), model::ktb50()});
+        QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("ready ")), 20000);
+        factory = std::make_unique<DeviceLinks>(f.folder, f.dialogs);
+        scheduler = std::make_unique<QtScheduler>();
+        pass = std::make_unique<HandsetHub>(*factory, *scheduler, f.dialogs);
+        QVERIFY(pass->open(HandsetHubSettings::fromShengYin(f.dm->ShengYin, PortUse::MainWindow)));
+        for (int n = 1; n <= 8; ++n)
+            pass->queueFrame(scoreDisplayFrame(100 + n, n));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("recv score 102 2")), 20000);
+    });
+    QVERIFY(s.control);
+    QVERIFY(pass->isTakenOver());
+    QVERIFY2(s.control->links().linkLamp(), qPrintable(s.fixture->dialogs.texts().join(QLatin1Char(' '))));
+    QuestionSession &session = s.control->session();
+    s.control->activated(); // the screen comes up: the reset frame
+    QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("recv reset ktb50")), 20000);
+    s.screen->RunCommand(QStringLiteral("预备"));
+    QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("recv score 4 3")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(session.buzz().phase(), BuzzPhase::Open, 20000);
+    sim->command(QStringLiteral("press 5"));
+    QTRY_COMPARE_WITH_TIMEOUT(session.buzz().phase(), BuzzPhase::Answering, 20000);
+    QCOMPARE(session.buzz().winner(), std::optional<int>(5));
+    // The pass sent nothing while the question held the port.
+    QVERIFY(!sim->output.contains(QStringLiteral("recv score 108")));
+    s.screen->done(0);
+    // Given back, the pass finishes.
+    QVERIFY(!pass->isTakenOver());
+    QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("recv score 108 8")), 20000);
+    pass->close();
 }
 
 void TstQuizWiring::keypadIndications_data()
