@@ -1,7 +1,7 @@
 #include "screens.h"
 
 #include "core/ui/launcher.h"
-#include "quiz/wiring/wiredquestioncontrol.h"
+#include "quiz/screens/wiredquestioncontrol.h"
 
 namespace qs {
 

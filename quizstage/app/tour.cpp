@@ -9,7 +9,7 @@
 #include "core/ui/widgetdialogs.h"
 #include "input/linkfactory.h"
 #include "mainwindow.h"
-#include "quiz/wiring/quiztour.h"
+#include "quiz/screens/quiztour.h"
 #include "scoredisplay.h"
 #include "screens.h"
 

@@ -10,14 +10,14 @@
 //   sender()     HandsetSender   scores to handsets, 600 ms apart
 //   buzzerReset() BuzzerReset    reset frames to the wired buzzers
 //
-// The methods clearFouls() ... close() are the seam the content flow calls
-// (QuestionControl of quiz/flow); the screen's QuestionControl forwards them
-// one to one. CurrentRound, BuzzPhase and AllAnswer are the data module's
+// It is the content flow's QuestionControl: clearFouls() ... close() are the
+// seam the flow calls. CurrentRound, BuzzPhase and AllAnswer are the data module's
 // (QuizStateRef): the flow and this logic change them in turn.
 #include "buzzsettings.h"
 #include "quizstate.h"
 #include "scoredesk.h"
 #include "allanswerround.h"
+#include "questioncontrol.h"
 
 #include <QObject>
 #include <QString>
@@ -58,7 +58,7 @@ struct QuestionConfig
     bool deductWrong = false; // "View" of element "共答选手编号" (module "26")
 };
 
-class QuestionSession : public QObject
+class QuestionSession : public QObject, public QuestionControl
 {
     Q_OBJECT
 public:
@@ -88,20 +88,20 @@ public:
     bool consoleMode() const;
     QuizStateRef state() const { return m_state; }
 
-    // --- the content flow's seam ---
-    void clearFouls();
-    void prepareBuzzIn();
-    void prepareAnswerTimer();
-    void startQuickAnswer();
-    void stopTimer();
-    void hideTimerPanel();
-    void hideScorePanel();
-    void resetAllAnswer();
-    void judgeAllAnswers();
+    // --- the content flow's seam (QuestionControl) ---
+    void clearFouls() override;
+    void prepareBuzzIn() override;
+    void prepareAnswerTimer() override;
+    void startQuickAnswer() override;
+    void stopTimer() override;
+    void hideTimerPanel() override;
+    void hideScorePanel() override;
+    void resetAllAnswer() override;
+    void judgeAllAnswers() override;
     // "预备", "计时", "计时暂停", "成绩", "加分", "减分", "违例"; false for
     // any other command.
-    bool runCommand(const QString &command);
-    void close();
+    bool runCommand(const QString &command) override;
+    void close() override;
 
     // --- input, on this object's thread, in arrival order ---
     // A decoded press of the wired buzzers (contestant number, or the host's
@@ -115,7 +115,7 @@ public:
     // Keypad record '8' with status '1'.
     void keypadConfirmed(int unit, double value);
     // FormActivate.
-    void activated();
+    void activated() override;
 
 signals:
     void contestantChanged(const QString &contestant);

@@ -3,7 +3,7 @@
 // in the shared style, with the contestant box and the points box in their
 // two slots, the whole row centred in the stage's width. The boxes follow
 // the bar: shown and hidden with it.
-#include "quiz/flow/questioncommands.h"
+#include "quiz/logic/questioncommands.h"
 
 #include <QLineEdit>
 #include <QObject>

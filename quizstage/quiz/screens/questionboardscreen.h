@@ -7,7 +7,7 @@
 #include "core/ui/stagekit.h"
 
 #include "core/ui/stagescreen.h"
-#include "quiz/flow/questionboard.h"
+#include "quiz/logic/questionboard.h"
 #include "core/randomroll.h"
 
 #include <QList>

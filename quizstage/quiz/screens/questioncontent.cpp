@@ -4,7 +4,7 @@
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagegeometry.h"
 #include "core/ui/stagepicture.h"
-#include "quiz/flow/questionflow.h"
+#include "quiz/logic/questionflow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>

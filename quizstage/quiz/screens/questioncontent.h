@@ -6,7 +6,7 @@
 #include "core/ui/stagekit.h"
 
 #include "core/records.h"
-#include "quiz/flow/questionrow.h"
+#include "quiz/logic/questionrow.h"
 
 #include <QColor>
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "core/media/presentationviewer.h"
 
 #include "core/ui/pictureform.h"
-#include "quiz/flow/questionrow.h"
+#include "quiz/logic/questionrow.h"
 
 #include <QObject>
 #include <QPointer>

@@ -9,8 +9,8 @@
 
 #include "core/ui/commandbar.h"
 #include "core/ui/stagepicture.h"
-#include "quiz/flow/questioncommands.h"
-#include "quiz/flow/questioncontrol.h"
+#include "quiz/logic/questioncommands.h"
+#include "quiz/logic/questioncontrol.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // TF_STN, the question screen, in modes "NOT" (one question at a time) and
 // "PPT" (the round's presentation in the slide viewer). Its parts:
-//   QuestionFlow     (quiz/flow)  which question, and what the commands do
+//   QuestionFlow     (quiz/logic) which question, and what the commands do
 //   QuestionContent  title, question text, answer panel, play button
 //   QuestionMedia    picture, video, sound, the picture window
 //   QuestionBar      the command bar with the contestant and points boxes
@@ -12,7 +12,7 @@
 #include "quizscreens.h"
 
 #include "core/ui/stagescreen.h"
-#include "quiz/flow/questionflow.h"
+#include "quiz/logic/questionflow.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
-#include "quiz/flow/roundmenumodel.h"
+#include "quiz/logic/roundmenumodel.h"
 #include "scoring/scorebook.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "core/ui/stagekit.h"
 
 #include "core/ui/stagescreen.h"
-#include "quiz/flow/roundmenumodel.h"
+#include "quiz/logic/roundmenumodel.h"
 
 #include <QList>
 

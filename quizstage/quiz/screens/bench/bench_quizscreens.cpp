@@ -1,14 +1,14 @@
 // How long the operator waits: opening the question board of a round with
 // 1,000 questions, and opening the question screen on one of them (with its
 // list of 1,000 rows and the asked mark written to disk).
-#include "quiz/flow/tests/contestfixture.h"
+#include "quiz/logic/tests/contestfixture.h"
 
 #include "core/contestvalues.h"
 #include "core/shippedrows.h"
 #include "core/ui/presenter.h"
 #include "core/ui/stagecontext.h"
-#include "quiz/flow/questionboard.h"
-#include "quiz/flow/questionlist.h"
+#include "quiz/logic/questionboard.h"
+#include "quiz/logic/questionlist.h"
 #include "quiz/screens/questionboardscreen.h"
 #include "quiz/screens/questionscreen.h"
 

@@ -4,7 +4,7 @@
 // its class while it is open, then closes. Handset links are stand-ins
 // (fakeLinks; `serial` and `keypad` are the ones made last) unless the test
 // asks for the devices.
-#include "quiz/flow/tests/contestfixture.h"
+#include "quiz/logic/tests/contestfixture.h"
 
 #include "core/democontest.h"
 #include "core/shippedrows.h"

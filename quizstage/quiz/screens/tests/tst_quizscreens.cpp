@@ -3,8 +3,8 @@
 #include "quizscreenfixture.h"
 
 #include "core/ui/commandbar.h"
-#include "quiz/flow/questioncommands.h"
-#include "quiz/flow/questioncontrol.h"
+#include "quiz/logic/questioncommands.h"
+#include "quiz/logic/questioncontrol.h"
 #include "quiz/screens/handsetscorelink.h"
 #include "core/media/presentationviewer.h"
 #include "quiz/screens/questionbar.h"

@@ -2,9 +2,9 @@
 // recording view and the stand-in buzz-in control.
 #include "contestfixture.h"
 
-#include "quiz/flow/questioncommands.h"
-#include "quiz/flow/questioncontrol.h"
-#include "quiz/flow/questionflow.h"
+#include "quiz/logic/questioncommands.h"
+#include "quiz/logic/questioncontrol.h"
+#include "quiz/logic/questionflow.h"
 
 #include <QtTest>
 

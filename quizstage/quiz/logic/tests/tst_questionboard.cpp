@@ -2,7 +2,7 @@
 // contest database.
 #include "contestfixture.h"
 
-#include "quiz/flow/questionboard.h"
+#include "quiz/logic/questionboard.h"
 #include "core/randomroll.h"
 
 #include <QtTest>

@@ -1,13 +1,13 @@
 // The buzz-in road end to end: the question screen on its real links,
 // against virtual handsets (handsim) on pseudo-terminals linked as
 // ports/COMn of the contest folder; keypads through the real keypad library.
-#include "quiz/wiring/allanswerview.h"
-#include "quiz/wiring/buzzpanel.h"
-#include "quiz/wiring/consoleview.h"
-#include "quiz/wiring/questionlinks.h"
-#include "quiz/wiring/quiztour.h"
+#include "quiz/screens/allanswerview.h"
+#include "quiz/screens/buzzpanel.h"
+#include "quiz/screens/consoleview.h"
+#include "quiz/logic/questionlinks.h"
+#include "quiz/screens/quiztour.h"
 #include "core/ui/stagetour.h"
-#include "quiz/wiring/wiredquestioncontrol.h"
+#include "quiz/screens/wiredquestioncontrol.h"
 
 #include "quiz/screens/tests/quizscreenfixture.h"
 #include "scoring/tests/lockholder.h"
@@ -17,8 +17,8 @@
 #include "input/padlibrary.h"
 #include "input/serialframes.h"
 #include "core/clock/scheduler.h"
-#include "quiz/flow/questioncommands.h"
-#include "quiz/flow/roundmenumodel.h"
+#include "quiz/logic/questioncommands.h"
+#include "quiz/logic/roundmenumodel.h"
 #include "quiz/logic/allanswerround.h"
 #include "quiz/logic/buzzerconsole.h"
 #include "quiz/logic/buzzinmachine.h"

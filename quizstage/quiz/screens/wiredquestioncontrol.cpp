@@ -3,9 +3,9 @@
 #include "allanswerview.h"
 #include "buzzpanel.h"
 #include "consoleview.h"
-#include "contestports.h"
-#include "linkbuzzhardware.h"
-#include "questionlinks.h"
+#include "quiz/logic/contestports.h"
+#include "quiz/logic/linkbuzzhardware.h"
+#include "quiz/logic/questionlinks.h"
 
 #include "core/contestvalues.h"
 #include "core/datamodule.h"
@@ -16,8 +16,8 @@
 #include "input/linkfactory.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
-#include "quiz/flow/questioncommands.h"
-#include "quiz/flow/roundmenumodel.h"
+#include "quiz/logic/questioncommands.h"
+#include "quiz/logic/roundmenumodel.h"
 #include "core/clock/monotonicclock.h"
 #include "quiz/logic/questionsession.h"
 #include "core/clock/scheduler.h"
@@ -52,40 +52,47 @@ QuestionConfig configOf(TDM &dm)
 }
 } // namespace
 
+WiredQuestionParts::WiredQuestionParts(StageContext &context, std::unique_ptr<SerialLink> serial,
+                                       std::unique_ptr<KeypadLink> keypad)
+    : clock(std::make_unique<ElapsedMonotonicClock>())
+    , scheduler(std::make_unique<QtScheduler>())
+    , book(std::make_unique<ScoreBook>(context.db(), ScoreSettings::fromDataModule(context.dm)))
+    , recorder(std::make_unique<BookScoreRecorder>(*book))
+    , groups(std::make_unique<SqlGroupDirectory>(context.db()))
+    , links(std::make_unique<QuestionLinks>(context.dm.ShengYin, context.db(), context.dialogs(), std::move(serial),
+                                            std::move(keypad)))
+    , hardware(std::make_unique<LinkBuzzHardware>(&links->hub()))
+{
+}
+
+WiredQuestionParts::~WiredQuestionParts() = default;
+
 WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<SerialLink> serial,
                                            std::unique_ptr<KeypadLink> keypad)
+    : WiredQuestionParts(screen.context(), std::move(serial), std::move(keypad))
+    , QuestionSession(QuestionServices{*clock, *scheduler, screen.context().sound, *hardware, *recorder, *groups,
+                                       screen.context().dialogs(), screen.context().folder()},
+                      quizStateOf(screen.context().dm), configOf(screen.context().dm))
 {
     StageContext &context = screen.context();
     TDM &dm = context.dm;
-    m_clock = std::make_unique<ElapsedMonotonicClock>();
-    m_scheduler = std::make_unique<QtScheduler>();
-    m_book = std::make_unique<ScoreBook>(context.db(), ScoreSettings::fromDataModule(dm));
-    m_recorder = std::make_unique<BookScoreRecorder>(*m_book);
-    m_groups = std::make_unique<SqlGroupDirectory>(context.db());
-    m_links = std::make_unique<QuestionLinks>(dm.ShengYin, context.db(), context.dialogs(), std::move(serial),
-                                              std::move(keypad));
-    m_hardware = std::make_unique<LinkBuzzHardware>(&m_links->hub());
-    const QuestionServices services{*m_clock,   *m_scheduler, context.sound,     *m_hardware,
-                                    *m_recorder, *m_groups,    context.dialogs(), context.folder()};
-    m_session = std::make_unique<QuestionSession>(services, quizStateOf(dm), configOf(dm));
+    QuestionLinks *linkSet = WiredQuestionParts::links.get();
+    QObject::connect(linkSet, &QuestionLinks::serialPress, this, &QuestionSession::serialPress);
+    QObject::connect(linkSet, &QuestionLinks::keypadBuzz, this, &QuestionSession::keypadBuzz);
+    QObject::connect(linkSet, &QuestionLinks::keypadAnswer, this, &QuestionSession::keypadAnswer);
+    QObject::connect(linkSet, &QuestionLinks::keypadConfirmed, this, &QuestionSession::keypadConfirmed);
 
-    QuestionSession *session = m_session.get();
-    QObject::connect(m_links.get(), &QuestionLinks::serialPress, session, &QuestionSession::serialPress);
-    QObject::connect(m_links.get(), &QuestionLinks::keypadBuzz, session, &QuestionSession::keypadBuzz);
-    QObject::connect(m_links.get(), &QuestionLinks::keypadAnswer, session, &QuestionSession::keypadAnswer);
-    QObject::connect(m_links.get(), &QuestionLinks::keypadConfirmed, session, &QuestionSession::keypadConfirmed);
-
-    m_buzzPanel = std::make_unique<BuzzPanel>(screen.stage(), dm.settings(), context.folder(), *session, m_links.get());
-    m_scorePanel = std::make_unique<ScorePanelView>(screen.stage(), *session, dm.settings());
-    m_allAnswer = std::make_unique<AllAnswerView>(screen.stage(), allAnswerElement(dm), *session);
+    m_buzzPanel = std::make_unique<BuzzPanel>(screen.stage(), dm.settings(), context.folder(), *this, linkSet);
+    m_scorePanel = std::make_unique<ScorePanelView>(screen.stage(), *this, dm.settings());
+    m_allAnswer = std::make_unique<AllAnswerView>(screen.stage(), allAnswerElement(dm), *this);
     bindBoxes(screen);
     // The screen's set-up starts an all-answer question like a new one.
     if (isCategory(dm.CurrentRound.Category, RoundCategory::AllAnswer))
-        session->resetAllAnswer();
-    if (session->consoleMode()) {
+        resetAllAnswer();
+    if (consoleMode()) {
         TF_STN *target = &screen;
-        m_console = std::make_unique<ConsoleView>(screen.stage(), context.db(), dm.settings(), context.folder(), *session,
-                                                  *m_recorder, *m_groups,
+        m_console = std::make_unique<ConsoleView>(screen.stage(), context.db(), dm.settings(), context.folder(), *this,
+                                                  *recorder, *groups,
                                                   [target](const QString &command) { target->RunCommand(command); });
         // The control bar follows the pointer like a command bar; it starts
         // hidden until the operator's pointer comes down to it.
@@ -94,7 +101,7 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
         QObject::connect(&screen, &StageScreen::pointerMoved, console,
                          [console](const QPoint &stagePos) { console->setPointerY(stagePos.y()); });
     }
-    m_links->open();
+    linkSet->open();
 }
 
 WiredQuestionControl::~WiredQuestionControl()
@@ -104,45 +111,34 @@ WiredQuestionControl::~WiredQuestionControl()
 
 void WiredQuestionControl::bindBoxes(TF_STN &screen)
 {
-    QuestionSession *session = m_session.get();
     if (QComboBox *box = screen.contestantBox()) {
-        QObject::connect(box, &QComboBox::editTextChanged, session, &QuestionSession::setContestant);
-        QObject::connect(box, &QComboBox::currentTextChanged, session, &QuestionSession::setContestant);
-        QObject::connect(session, &QuestionSession::contestantChanged, box, [box](const QString &text) {
+        QObject::connect(box, &QComboBox::editTextChanged, this, &QuestionSession::setContestant);
+        QObject::connect(box, &QComboBox::currentTextChanged, this, &QuestionSession::setContestant);
+        QObject::connect(this, &QuestionSession::contestantChanged, box, [box](const QString &text) {
             if (box->currentText() != text)
                 box->setEditText(text);
         });
     }
     if (PointsBox *points = screen.pointsBox()) {
-        session->setPoints(points->text());
-        QObject::connect(points, &QLineEdit::textChanged, session, &QuestionSession::setPoints);
+        setPoints(points->text());
+        QObject::connect(points, &QLineEdit::textChanged, this, &QuestionSession::setPoints);
     }
 }
 
-void WiredQuestionControl::clearFouls() { m_session->clearFouls(); }
 void WiredQuestionControl::prepareBuzzIn()
 {
     // A handset without a contestant is told again for the next question.
-    m_links->newQuestion();
-    m_session->prepareBuzzIn();
+    WiredQuestionParts::links->newQuestion();
+    QuestionSession::prepareBuzzIn();
 }
-void WiredQuestionControl::prepareAnswerTimer() { m_session->prepareAnswerTimer(); }
-void WiredQuestionControl::startQuickAnswer() { m_session->startQuickAnswer(); }
-void WiredQuestionControl::stopTimer() { m_session->stopTimer(); }
-void WiredQuestionControl::hideTimerPanel() { m_session->hideTimerPanel(); }
-void WiredQuestionControl::hideScorePanel() { m_session->hideScorePanel(); }
-void WiredQuestionControl::resetAllAnswer() { m_session->resetAllAnswer(); }
-void WiredQuestionControl::judgeAllAnswers() { m_session->judgeAllAnswers(); }
-bool WiredQuestionControl::runCommand(const QString &command) { return m_session->runCommand(command); }
-void WiredQuestionControl::activated() { m_session->activated(); }
 
 void WiredQuestionControl::close()
 {
     if (m_closed)
         return;
     m_closed = true;
-    m_session->close();
-    m_links->close();
+    QuestionSession::close();
+    WiredQuestionParts::links->close();
 }
 
 QuizServices wiredQuizServices(QuizServices base)

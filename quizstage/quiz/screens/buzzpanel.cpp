@@ -1,6 +1,6 @@
 #include "buzzpanel.h"
 
-#include "questionlinks.h"
+#include "quiz/logic/questionlinks.h"
 
 #include "core/contestvalues.h"
 #include "core/numbers.h"

@@ -7,8 +7,8 @@
 //   (b) at the first paint of the timer label showing the winner's number.
 //
 //   QT_QPA_PLATFORM=offscreen qs_buzz_latency [PRESSES]   (default 1000)
-#include "quiz/wiring/buzzpanel.h"
-#include "quiz/wiring/wiredquestioncontrol.h"
+#include "quiz/screens/buzzpanel.h"
+#include "quiz/screens/wiredquestioncontrol.h"
 
 #include "core/contestdb.h"
 #include "core/datamodule.h"
@@ -18,8 +18,8 @@
 #include "core/ui/presenter.h"
 #include "core/ui/stagecontext.h"
 #include "input/linkfactory.h"
-#include "quiz/flow/questioncommands.h"
-#include "quiz/flow/roundmenumodel.h"
+#include "quiz/logic/questioncommands.h"
+#include "quiz/logic/roundmenumodel.h"
 #include "quiz/logic/buzzinmachine.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/screens/questionscreen.h"

@@ -1,11 +1,10 @@
 #pragma once
 // The question screen's real QuestionControl: a QuestionSession on the
 // screen's links (QuestionLinks), the score routines and the group list,
-// with its view (BuzzPanel, ScorePanelView, AllAnswerView; ConsoleView in mode "抢答器") on
-// the screen's stage. The
-// links open when the control is made (the screen's set-up) and close with
-// close() (the screen closes).
-#include "quiz/flow/questioncontrol.h"
+// with its view (BuzzPanel, ScorePanelView, AllAnswerView; ConsoleView in
+// mode "抢答器") on the screen's stage. The links open when the control is
+// made (the screen's set-up) and close with close() (the screen closes).
+#include "quiz/logic/questionsession.h"
 #include "quiz/screens/quizscreens.h"
 
 #include <memory>
@@ -29,27 +28,33 @@ class SerialLink;
 class SqlGroupDirectory;
 class StageContext;
 
-class WiredQuestionControl : public QuestionControl
+// What a wired session stands on, made before it: the clock, the scheduler,
+// the score routines, the group list and the screen's links.
+struct WiredQuestionParts
+{
+    WiredQuestionParts(StageContext &context, std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad);
+    ~WiredQuestionParts();
+
+    std::unique_ptr<ElapsedMonotonicClock> clock;
+    std::unique_ptr<QtScheduler> scheduler;
+    std::unique_ptr<ScoreBook> book;
+    std::unique_ptr<BookScoreRecorder> recorder;
+    std::unique_ptr<SqlGroupDirectory> groups;
+    std::unique_ptr<QuestionLinks> links;
+    std::unique_ptr<LinkBuzzHardware> hardware;
+};
+
+class WiredQuestionControl : private WiredQuestionParts, public QuestionSession
 {
 public:
     WiredQuestionControl(TF_STN &screen, std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad);
     ~WiredQuestionControl() override;
 
-    void clearFouls() override;
     void prepareBuzzIn() override;
-    void prepareAnswerTimer() override;
-    void startQuickAnswer() override;
-    void stopTimer() override;
-    void hideTimerPanel() override;
-    void hideScorePanel() override;
-    void resetAllAnswer() override;
-    void judgeAllAnswers() override;
-    bool runCommand(const QString &command) override;
-    void activated() override;
     void close() override;
 
-    QuestionSession &session() const { return *m_session; }
-    QuestionLinks &links() const { return *m_links; }
+    QuestionSession &session() { return *this; }
+    QuestionLinks &links() const { return *WiredQuestionParts::links; }
     BuzzPanel &buzzPanel() const { return *m_buzzPanel; }
     ScorePanelView &scorePanel() const { return *m_scorePanel; }
     // The buzzer console's view; null outside mode "抢答器".
@@ -59,14 +64,6 @@ public:
 private:
     void bindBoxes(TF_STN &screen);
 
-    std::unique_ptr<ElapsedMonotonicClock> m_clock;
-    std::unique_ptr<QtScheduler> m_scheduler;
-    std::unique_ptr<ScoreBook> m_book;
-    std::unique_ptr<BookScoreRecorder> m_recorder;
-    std::unique_ptr<SqlGroupDirectory> m_groups;
-    std::unique_ptr<QuestionLinks> m_links;
-    std::unique_ptr<LinkBuzzHardware> m_hardware;
-    std::unique_ptr<QuestionSession> m_session;
     std::unique_ptr<BuzzPanel> m_buzzPanel;
     std::unique_ptr<ScorePanelView> m_scorePanel;
     std::unique_ptr<AllAnswerView> m_allAnswer;

@@ -1,7 +1,7 @@
 // The round menu's buttons and what a round choice writes into CurrentRound.
 #include "contestfixture.h"
 
-#include "quiz/flow/roundmenumodel.h"
+#include "quiz/logic/roundmenumodel.h"
 
 #include <QtTest>
 
