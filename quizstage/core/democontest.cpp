@@ -23,6 +23,7 @@ struct Round
     const char *presentation;
 };
 
+// clang-format off
 // Rounds in playing order; their position is txno.
 const Round kRounds[] = {
     {"必答题", 1, "00:30", 10, 1, "消失", ""},
@@ -274,6 +275,7 @@ const RulesPage kRulesPages[] = {
      "<p>请熟悉会场的<font color=\"#008000\"><b>安全出口</b></font>位置，遇紧急情况听从工作人员指挥，有序疏散。</p>"
      "<p>会场内禁止吸烟，请将手机调至静音。</p>"},
 };
+// clang-format on
 
 class Writer
 {

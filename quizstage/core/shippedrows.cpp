@@ -56,6 +56,7 @@ struct Element
     const char *picture = "";
 };
 
+// clang-format off
 // The introduction screens of contestants ("7") and judges ("5"). Their
 // "标题" grid would show the bare screen code, so it ships without cells.
 std::vector<Element> introductionScreen(const char *key)
@@ -307,6 +308,8 @@ constexpr int kFlagCount = 23;
 
 // Main-menu entries in menu order; flags first so that "环节" leads.
 const char *const kMainMenuOrder[] = {"环节", "抢答器", "选手", "评委", "抽签", "计时", "分数", "排名", "环节分", "评分", "表决", "颁奖"};
+
+// clang-format on
 
 QString u(const char *text) { return QString::fromUtf8(text); }
 
