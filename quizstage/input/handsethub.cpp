@@ -136,15 +136,15 @@ void HandsetHub::close()
     m_open = false;
     if (m_serial) {
         m_serial->disconnect(this);
-        if (m_serial->isOpen())
-            m_serial->close();
+        // Closed whether open or not: a link whose device went away is not
+        // open but keeps trying to reopen it until closed.
+        m_serial->close();
         m_ports.release(m_settings.port, this);
     }
     for (Receiver &r : m_keypads) {
         if (r.link) {
             r.link->disconnect(this);
-            if (r.link->isOpen())
-                r.link->close();
+            r.link->close();
         }
         m_ports.release(r.port, this);
     }
@@ -280,14 +280,12 @@ void HandsetHub::portTaken(const QString &port)
     bool mine = false;
     if (m_serial && PortRegistry::key(m_settings.port) == key) {
         mine = true;
-        if (m_serial->isOpen())
-            m_serial->close();
+        m_serial->close(); // also stops the retries of a lost link
     }
     for (Receiver &r : m_keypads) {
         if (PortRegistry::key(r.port) == key && r.link) {
             mine = true;
-            if (r.link->isOpen())
-                r.link->close();
+            r.link->close();
         }
     }
     if (!mine)

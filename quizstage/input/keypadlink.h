@@ -106,6 +106,7 @@ public:
     }
     void close() override
     {
+        ++closeCalls;
         if (m_open)
             ++closes;
         m_open = false;
@@ -141,7 +142,8 @@ public:
 
     QStringList opens;
     QVector<QByteArray> sent;
-    int closes = 0;
+    int closes = 0;     // closes of an open link
+    int closeCalls = 0; // every close(), open or not
     bool failOpen = false;
     bool failSend = false;
 

@@ -105,6 +105,7 @@ public:
     }
     void close() override
     {
+        ++closeCalls;
         if (m_open)
             ++closes;
         m_open = false;
@@ -147,7 +148,8 @@ public:
     };
     QVector<Open> opens;
     QVector<QByteArray> writes;
-    int closes = 0;
+    int closes = 0;     // closes of an open link
+    int closeCalls = 0; // every close(), open or not
     bool failOpen = false;
     bool failWrite = false;
 

@@ -431,6 +431,17 @@ void TstInputHub::hubLossAndRestore()
     QCOMPARE(k.notices().size(), 1);
     emit k.factory.keypadAt()->linkRestored();
     QVERIFY(k.hub.linkLamp());
+
+    // A screen that closes while its device is away closes the lost links
+    // too: they stop retrying the port.
+    serial->simulateLoss(QStringLiteral("gone again"));
+    emit k.factory.keypadAt()->linkLost(QStringLiteral("读取设备数据错误"));
+    const int serialCloses = serial->closeCalls;
+    const int keypadCloses = k.factory.keypadAt()->closeCalls;
+    r.hub.close();
+    k.hub.close();
+    QCOMPARE(serial->closeCalls, serialCloses + 1);
+    QCOMPARE(k.factory.keypadAt()->closeCalls, keypadCloses + 1);
 }
 
 void TstInputHub::hubRetriesAFailedOpen()
