@@ -57,6 +57,26 @@ QString journalTime()
     return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
+// Columns read back by journalEntryAt(), in its order.
+const QString kJournalSelect = QStringLiteral(
+    "SELECT id, at, groupno, \"round\", category, field, amount, cause FROM qs_score_journal");
+
+// The journal entry on the current row of a query that selects kJournalSelect's columns.
+ScoreJournalEntry journalEntryAt(const QSqlQuery &q)
+{
+    ScoreJournalEntry e;
+    e.id = q.value(0).toLongLong();
+    e.at = q.value(1).toString();
+    e.groupNo = q.value(2).toInt();
+    e.round = q.value(3).toString();
+    if (!q.value(4).isNull())
+        e.category = q.value(4).toInt();
+    e.field = q.value(5).toString();
+    e.amount = q.value(6).toDouble();
+    e.cause = q.value(7).toString();
+    return e;
+}
+
 } // namespace
 
 QString finalScoreItemName()
@@ -283,8 +303,7 @@ std::optional<ScoreJournalEntry> ScoreBook::journalEntry(qint64 id) const
 {
     QSqlQuery q(m_db);
     if (!execBound(q,
-                   QStringLiteral("SELECT id, at, groupno, \"round\", category, field, amount, cause "
-                                  "FROM qs_score_journal WHERE id = ?"),
+                   kJournalSelect + QStringLiteral(" WHERE id = ?"),
                    {id})) {
         failQuery(q);
         return std::nullopt;
@@ -293,17 +312,7 @@ std::optional<ScoreJournalEntry> ScoreBook::journalEntry(qint64 id) const
         refuse(QStringLiteral("no journal entry %1").arg(id), QStringLiteral("没有第%1条记分记录").arg(id));
         return std::nullopt;
     }
-    ScoreJournalEntry e;
-    e.id = q.value(0).toLongLong();
-    e.at = q.value(1).toString();
-    e.groupNo = q.value(2).toInt();
-    e.round = q.value(3).toString();
-    if (!q.value(4).isNull())
-        e.category = q.value(4).toInt();
-    e.field = q.value(5).toString();
-    e.amount = q.value(6).toDouble();
-    e.cause = q.value(7).toString();
-    return e;
+    return journalEntryAt(q);
 }
 
 std::optional<ScoreJournalEntry> ScoreBook::UndoCandidate(std::optional<qint64> journalId) const
@@ -504,23 +513,12 @@ QList<ScoreJournalEntry> ScoreBook::ReadJournal(bool *ok) const
     setOk(ok, false);
     QList<ScoreJournalEntry> out;
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT id, at, groupno, \"round\", category, field, amount, cause "
-                               "FROM qs_score_journal ORDER BY id"))) {
+    if (!q.exec(kJournalSelect + QStringLiteral(" ORDER BY id"))) {
         failQuery(q);
         return out;
     }
     while (q.next()) {
-        ScoreJournalEntry e;
-        e.id = q.value(0).toLongLong();
-        e.at = q.value(1).toString();
-        e.groupNo = q.value(2).toInt();
-        e.round = q.value(3).toString();
-        if (!q.value(4).isNull())
-            e.category = q.value(4).toInt();
-        e.field = q.value(5).toString();
-        e.amount = q.value(6).toDouble();
-        e.cause = q.value(7).toString();
-        out << e;
+        out << journalEntryAt(q);
     }
     setOk(ok, true);
     return out;

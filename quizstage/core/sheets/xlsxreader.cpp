@@ -442,22 +442,23 @@ SheetReadResult readXlsx(const QString &path)
     if (!parseRelationships(xml, workbookPart, &workbookRels))
         return fail(Failure::Damaged);
 
+    // A part the workbook may name (of the relationship `type`), read into
+    // `list` when it is there.
+    const auto readOptionalPart = [&](const QString &type, bool (*parse)(const QByteArray &, QStringList *),
+                                      QStringList *list) {
+        const QString part = workbookRels.byType.value(type);
+        if (part.isEmpty() || !zip.contains(part))
+            return Failure::None;
+        if (const Failure read = zip.read(part, &xml); read != Failure::None)
+            return read;
+        return parse(xml, list) ? Failure::None : Failure::Damaged;
+    };
     QStringList sharedStrings;
-    const QString stringsPart = workbookRels.byType.value(QStringLiteral("sharedStrings"));
-    if (!stringsPart.isEmpty() && zip.contains(stringsPart)) {
-        if ((failure = zip.read(stringsPart, &xml)) != Failure::None)
-            return fail(failure);
-        if (!parseSharedStrings(xml, &sharedStrings))
-            return fail(Failure::Damaged);
-    }
+    if ((failure = readOptionalPart(QStringLiteral("sharedStrings"), parseSharedStrings, &sharedStrings)) != Failure::None)
+        return fail(failure);
     QStringList styleFormats;
-    const QString stylesPart = workbookRels.byType.value(QStringLiteral("styles"));
-    if (!stylesPart.isEmpty() && zip.contains(stylesPart)) {
-        if ((failure = zip.read(stylesPart, &xml)) != Failure::None)
-            return fail(failure);
-        if (!parseStyles(xml, &styleFormats))
-            return fail(Failure::Damaged);
-    }
+    if ((failure = readOptionalPart(QStringLiteral("styles"), parseStyles, &styleFormats)) != Failure::None)
+        return fail(failure);
 
     const int active = workbook.activeTab >= 0 && workbook.activeTab < workbook.sheets.size() ? workbook.activeTab : 0;
     const SheetEntry &entry = workbook.sheets[active];

@@ -1,5 +1,6 @@
 // The contest database: schema migration, per-person columns, the shipped
 // rows and the demo contest.
+#include "core/testsupport/lockholder.h"
 #include "core/testsupport/testhome.h"
 
 #include "core/democontest.h"
@@ -9,6 +10,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 using namespace qs;
 
@@ -201,12 +203,10 @@ private slots:
         if (QFile f(file); f.open(QIODevice::ReadOnly))
             before = f.readAll();
 
-        QSqlDatabase holder;
+        std::optional<test::LockHolder> holder;
         if (kind == QLatin1String("locked")) {
-            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder.setDatabaseName(file);
-            QVERIFY(holder.open());
-            QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            holder.emplace(file, test::LockHolder::Lock::Exclusive);
+            QVERIFY2(holder->locked(), qPrintable(holder->error()));
         }
         ContestDatabase::OpenReport report;
         QSqlDatabase db = ContestDatabase::open(file, QStringLiteral("test"), options, &report);
@@ -218,12 +218,7 @@ private slots:
             const QString text = ContestDatabase::describe(file, report);
             QVERIFY2(text.contains(QDir::toNativeSeparators(file)), qPrintable(text));
         }
-        if (holder.isValid()) {
-            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
-            holder.close();
-            holder = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-        }
+        holder.reset();
         if (state == int(ContestDatabase::State::NotContest)) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 // The data module at start-up: database connection, admin row, buzzer and
 // menu-button settings.
+#include "core/testsupport/lockholder.h"
 #include "core/testsupport/testhome.h"
 
 #include "core/ansi.h"
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 using namespace qs;
 
@@ -225,13 +227,10 @@ private slots:
         QVERIFY(test::makeContestFolder(root));
         const QString file = ProgramFolder(root).databaseFile();
 
-        QSqlDatabase holder;
+        std::optional<test::LockHolder> holder;
         if (kind == QLatin1String("locked")) {
-            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder.setDatabaseName(file);
-            QVERIFY(holder.open());
-            QSqlQuery q(holder);
-            QVERIFY2(q.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(q.lastError().text()));
+            holder.emplace(file, test::LockHolder::Lock::Exclusive);
+            QVERIFY2(holder->locked(), qPrintable(holder->error()));
         }
         // The immutable attribute stops root too, where the file system has it.
         struct Attribute
@@ -270,12 +269,7 @@ private slots:
                 QVERIFY(!q.exec(QStringLiteral("UPDATE groupname SET FenShu = 1")));
             }
         }
-        if (holder.isValid()) {
-            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
-            holder.close();
-            holder = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-        }
+        holder.reset();
     }
 
     void nonNumericBuzzerKey_data()

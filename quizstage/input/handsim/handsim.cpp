@@ -1,6 +1,7 @@
 #include "handsim.h"
 
 #include "frames.h" // the keypad library's frame checksum
+#include "input/pseudoterminal.h"
 #include "input/udpdatagrams.h"
 
 #include <QDir>
@@ -78,24 +79,16 @@ bool HandSim::start()
         }
         const QString portName = QStringLiteral("COM") + m.captured(1);
 
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        const char *name = m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0
-            ? ::ptsname(m_master) : nullptr;
-        if (!name) {
+        PseudoTerminal pty;
+        if (!openPseudoTerminal(pty)) {
             print(QStringLiteral("error cannot create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
             return false;
         }
-        m_devicePath = QString::fromLocal8Bit(name);
-        // Our own descriptor of the device, raw: no echo of what we play, and
-        // no hang-up while the program closes and reopens its port.
-        m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_slave >= 0) {
-            termios t{};
-            ::tcgetattr(m_slave, &t);
-            ::cfmakeraw(&t);
-            ::tcsetattr(m_slave, TCSANOW, &t);
-        }
-        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        // The master plays the handsets; our own raw slave descriptor keeps
+        // what we play from echoing back.
+        m_master = pty.master;
+        m_slave = pty.slave;
+        m_devicePath = pty.slavePath;
 
         const QString portsDir = QDir(m_options.home).filePath(QStringLiteral("ports"));
         if (!QDir().mkpath(portsDir)) {

@@ -1,15 +1,14 @@
 #pragma once
 // A pseudo-terminal for serial tests: the test holds the master side and
 // hands the slave's path to the code under test as its "serial port".
+#include "input/pseudoterminal.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace qs::test {
@@ -19,24 +18,12 @@ class PtyPair
 public:
     PtyPair()
     {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+        PseudoTerminal pty;
+        if (!openPseudoTerminal(pty))
             return;
-        const char *name = ::ptsname(m_master);
-        if (!name)
-            return;
-        m_slavePath = QString::fromLocal8Bit(name);
-        // Keep one slave descriptor open (raw, no echo) so the master never
-        // sees a hang-up while the code under test reopens the port.
-        m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_slave >= 0) {
-            termios t{};
-            ::tcgetattr(m_slave, &t);
-            ::cfmakeraw(&t);
-            ::tcsetattr(m_slave, TCSANOW, &t);
-        }
-        const int flags = ::fcntl(m_master, F_GETFL);
-        ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
+        m_master = pty.master;
+        m_slave = pty.slave;
+        m_slavePath = pty.slavePath;
     }
     ~PtyPair()
     {

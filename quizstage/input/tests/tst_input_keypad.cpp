@@ -346,11 +346,9 @@ void TestKeypad::lostReceiverIsReportedAndReopened()
     QVERIFY(!receiver.send(keypadAcceptRecord(6)));
     QVERIFY2(dialogs.messages.empty(), qPrintable(dialogs.texts().join('|')));
 
-    const double cpuShare = test::cpuShareWhileWaiting(1500);
-    qInfo("CPU while the device is away: %.1f %% of one core", cpuShare * 100);
-    QVERIFY2(cpuShare < 0.3, qPrintable(QStringLiteral("CPU share %1").arg(cpuShare)));
-    QCOMPARE(lost.size(), 1);
-    QCOMPARE(restored.size(), 0);
+    test::checkIdleWhileAway(lost, restored);
+    if (QTest::currentTestFailed())
+        return;
 
     test::PtyPair second;
     QVERIFY(second.isValid());

@@ -412,14 +412,10 @@ void TestSerialInput::lostDeviceIsReportedAndReopened()
     QVERIFY(!lost.at(0).at(0).toString().isEmpty());
     QVERIFY(!link.write(ktb50ResetFrame()));
 
-    // Idle while the device is away: the process uses a small share of one
-    // core (a loop on the dead port would use all of it), and says nothing
-    // more.
-    const double cpuShare = test::cpuShareWhileWaiting(1500);
-    qInfo("CPU while the device is away: %.1f %% of one core", cpuShare * 100);
-    QVERIFY2(cpuShare < 0.3, qPrintable(QStringLiteral("CPU share %1").arg(cpuShare)));
-    QCOMPARE(lost.size(), 1);
-    QCOMPARE(restored.size(), 0);
+    // Idle while the device is away, and nothing more said.
+    test::checkIdleWhileAway(lost, restored);
+    if (QTest::currentTestFailed())
+        return;
 
     // A new device under the same name: reopened within the retry interval.
     test::PtyPair second;

@@ -124,36 +124,48 @@ void HandsetScoreLink::sendOne(const GroupTarget &target, std::function<void()> 
     next();
 }
 
-void HandsetScoreLink::sendScores(const QList<GroupTarget> &targets, std::function<void(GroupTarget &)> before,
-                                  std::function<void()> done)
+void HandsetScoreLink::walk(qsizetype count, std::function<void(qsizetype, std::function<void()>)> visit,
+                            std::function<void()> done)
 {
     m_busy = true;
     m_done = std::move(done);
-    // One group at a time: its turn starts (`before`) when the one before
-    // it is done, so each group's sends follow its own record.
-    auto index = std::make_shared<int>(0);
+    auto index = std::make_shared<qsizetype>(0);
     auto step = std::make_shared<std::function<void()>>();
     QPointer<HandsetScoreLink> self(this);
-    *step = [self, targets, before, index, weak = std::weak_ptr<std::function<void()>>(step)] {
+    *step = [self, count, visit = std::move(visit), index, weak = std::weak_ptr<std::function<void()>>(step)] {
         if (!self)
             return;
-        if (*index >= targets.size()) {
+        if (*index >= count) {
             self->finish();
             return;
         }
-        GroupTarget target = targets[(*index)++];
-        if (before)
-            before(target);
-        if (!self)
-            return;
         const auto next = weak.lock();
-        self->sendOne(target, [next] {
+        visit((*index)++, [next] {
             if (next)
                 (*next)();
         });
     };
     m_walk = step;
     (*step)();
+}
+
+void HandsetScoreLink::sendScores(const QList<GroupTarget> &targets, std::function<void(GroupTarget &)> before,
+                                  std::function<void()> done)
+{
+    // One group at a time: its turn starts (`before`) when the one before
+    // it is done, so each group's sends follow its own record.
+    QPointer<HandsetScoreLink> self(this);
+    walk(
+        targets.size(),
+        [self, targets, before](qsizetype i, std::function<void()> next) {
+            GroupTarget target = targets[i];
+            if (before)
+                before(target);
+            if (!self)
+                return;
+            self->sendOne(target, std::move(next));
+        },
+        std::move(done));
 }
 
 void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, std::function<void()> next)
@@ -196,27 +208,13 @@ void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, s
 void HandsetScoreLink::readScores(const QList<int> &groupNumbers, std::function<void(int, int)> store,
                                   std::function<void()> done)
 {
-    m_busy = true;
-    m_done = std::move(done);
-    auto index = std::make_shared<int>(0);
-    auto step = std::make_shared<std::function<void()>>();
     QPointer<HandsetScoreLink> self(this);
-    *step = [self, groupNumbers, store, index, weak = std::weak_ptr<std::function<void()>>(step)] {
-        if (!self)
-            return;
-        if (*index >= groupNumbers.size()) {
-            self->finish();
-            return;
-        }
-        const int group = groupNumbers[(*index)++];
-        const auto next = weak.lock();
-        self->readOne(group, store, [next] {
-            if (next)
-                (*next)();
-        });
-    };
-    m_walk = step;
-    (*step)();
+    walk(
+        groupNumbers.size(),
+        [self, groupNumbers, store](qsizetype i, std::function<void()> next) {
+            self->readOne(groupNumbers[i], store, std::move(next));
+        },
+        std::move(done));
 }
 
 } // namespace qs

@@ -75,6 +75,10 @@ private:
     void setOpen(bool open);
     void sendOne(const GroupTarget &target, std::function<void()> next);
     void readOne(int group, std::function<void(int, int)> store, std::function<void()> next);
+    // Runs `visit` for 0 .. count-1, each after the one before called its
+    // `next`; then `done`. Busy until then.
+    void walk(qsizetype count, std::function<void(qsizetype index, std::function<void()> next)> visit,
+              std::function<void()> done);
     void finish();
 
     TDM &m_dm;

@@ -6,7 +6,7 @@
 #include "scoring/scoretransaction.h"
 #include "scoring/sheetcheck.h"
 
-#include "lockholder.h"
+#include "core/testsupport/lockholder.h"
 #include "scoretestdb.h"
 
 #include <QElapsedTimer>

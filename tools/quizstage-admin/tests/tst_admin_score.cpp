@@ -1,6 +1,6 @@
 #include "commands/score.h"
 
-#include "scoring/tests/lockholder.h"
+#include "core/testsupport/lockholder.h"
 #include "scoring/tests/scoretestdb.h"
 
 #include <QTextStream>

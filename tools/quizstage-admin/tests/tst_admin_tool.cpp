@@ -1,4 +1,6 @@
 // quizstage-admin as organisers run it: a real process on real contest folders.
+#include "core/testsupport/lockholder.h"
+
 #include "core/ansi.h"
 #include "core/programfolder.h"
 
@@ -10,6 +12,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 using namespace qs;
 
@@ -226,12 +229,10 @@ private slots:
         } else {
             QCOMPARE(run({QStringLiteral("new-contest"), dir, QStringLiteral("--demo")}).exitCode, 0);
         }
-        QSqlDatabase holder;
+        std::optional<test::LockHolder> holder;
         if (kind == QLatin1String("locked")) {
-            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder.setDatabaseName(file);
-            QVERIFY(holder.open());
-            QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            holder.emplace(file, test::LockHolder::Lock::Exclusive);
+            QVERIFY2(holder->locked(), qPrintable(holder->error()));
         }
         // Tests run as root, whom a file mode does not stop; the immutable
         // attribute stops root too (where the file system has it).
@@ -244,12 +245,7 @@ private slots:
         const Run checked = run({QStringLiteral("check"), dir});
         if (immutable)
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
-        if (holder.isValid()) {
-            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
-            holder.close();
-            holder = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-        }
+        holder.reset();
         QCOMPARE(checked.exitCode, 1);
         QVERIFY2(checked.out.startsWith(expected + QDir::toNativeSeparators(file)), qPrintable(checked.out));
         if (kind != QLatin1String("immutable") && kind != QLatin1String("locked"))

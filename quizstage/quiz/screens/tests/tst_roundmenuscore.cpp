@@ -8,7 +8,7 @@
 #include "quiz/screens/roundmenuscoredesk.h"
 #include "quiz/screens/roundmenuscorepanel.h"
 #include "quiz/screens/roundmenuscreen.h"
-#include "scoring/tests/lockholder.h"
+#include "core/testsupport/lockholder.h"
 
 #include <QApplication>
 #include <QComboBox>
