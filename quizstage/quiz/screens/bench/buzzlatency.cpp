@@ -17,6 +17,7 @@
 #include "core/shippedrows.h"
 #include "core/ui/presenter.h"
 #include "core/ui/stagecontext.h"
+#include "input/pseudoterminal.h"
 #include "input/linkfactory.h"
 #include "quiz/logic/questioncommands.h"
 #include "quiz/logic/roundmenumodel.h"
@@ -95,18 +96,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int presses = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
 
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    PseudoTerminal pty;
+    if (!openPseudoTerminal(pty)) {
         std::fprintf(stderr, "no pseudo-terminal\n");
         return 1;
     }
-    const QString slave = QString::fromLocal8Bit(::ptsname(master));
-    // Keep a raw slave open so the master never sees a hang-up.
-    const int keep = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios t{};
-    ::tcgetattr(keep, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(keep, TCSANOW, &t);
+    const int master = pty.master;
+    const QString slave = pty.slavePath;
 
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Res/database"));
@@ -219,7 +215,8 @@ int main(int argc, char **argv)
     if (lost)
         std::printf("presses without a result within 1 s: %d\n", lost);
     screen.done(0);
-    ::close(keep);
+    if (pty.slave >= 0)
+        ::close(pty.slave);
     ::close(master);
     return rc;
 }

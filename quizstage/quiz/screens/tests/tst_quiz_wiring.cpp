@@ -10,7 +10,7 @@
 #include "quiz/screens/wiredquestioncontrol.h"
 
 #include "quiz/screens/tests/quizscreenfixture.h"
-#include "scoring/tests/lockholder.h"
+#include "core/testsupport/lockholder.h"
 
 #include "input/buzzermodels.h"
 #include "input/handsethub.h"
