@@ -12,9 +12,9 @@
 
 namespace {
 
-std::atomic<long long> allocations{0};
+std::atomic<long long> allocations {0};
 
-std::vector<uint8_t> frameOf(const std::string& body)
+std::vector<uint8_t> frameOf(const std::string &body)
 {
     std::vector<uint8_t> frame(body.begin(), body.end());
     const uint8_t sum = padlink::frameChecksum(frame.data(), int(frame.size()));
@@ -47,17 +47,16 @@ std::vector<ProtocolObj> programRecords()
 // The frames the contest program receives.
 std::vector<std::vector<uint8_t>> programFrames()
 {
-    return {frameOf("#7012"), frameOf("#50035"), frameOf("#10058.5"),
-            frameOf("#807135"), frameOf("#>07AB12"), frameOf("&10121")};
+    return {frameOf("#7012"), frameOf("#50035"), frameOf("#10058.5"), frameOf("#807135"), frameOf("#>07AB12"), frameOf("&10121")};
 }
 
-void reportAllocations(benchmark::State& state, long long before)
+void reportAllocations(benchmark::State &state, long long before)
 {
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        double(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"]
+        = benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
-void ObjectToFrame(benchmark::State& state)
+void ObjectToFrame(benchmark::State &state)
 {
     const std::vector<ProtocolObj> records = programRecords();
     uint8_t frame[PADLINK_BUFFER_SIZE];
@@ -74,14 +73,14 @@ void ObjectToFrame(benchmark::State& state)
 }
 BENCHMARK(ObjectToFrame);
 
-void FrameToObject(benchmark::State& state)
+void FrameToObject(benchmark::State &state)
 {
     const std::vector<std::vector<uint8_t>> frames = programFrames();
     ProtocolObj record;
     size_t next = 0;
     const long long before = allocations.load();
     for (auto _ : state) {
-        const std::vector<uint8_t>& frame = frames[next];
+        const std::vector<uint8_t> &frame = frames[next];
         const int ok = padlink::CreateObjBuf(&record, frame.data(), int(frame.size()));
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
@@ -94,12 +93,12 @@ BENCHMARK(FrameToObject);
 
 // A stream of program frames cut into reads of state.range(0) bytes, framed
 // by the receive buffer and converted; items are frames.
-void ReceiveStream(benchmark::State& state)
+void ReceiveStream(benchmark::State &state)
 {
     std::vector<uint8_t> stream;
     int framesInStream = 0;
     for (int i = 0; i < 40; ++i)
-        for (const auto& frame : programFrames()) {
+        for (const auto &frame : programFrames()) {
             stream.insert(stream.end(), frame.begin(), frame.end());
             ++framesInStream;
         }
@@ -107,7 +106,7 @@ void ReceiveStream(benchmark::State& state)
     padlink::ReceiveBuffer buffer;
     ProtocolObj record;
     long long delivered = 0;
-    const auto deliver = [&](const uint8_t* frame, int length) {
+    const auto deliver = [&](const uint8_t *frame, int length) {
         if (padlink::convertFrame(&record, frame, length)) {
             record.Valid = 1;
             benchmark::DoNotOptimize(record);
@@ -124,8 +123,8 @@ void ReceiveStream(benchmark::State& state)
             at += chunk;
         }
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        double(allocations.load() - before) / framesInStream, benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"]
+        = benchmark::Counter(double(allocations.load() - before) / framesInStream, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(delivered);
 }
 BENCHMARK(ReceiveStream)->Arg(1)->Arg(16)->Arg(256);
@@ -134,20 +133,14 @@ BENCHMARK(ReceiveStream)->Arg(1)->Arg(16)->Arg(256);
 
 // Counting replacement of the global allocation functions. Kept out of
 // line so the compiler does not pair an inlined malloc with free.
-[[gnu::noinline]] void* operator new(std::size_t size)
+[[gnu::noinline]] void *operator new(std::size_t size)
 {
     ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
+    if (void *p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+[[gnu::noinline]] void operator delete(void *p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -25,15 +25,15 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-std::atomic<long long> callbackAt{0};
+std::atomic<long long> callbackAt {0};
 
-void onRecord(const ProtocolObj*)
+void onRecord(const ProtocolObj *)
 {
     callbackAt.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
     callbackAt.notify_one();
 }
 
-std::string frameOf(const std::string& body)
+std::string frameOf(const std::string &body)
 {
     unsigned sum = 0;
     for (unsigned char c : body)
@@ -44,7 +44,7 @@ std::string frameOf(const std::string& body)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         std::perror("posix_openpt");
         return 1;
     }
-    termios raw{};
+    termios raw {};
     ::tcgetattr(master, &raw);
     ::cfmakeraw(&raw);
     ::tcsetattr(master, TCSANOW, &raw);

@@ -15,11 +15,11 @@ void check(bool condition)
         __builtin_trap();
 }
 
-void convertAndResend(const uint8_t* frame, int length)
+void convertAndResend(const uint8_t *frame, int length)
 {
     check(length >= 1 && length <= padlink::ReceiveBuffer::capacity);
     check(padlink::isClassChar(frame[0]) && frame[length - 1] == padlink::kFrameEnd);
-    ProtocolObj record{}; // bytes past the record's extent stay zero
+    ProtocolObj record {}; // bytes past the record's extent stay zero
     const int extent = padlink::convertFrame(&record, frame, length);
     check(extent == 0 || (extent >= 33 && extent <= PADLINK_MAX_RECORD_SIZE));
     if (extent == 0)
@@ -33,7 +33,7 @@ void convertAndResend(const uint8_t* frame, int length)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;

@@ -8,17 +8,17 @@
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
         const fs::path path = argv[i];
         if (fs::is_directory(path)) {
-            for (const auto& entry : fs::directory_iterator(path))
+            for (const auto &entry : fs::directory_iterator(path))
                 if (entry.is_regular_file())
                     files.push_back(entry.path());
         } else {
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s CORPUS_DIR_OR_FILE...\n", argv[0]);
         return 2;
     }
-    for (const fs::path& file : files) {
+    for (const fs::path &file : files) {
         std::ifstream in(file, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());

@@ -19,12 +19,15 @@ namespace {
 // that keep concurrent calls on the same handle apart.
 struct Slot
 {
-    explicit Slot(std::unique_ptr<CProtocol> object) : protocol(std::move(object)) {}
+    explicit Slot(std::unique_ptr<CProtocol> object)
+        : protocol(std::move(object))
+    {
+    }
 
     std::unique_ptr<CProtocol> protocol;
-    int calls = 0;          // exported calls in progress (guarded by the library's mutex)
-    std::mutex sendMutex;   // one frame at a time on the line
-    std::mutex modeMutex;   // SetRevMode starts and stops the receive thread
+    int calls = 0;        // exported calls in progress (guarded by the library's mutex)
+    std::mutex sendMutex; // one frame at a time on the line
+    std::mutex modeMutex; // SetRevMode starts and stops the receive thread
 };
 
 // State of the loaded library: the open handles and the port list.
@@ -66,7 +69,7 @@ public:
         return it->second;
     }
 
-    void leave(Slot& slot)
+    void leave(Slot &slot)
     {
         std::lock_guard lock(mutex_);
         if (--slot.calls == 0)
@@ -106,7 +109,7 @@ public:
         return int(ports_.size());
     }
 
-    bool portInfo(int index, ComPortInfo* info)
+    bool portInfo(int index, ComPortInfo *info)
     {
         std::lock_guard lock(mutex_);
         fillPortsIfEmpty();
@@ -121,8 +124,8 @@ private:
     {
         if (!ports_.empty())
             return;
-        for (const SerialPortEntry& entry : listSerialPorts(programDirectory())) {
-            ComPortInfo info{};
+        for (const SerialPortEntry &entry : listSerialPorts(programDirectory())) {
+            ComPortInfo info {};
             std::strncpy(info.FriendlyName, entry.friendlyName.c_str(), sizeof info.FriendlyName - 1);
             info.PortNumber = entry.portNumber;
             ports_.push_back(info);
@@ -135,7 +138,7 @@ private:
     std::vector<ComPortInfo> ports_;
 };
 
-Library& library()
+Library &library()
 {
     static Library instance;
     return instance;
@@ -145,18 +148,21 @@ Library& library()
 class HandleUse
 {
 public:
-    explicit HandleUse(intptr_t handle) : slot_(library().enter(handle)) {}
+    explicit HandleUse(intptr_t handle)
+        : slot_(library().enter(handle))
+    {
+    }
     ~HandleUse()
     {
         if (slot_)
             library().leave(*slot_);
     }
-    HandleUse(const HandleUse&) = delete;
-    HandleUse& operator=(const HandleUse&) = delete;
+    HandleUse(const HandleUse &) = delete;
+    HandleUse &operator=(const HandleUse &) = delete;
 
     explicit operator bool() const { return slot_ != nullptr; }
-    Slot& slot() const { return *slot_; }
-    CProtocol& protocol() const { return *slot_->protocol; }
+    Slot &slot() const { return *slot_; }
+    CProtocol &protocol() const { return *slot_->protocol; }
 
 private:
     std::shared_ptr<Slot> slot_;
@@ -172,10 +178,7 @@ using padlink::trace;
 
 extern "C" {
 
-PADLINK_API int GetProtocolVersion(void)
-{
-    return 1;
-}
+PADLINK_API int GetProtocolVersion(void) { return 1; }
 
 PADLINK_API int GetComPortCount(void)
 {
@@ -186,7 +189,7 @@ PADLINK_API int GetComPortCount(void)
     }
 }
 
-PADLINK_API int GetComPortInfo(int index, ComPortInfo* info)
+PADLINK_API int GetComPortInfo(int index, ComPortInfo *info)
 {
     try {
         return library().portInfo(index, info) ? 1 : 0;
@@ -222,7 +225,7 @@ PADLINK_API int SetRevMode(intptr_t handle, int mode)
     HandleUse use(handle);
     if (!use)
         return 0;
-    CProtocol& protocol = use.protocol();
+    CProtocol &protocol = use.protocol();
     // From the callback the thread is neither started nor stopped (the
     // object refuses a stop there), and another thread may be holding the
     // lock while it waits for this very thread to end.
@@ -238,7 +241,7 @@ PADLINK_API int IsRevAnsyMode(intptr_t handle)
     return use && use.protocol().isReceiving() ? 1 : 0;
 }
 
-PADLINK_API int SendPobj(intptr_t handle, const ProtocolObj* object)
+PADLINK_API int SendPobj(intptr_t handle, const ProtocolObj *object)
 {
     HandleUse use(handle);
     if (!use)
@@ -247,16 +250,16 @@ PADLINK_API int SendPobj(intptr_t handle, const ProtocolObj* object)
     return use.protocol().SendPobj(object);
 }
 
-PADLINK_API int SendBuf(intptr_t handle, const void* bytes, int length)
+PADLINK_API int SendBuf(intptr_t handle, const void *bytes, int length)
 {
     HandleUse use(handle);
     if (!use)
         return 0;
     std::lock_guard lock(use.slot().sendMutex);
-    return use.protocol().SendBuf(static_cast<const uint8_t*>(bytes), length);
+    return use.protocol().SendBuf(static_cast<const uint8_t *>(bytes), length);
 }
 
-PADLINK_API int SendHexStr(intptr_t handle, const char* text, int length)
+PADLINK_API int SendHexStr(intptr_t handle, const char *text, int length)
 {
     HandleUse use(handle);
     if (!use)
@@ -265,15 +268,12 @@ PADLINK_API int SendHexStr(intptr_t handle, const char* text, int length)
     return use.protocol().SendHexStr(text, length);
 }
 
-PADLINK_API int RevPobj(intptr_t handle, ProtocolObj* buffer, int bufferSize, int waitMs)
+PADLINK_API int RevPobj(intptr_t handle, ProtocolObj *buffer, int bufferSize, int waitMs)
 {
     HandleUse use(handle);
     return use ? use.protocol().RevPobj(buffer, bufferSize, waitMs) : 0;
 }
 
-PADLINK_API void SetErrorCallback(PadlinkErrorCallback callback, void* context)
-{
-    padlink::setErrorCallback(callback, context);
-}
+PADLINK_API void SetErrorCallback(PadlinkErrorCallback callback, void *context) { padlink::setErrorCallback(callback, context); }
 
 } // extern "C"

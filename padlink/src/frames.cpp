@@ -11,16 +11,18 @@ namespace {
 
 constexpr int kPayload = PADLINK_PAYLOAD_OFFSET;
 constexpr int kSharedRecordSize = PADLINK_MAX_RECORD_SIZE; // '&' '2' and '3'
-constexpr char kReceivedSignature[16] = {'K', 'T', 'Q', 'P', 'r', 'o', 't', 'o',
-                                         'c', 'o', 'l', 'O', 'B', 'J', '0', '\0'};
-constexpr char kSentSignature[16] = {'K', 'T', 'Q', 'P', 'r', 'o', 't', 'o',
-                                     'c', 'o', 'l', 'O', 'B', 'J', '0', '0'};
+constexpr char kReceivedSignature[16] = {'K', 'T', 'Q', 'P', 'r', 'o', 't', 'o', 'c', 'o', 'l', 'O', 'B', 'J', '0', '\0'};
+constexpr char kSentSignature[16] = {'K', 'T', 'Q', 'P', 'r', 'o', 't', 'o', 'c', 'o', 'l', 'O', 'B', 'J', '0', '0'};
 
 // Appends characters to a frame buffer; any failure makes finish() return 0.
 class FrameWriter
 {
 public:
-    FrameWriter(uint8_t* buffer, int capacity) : buffer_(buffer), capacity_(capacity) {}
+    FrameWriter(uint8_t *buffer, int capacity)
+        : buffer_(buffer)
+        , capacity_(capacity)
+    {
+    }
 
     void put(uint8_t c)
     {
@@ -76,7 +78,7 @@ public:
     }
 
 private:
-    uint8_t* buffer_;
+    uint8_t *buffer_;
     int capacity_;
     int length_ = 0;
     bool ok_ = true;
@@ -84,10 +86,10 @@ private:
 
 // Decimal value of n characters from d[i], read like atoi: leading blanks,
 // an optional sign, then digits up to the first non-digit.
-int32_t digits(const uint8_t* d, int i, int n)
+int32_t digits(const uint8_t *d, int i, int n)
 {
-    const uint8_t* p = d + i;
-    const uint8_t* end = p + (n > 0 ? n : 0);
+    const uint8_t *p = d + i;
+    const uint8_t *end = p + (n > 0 ? n : 0);
     while (p < end && (*p == ' ' || *p == '\t'))
         ++p;
     bool negative = false;
@@ -102,10 +104,10 @@ int32_t digits(const uint8_t* d, int i, int n)
 }
 
 // Decimal number (may hold a point) of the characters [begin, end), read like atof.
-float decimalNumber(const uint8_t* begin, const uint8_t* end)
+float decimalNumber(const uint8_t *begin, const uint8_t *end)
 {
-    const auto* p = reinterpret_cast<const char*>(begin);
-    const auto* last = reinterpret_cast<const char*>(end);
+    const auto *p = reinterpret_cast<const char *>(begin);
+    const auto *last = reinterpret_cast<const char *>(end);
     while (p < last && (*p == ' ' || *p == '\t'))
         ++p;
     if (p < last && *p == '+')
@@ -128,20 +130,31 @@ Layout receivedLayout(int ptype, int pcmd)
     switch (ptype) {
     case '#':
         switch (pcmd) {
-        case '1': return {40, 8};
+        case '1':
+            return {40, 8};
         case '2':
-        case '3': return {47, 18};
-        case '4': return {40, 9};
-        case '5': return {50, 9};
-        case '6': return {35, 8};
-        case '7': return {36, 8};
-        case '8': return {45, 10};
+        case '3':
+            return {47, 18};
+        case '4':
+            return {40, 9};
+        case '5':
+            return {50, 9};
+        case '6':
+            return {35, 8};
+        case '7':
+            return {36, 8};
+        case '8':
+            return {45, 10};
         case '9':
         case ';':
-        case '<': return {41, 8};
-        case ':': return {41, 8};
-        case '=': return {41, 9};
-        case '>': return {42, 11};
+        case '<':
+            return {41, 8};
+        case ':':
+            return {41, 8};
+        case '=':
+            return {41, 9};
+        case '>':
+            return {42, 11};
         }
         break;
     case '!':
@@ -151,18 +164,24 @@ Layout receivedLayout(int ptype, int pcmd)
     case '$':
         switch (pcmd) {
         case '1':
-        case '3': return {36, 6};
+        case '3':
+            return {36, 6};
         case '2':
-        case '4': return {36, 5};
+        case '4':
+            return {36, 5};
         case '5':
-        case '6': return {36, 6};
+        case '6':
+            return {36, 6};
         }
         break;
     case '\'':
         switch (pcmd) {
-        case '1': return {40, 6};
-        case '2': return {48, 17};
-        case '3': return {33, 6};
+        case '1':
+            return {40, 6};
+        case '2':
+            return {48, 17};
+        case '3':
+            return {33, 6};
         }
         break;
     case '(':
@@ -175,9 +194,12 @@ Layout receivedLayout(int ptype, int pcmd)
         break;
     case '&':
         switch (pcmd) {
-        case '1': return {40, 9, 9};
-        case '2': return {kSharedRecordSize, 6, 0, true};
-        case '3': return {kSharedRecordSize, 8, 0, true};
+        case '1':
+            return {40, 9, 9};
+        case '2':
+            return {kSharedRecordSize, 6, 0, true};
+        case '3':
+            return {kSharedRecordSize, 8, 0, true};
         }
         break;
     }
@@ -186,7 +208,7 @@ Layout receivedLayout(int ptype, int pcmd)
 
 } // namespace
 
-uint8_t frameChecksum(const uint8_t* bytes, int length)
+uint8_t frameChecksum(const uint8_t *bytes, int length)
 {
     unsigned sum = 0;
     for (int i = 0; i < length; ++i)
@@ -194,32 +216,35 @@ uint8_t frameChecksum(const uint8_t* bytes, int length)
     return uint8_t(sum);
 }
 
-int receivedRecordSize(int ptype, int pcmd)
-{
-    return receivedLayout(ptype, pcmd).recordSize;
-}
+int receivedRecordSize(int ptype, int pcmd) { return receivedLayout(ptype, pcmd).recordSize; }
 
 int sendRecordSize(int ptype, int pcmd)
 {
     switch (ptype) {
     case '#':
         switch (pcmd) {
-        case '8': return 45;
+        case '8':
+            return 45;
         case '9':
         case ':':
         case ';':
         case '<':
-        case '=': return 41;
-        case '>': return 42;
+        case '=':
+            return 41;
+        case '>':
+            return 42;
         }
         return 0;
     case '$':
         return (pcmd >= '1' && pcmd <= '6') ? 36 : 0;
     case '\'':
         switch (pcmd) {
-        case '1': return 40;
-        case '2': return 48;
-        case '3': return 36;
+        case '1':
+            return 40;
+        case '2':
+            return 48;
+        case '3':
+            return 36;
         }
         return 0;
     case '(':
@@ -228,16 +253,18 @@ int sendRecordSize(int ptype, int pcmd)
         return pcmd == '1' ? 40 : 0;
     case '&':
         switch (pcmd) {
-        case '1': return 44; // singles at +36 and +40
+        case '1':
+            return 44; // singles at +36 and +40
         case '2':
-        case '3': return kSharedRecordSize;
+        case '3':
+            return kSharedRecordSize;
         }
         return 0;
     }
     return 0;
 }
 
-void initRecord(ProtocolObj* object, int ptype, int pcmd, int32_t tid)
+void initRecord(ProtocolObj *object, int ptype, int pcmd, int32_t tid)
 {
     std::memset(object, 0, sizeof *object);
     const int size = sendRecordSize(ptype, pcmd);
@@ -248,7 +275,7 @@ void initRecord(ProtocolObj* object, int ptype, int pcmd, int32_t tid)
     object->tid = tid;
 }
 
-int CreateProtocolBuf(const ProtocolObj* object, uint8_t* buffer, int size)
+int CreateProtocolBuf(const ProtocolObj *object, uint8_t *buffer, int size)
 {
     if (!object || !buffer || size <= 0)
         return 0;
@@ -368,7 +395,7 @@ int CreateProtocolBuf(const ProtocolObj* object, uint8_t* buffer, int size)
     return w.finish();
 }
 
-int convertFrame(ProtocolObj* object, const uint8_t* d, int length)
+int convertFrame(ProtocolObj *object, const uint8_t *d, int length)
 {
     if (!object || !d || length < 5)
         return 0;
@@ -475,11 +502,17 @@ int convertFrame(ProtocolObj* object, const uint8_t* d, int length)
     case '$':
         switch (pcmd) {
         case '1':
-        case '3': writeInt32(object, 32, digits(d, 2, 1)); break;
+        case '3':
+            writeInt32(object, 32, digits(d, 2, 1));
+            break;
         case '2':
-        case '4': writeInt32(object, 32, digits(d, 2, length - 5)); break;
+        case '4':
+            writeInt32(object, 32, digits(d, 2, length - 5));
+            break;
         case '5':
-        case '6': writeInt32(object, 32, d[2]); break;
+        case '6':
+            writeInt32(object, 32, d[2]);
+            break;
         }
         break;
     case '\'':
@@ -529,7 +562,7 @@ int convertFrame(ProtocolObj* object, const uint8_t* d, int length)
     return layout.recordSize;
 }
 
-int CreateObjBuf(ProtocolObj* object, const uint8_t* frame, int length)
+int CreateObjBuf(ProtocolObj *object, const uint8_t *frame, int length)
 {
     return convertFrame(object, frame, length) > 0 ? 1 : 0;
 }

@@ -41,7 +41,7 @@ int decimalValue(std::string_view text)
 }
 
 // Number of a device name with the given prefix ("ttyS3" -> 3), or -1.
-int deviceIndex(const std::string& name, std::string_view prefix)
+int deviceIndex(const std::string &name, std::string_view prefix)
 {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
         return -1;
@@ -51,7 +51,7 @@ int deviceIndex(const std::string& name, std::string_view prefix)
     return decimalValue(rest);
 }
 
-std::string readFirstLine(const fs::path& path)
+std::string readFirstLine(const fs::path &path)
 {
     std::ifstream in(path);
     std::string line;
@@ -61,7 +61,7 @@ std::string readFirstLine(const fs::path& path)
 }
 
 // Product name of a USB serial device from sysfs, or empty.
-std::string usbProductName(const fs::path& ttyClassDir)
+std::string usbProductName(const fs::path &ttyClassDir)
 {
     std::error_code ec;
     fs::path dir = fs::canonical(ttyClassDir / "device", ec);
@@ -78,7 +78,7 @@ std::string usbProductName(const fs::path& ttyClassDir)
 
 // Target of ports/COMn: the link's destination (relative links resolved
 // against the ports folder), or the entry itself when it is no link.
-std::string linkedDevice(const fs::path& entry)
+std::string linkedDevice(const fs::path &entry)
 {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(entry, ec);
@@ -94,7 +94,7 @@ std::string linkedDevice(const fs::path& entry)
     return target.lexically_normal().string();
 }
 
-std::string sameFileKey(const std::string& path)
+std::string sameFileKey(const std::string &path)
 {
     std::error_code ec;
     const fs::path canonical = fs::canonical(path, ec);
@@ -109,14 +109,14 @@ struct MachineDevice
     std::string label;
 };
 
-std::vector<MachineDevice> machineDevices(const PortScanRoots& roots)
+std::vector<MachineDevice> machineDevices(const PortScanRoots &roots)
 {
     std::vector<MachineDevice> devices;
     std::error_code ec;
     fs::directory_iterator it(roots.sysClassTty, ec);
     if (ec)
         return devices;
-    for (const fs::directory_entry& entry : it) {
+    for (const fs::directory_entry &entry : it) {
         const std::string name = entry.path().filename().string();
         const fs::path classDir = fs::path(roots.sysClassTty) / name;
         std::error_code existsError;
@@ -138,13 +138,13 @@ std::vector<MachineDevice> machineDevices(const PortScanRoots& roots)
             devices.push_back({2, u, name, product.empty() ? "USB serial" : product});
         }
     }
-    std::sort(devices.begin(), devices.end(), [](const MachineDevice& a, const MachineDevice& b) {
+    std::sort(devices.begin(), devices.end(), [](const MachineDevice &a, const MachineDevice &b) {
         return a.kindOrder != b.kindOrder ? a.kindOrder < b.kindOrder : a.index < b.index;
     });
     return devices;
 }
 
-std::string friendlyName(const std::string& label, const std::string& devicePath, int portNumber)
+std::string friendlyName(const std::string &label, const std::string &devicePath, int portNumber)
 {
     std::string name = label + " " + devicePath + " (COM" + std::to_string(portNumber) + ")";
     return name;
@@ -154,7 +154,7 @@ std::string friendlyName(const std::string& label, const std::string& devicePath
 
 std::string programDirectory()
 {
-    if (const char* home = std::getenv("QS_HOME"); home && *home) {
+    if (const char *home = std::getenv("QS_HOME"); home && *home) {
         std::string dir(home);
         while (dir.size() > 1 && dir.back() == '/')
             dir.pop_back();
@@ -175,20 +175,19 @@ int portNumberFromName(std::string_view name)
 {
     name = trimmed(name);
     if (name.size() > 3 && std::toupper(static_cast<unsigned char>(name[0])) == 'C'
-        && std::toupper(static_cast<unsigned char>(name[1])) == 'O'
-        && std::toupper(static_cast<unsigned char>(name[2])) == 'M')
+        && std::toupper(static_cast<unsigned char>(name[1])) == 'O' && std::toupper(static_cast<unsigned char>(name[2])) == 'M')
         name.remove_prefix(3);
     return decimalValue(trimmed(name));
 }
 
-std::vector<SerialPortEntry> listSerialPorts(const std::string& programDir, const PortScanRoots& roots)
+std::vector<SerialPortEntry> listSerialPorts(const std::string &programDir, const PortScanRoots &roots)
 {
     std::vector<SerialPortEntry> linked;
     std::error_code ec;
     const fs::path portsDir = fs::path(programDir) / "ports";
     fs::directory_iterator it(portsDir, ec);
     if (!ec) {
-        for (const fs::directory_entry& entry : it) {
+        for (const fs::directory_entry &entry : it) {
             const std::string name = entry.path().filename().string();
             if (name.size() < 4 || name.compare(0, 3, "COM") != 0)
                 continue;
@@ -202,19 +201,19 @@ std::vector<SerialPortEntry> listSerialPorts(const std::string& programDir, cons
         }
     }
     std::sort(linked.begin(), linked.end(),
-              [](const SerialPortEntry& a, const SerialPortEntry& b) { return a.portNumber < b.portNumber; });
+              [](const SerialPortEntry &a, const SerialPortEntry &b) { return a.portNumber < b.portNumber; });
 
     std::set<int> used;
     std::set<std::string> linkedTargets;
-    for (const SerialPortEntry& port : linked) {
+    for (const SerialPortEntry &port : linked) {
         used.insert(port.portNumber);
         linkedTargets.insert(sameFileKey(port.devicePath));
     }
 
     std::vector<MachineDevice> devices = machineDevices(roots);
     std::vector<SerialPortEntry> machine;
-    std::vector<const MachineDevice*> unnumbered;
-    for (const MachineDevice& device : devices) {
+    std::vector<const MachineDevice *> unnumbered;
+    for (const MachineDevice &device : devices) {
         const std::string path = (fs::path(roots.dev) / device.name).string();
         if (linkedTargets.count(sameFileKey(path)))
             continue; // already listed under its link
@@ -226,19 +225,19 @@ std::vector<SerialPortEntry> listSerialPorts(const std::string& programDir, cons
         }
     }
     int next = used.empty() ? 1 : *used.rbegin() + 1;
-    for (const MachineDevice* device : unnumbered) {
+    for (const MachineDevice *device : unnumbered) {
         const std::string path = (fs::path(roots.dev) / device->name).string();
         machine.push_back({friendlyName(device->label, path, next), next, path, false});
         ++next;
     }
     std::sort(machine.begin(), machine.end(),
-              [](const SerialPortEntry& a, const SerialPortEntry& b) { return a.portNumber < b.portNumber; });
+              [](const SerialPortEntry &a, const SerialPortEntry &b) { return a.portNumber < b.portNumber; });
 
     linked.insert(linked.end(), machine.begin(), machine.end());
     return linked;
 }
 
-std::string devicePathForPort(int portNumber, const std::string& programDir, const PortScanRoots& roots)
+std::string devicePathForPort(int portNumber, const std::string &programDir, const PortScanRoots &roots)
 {
     if (portNumber < 1)
         return {};
@@ -250,7 +249,7 @@ std::string devicePathForPort(int portNumber, const std::string& programDir, con
     const std::string linked = linkedDevice(fs::path(programDir) / "ports" / ("COM" + std::to_string(portNumber)));
     if (!linked.empty())
         return linked;
-    for (const SerialPortEntry& port : listSerialPorts(programDir, roots)) {
+    for (const SerialPortEntry &port : listSerialPorts(programDir, roots)) {
         if (port.portNumber == portNumber)
             return port.devicePath;
     }
@@ -258,7 +257,7 @@ std::string devicePathForPort(int portNumber, const std::string& programDir, con
 #endif
 }
 
-std::string devicePathForName(std::string_view name, const std::string& programDir, const PortScanRoots& roots)
+std::string devicePathForName(std::string_view name, const std::string &programDir, const PortScanRoots &roots)
 {
     const std::string_view text = trimmed(name);
     if (!text.empty() && text.front() == '/')

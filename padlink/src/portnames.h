@@ -47,16 +47,13 @@ int portNumberFromName(std::string_view name);
 // machine's serial devices (ttyS ports known to the kernel, ttyACM, ttyUSB),
 // sorted by number. ttyS<k> is numbered k+1 unless a link takes that number;
 // other devices get the numbers after the highest one in use.
-std::vector<SerialPortEntry> listSerialPorts(const std::string& programDir,
-                                             const PortScanRoots& roots = {});
+std::vector<SerialPortEntry> listSerialPorts(const std::string &programDir, const PortScanRoots &roots = {});
 
 // The device a port number opens; empty for numbers below 1.
-std::string devicePathForPort(int portNumber, const std::string& programDir,
-                              const PortScanRoots& roots = {});
+std::string devicePathForPort(int portNumber, const std::string &programDir, const PortScanRoots &roots = {});
 
 // The device a port name opens ("COM7", "7" or a device path); empty when
 // the name is none of these.
-std::string devicePathForName(std::string_view name, const std::string& programDir,
-                              const PortScanRoots& roots = {});
+std::string devicePathForName(std::string_view name, const std::string &programDir, const PortScanRoots &roots = {});
 
 } // namespace padlink

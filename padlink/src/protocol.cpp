@@ -22,7 +22,10 @@ int hexValue(char c)
 
 } // namespace
 
-CProtocol::CProtocol(PadlinkCallback callback) : callback_(callback) {}
+CProtocol::CProtocol(PadlinkCallback callback)
+    : callback_(callback)
+{
+}
 
 CProtocol::~CProtocol()
 {
@@ -37,17 +40,14 @@ bool CProtocol::open(int portNumber, int baudRate)
     return openDevice(devicePathForPort(portNumber, programDirectory()), baudRate);
 }
 
-bool CProtocol::openDevice(const std::string& devicePath, int baudRate)
+bool CProtocol::openDevice(const std::string &devicePath, int baudRate)
 {
     if (!stopEvent_.create())
         return false;
     return port_.open(devicePath, baudRate);
 }
 
-bool CProtocol::onReceiveThread() const
-{
-    return receiveThreadId_.load() == std::this_thread::get_id();
-}
+bool CProtocol::onReceiveThread() const { return receiveThreadId_.load() == std::this_thread::get_id(); }
 
 int CProtocol::SetRevMode(int mode)
 {
@@ -101,20 +101,20 @@ void CProtocol::OnReadData()
     // Marks the end of the thread on every way out.
     struct Finished
     {
-        CProtocol* protocol;
+        CProtocol *protocol;
         ~Finished()
         {
             protocol->threadRunning_ = false;
             protocol->receiveThreadId_ = std::thread::id();
         }
-    } finished{this};
+    } finished {this};
 
     if (!port_.isOpen()) {
         threadRunning_ = false;
         reportError(handle(), "设备没有打开");
         return;
     }
-    const auto deliver = [this](const uint8_t* frame, int length) { MakeOBJ(frame, length); };
+    const auto deliver = [this](const uint8_t *frame, int length) { MakeOBJ(frame, length); };
     while (asynchronous_.load(std::memory_order_relaxed)) {
         if (receiveBuffer_.discardOlderHalfIfFull())
             trace("Waring RevBuf OverOut....");
@@ -124,8 +124,8 @@ void CProtocol::OnReadData()
             break;
         }
         const int count = waited == CSerial::WaitResult::DataReady
-                              ? port_.readAvailable(receiveBuffer_.freeSpace(), receiveBuffer_.freeCount())
-                              : -1;
+            ? port_.readAvailable(receiveBuffer_.freeSpace(), receiveBuffer_.freeCount())
+            : -1;
         if (count < 0) {
             asynchronous_ = false;
             threadRunning_ = false;
@@ -138,7 +138,7 @@ void CProtocol::OnReadData()
     }
 }
 
-void CProtocol::MakeOBJ(const uint8_t* frame, int length)
+void CProtocol::MakeOBJ(const uint8_t *frame, int length)
 {
     if (!callback_ || !convertFrame(&objectBuffer_, frame, length))
         return;
@@ -146,7 +146,7 @@ void CProtocol::MakeOBJ(const uint8_t* frame, int length)
     callback_(&objectBuffer_);
 }
 
-int CProtocol::SendPobj(const ProtocolObj* object)
+int CProtocol::SendPobj(const ProtocolObj *object)
 {
     trace("API SendPobj");
     if (!port_.isOpen() || !object)
@@ -159,7 +159,7 @@ int CProtocol::SendPobj(const ProtocolObj* object)
     return port_.SendData(frame, length) == length ? 1 : 0;
 }
 
-int CProtocol::SendBuf(const uint8_t* bytes, int length)
+int CProtocol::SendBuf(const uint8_t *bytes, int length)
 {
     if (!port_.isOpen() || !bytes || length <= 0)
         return 0;
@@ -167,7 +167,7 @@ int CProtocol::SendBuf(const uint8_t* bytes, int length)
     return port_.SendData(bytes, length);
 }
 
-int CProtocol::SendHexStr(const char* text, int length)
+int CProtocol::SendHexStr(const char *text, int length)
 {
     if (!port_.isOpen() || !text || length <= 0)
         return 0;
@@ -197,7 +197,7 @@ int CProtocol::SendHexStr(const char* text, int length)
     return port_.SendData(frame, count);
 }
 
-int CProtocol::RevPobj(ProtocolObj* buffer, int bufferSize, int waitMs)
+int CProtocol::RevPobj(ProtocolObj *buffer, int bufferSize, int waitMs)
 {
     if (threadRunning_.load()) {
         trace("错误,处于异步模式接收方式,请先切换接受模式");
@@ -211,8 +211,7 @@ int CProtocol::RevPobj(ProtocolObj* buffer, int bufferSize, int waitMs)
     int count = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const int got = port_.read(bytes + count, int(sizeof bytes) - count, int(std::max<int64_t>(0, left.count())));
         const bool complete = got > 0 && std::memchr(bytes + count, kFrameEnd, size_t(got));
         count += got;

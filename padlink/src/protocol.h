@@ -16,12 +16,12 @@ class CProtocol
 public:
     explicit CProtocol(PadlinkCallback callback);
     ~CProtocol(); // stops the receive thread and closes the port
-    CProtocol(const CProtocol&) = delete;
-    CProtocol& operator=(const CProtocol&) = delete;
+    CProtocol(const CProtocol &) = delete;
+    CProtocol &operator=(const CProtocol &) = delete;
 
     // Opens the device of a port number (see portnames.h).
     bool open(int portNumber, int baudRate);
-    bool openDevice(const std::string& devicePath, int baudRate);
+    bool openDevice(const std::string &devicePath, int baudRate);
 
     intptr_t handle() const { return reinterpret_cast<intptr_t>(this); }
 
@@ -32,23 +32,23 @@ public:
     // True when called from this object's receive thread (inside the callback).
     bool onReceiveThread() const;
 
-    int SendPobj(const ProtocolObj* object);
-    int SendBuf(const uint8_t* bytes, int length);
-    int SendHexStr(const char* text, int length);
-    int RevPobj(ProtocolObj* buffer, int bufferSize, int waitMs);
+    int SendPobj(const ProtocolObj *object);
+    int SendBuf(const uint8_t *bytes, int length);
+    int SendHexStr(const char *text, int length);
+    int RevPobj(ProtocolObj *buffer, int bufferSize, int waitMs);
 
 private:
     void OnReadData();
-    void MakeOBJ(const uint8_t* frame, int length);
+    void MakeOBJ(const uint8_t *frame, int length);
     bool stopReceiving();
 
     CSerial port_;
     ReceiveBuffer receiveBuffer_;
-    ProtocolObj objectBuffer_{}; // the record handed to the callback
+    ProtocolObj objectBuffer_ {}; // the record handed to the callback
     PadlinkCallback callback_;
-    std::atomic<bool> asynchronous_{false};
-    std::atomic<bool> threadRunning_{false};
-    std::atomic<std::thread::id> receiveThreadId_{};
+    std::atomic<bool> asynchronous_ {false};
+    std::atomic<bool> threadRunning_ {false};
+    std::atomic<std::thread::id> receiveThreadId_ {};
     std::thread thread_;
     StopEvent stopEvent_;
 };

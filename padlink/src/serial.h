@@ -18,8 +18,8 @@ class StopEvent
 public:
     StopEvent() = default;
     ~StopEvent();
-    StopEvent(const StopEvent&) = delete;
-    StopEvent& operator=(const StopEvent&) = delete;
+    StopEvent(const StopEvent &) = delete;
+    StopEvent &operator=(const StopEvent &) = delete;
 
     bool create();
     void close();
@@ -27,11 +27,13 @@ public:
     void reset();
 
 #if defined(_WIN32)
-    void* nativeHandle() const { return handle_; }
+    void *nativeHandle() const { return handle_; }
+
 private:
-    void* handle_ = nullptr;
+    void *handle_ = nullptr;
 #else
     int nativeHandle() const { return readFd_; }
+
 private:
     int readFd_ = -1;
     int writeFd_ = -1;
@@ -50,13 +52,13 @@ public:
 
     CSerial() = default;
     ~CSerial();
-    CSerial(const CSerial&) = delete;
-    CSerial& operator=(const CSerial&) = delete;
+    CSerial(const CSerial &) = delete;
+    CSerial &operator=(const CSerial &) = delete;
 
     // Opens the device exclusively: 8 data bits, no parity, one stop bit at
     // the given rate, raw; flow control and the other settings stay as the
     // port had them. Returns true at once when already open.
-    bool open(const std::string& devicePath, int baudRate);
+    bool open(const std::string &devicePath, int baudRate);
     // Lets queued output leave (at most closeDrainLimitMs, so a stalled
     // line never blocks), then closes the port.
     void close();
@@ -64,22 +66,22 @@ public:
 
     // Writes byte by byte; a byte that cannot be written within
     // byteWriteTimeoutMs ends the call. Returns the bytes written.
-    int SendData(const uint8_t* bytes, int length);
+    int SendData(const uint8_t *bytes, int length);
 
     // Bytes in the input queue (0 when closed).
     int bytesWaiting() const;
 
     // Synchronous read: reads the queued bytes (at most size); when none are
     // queued, waits up to waitMs for the first ones. Returns the count.
-    int read(uint8_t* buffer, int size, int waitMs);
+    int read(uint8_t *buffer, int size, int waitMs);
 
     // Receive thread: blocks until data arrives, the stop event is set, or
     // the port fails. The stop event wins over data.
-    WaitResult waitForData(const StopEvent& stop);
+    WaitResult waitForData(const StopEvent &stop);
 
     // Reads what is available without waiting: count, 0 when nothing,
     // -1 when the port failed (error or end of file).
-    int readAvailable(uint8_t* buffer, int size);
+    int readAvailable(uint8_t *buffer, int size);
 
     // Discards unread input. Unsent output is left to go out: a frame sent
     // just before switching modes or releasing the port is not cut off.
@@ -87,7 +89,7 @@ public:
 
 private:
 #if defined(_WIN32)
-    void* handle_ = nullptr;
+    void *handle_ = nullptr;
 #else
     int fd_ = -1;
 #endif

@@ -18,26 +18,40 @@ namespace padlink {
 
 namespace {
 
-bool speedConstant(int baudRate, speed_t& speed)
+bool speedConstant(int baudRate, speed_t &speed)
 {
     struct Rate
     {
         int baud;
         speed_t constant;
     };
-    static constexpr Rate rates[] = {
-        {50, B50},       {75, B75},       {110, B110},       {134, B134},       {150, B150},
-        {200, B200},     {300, B300},     {600, B600},       {1200, B1200},     {1800, B1800},
-        {2400, B2400},   {4800, B4800},   {9600, B9600},     {19200, B19200},   {38400, B38400},
-        {57600, B57600}, {115200, B115200}, {230400, B230400},
+    static constexpr Rate rates[]
+        = { {50, B50},
+            {75, B75},
+            {110, B110},
+            {134, B134},
+            {150, B150},
+            {200, B200},
+            {300, B300},
+            {600, B600},
+            {1200, B1200},
+            {1800, B1800},
+            {2400, B2400},
+            {4800, B4800},
+            {9600, B9600},
+            {19200, B19200},
+            {38400, B38400},
+            {57600, B57600},
+            {115200, B115200},
+            {230400, B230400},
 #if defined(B460800)
-        {460800, B460800},
+            {460800, B460800},
 #endif
 #if defined(B921600)
-        {921600, B921600},
+            {921600, B921600},
 #endif
-    };
-    for (const Rate& rate : rates) {
+          };
+    for (const Rate &rate : rates) {
         if (rate.baud == baudRate) {
             speed = rate.constant;
             return true;
@@ -57,10 +71,7 @@ void setNonBlocking(int fd)
 
 // ---- StopEvent: a self-pipe; readable while set.
 
-StopEvent::~StopEvent()
-{
-    close();
-}
+StopEvent::~StopEvent() { close(); }
 
 bool StopEvent::create()
 {
@@ -92,8 +103,7 @@ void StopEvent::set()
     if (writeFd_ < 0)
         return;
     const char signal = 1;
-    while (::write(writeFd_, &signal, 1) < 0 && errno == EINTR) {
-    }
+    while (::write(writeFd_, &signal, 1) < 0 && errno == EINTR) { }
 }
 
 void StopEvent::reset()
@@ -111,12 +121,9 @@ void StopEvent::reset()
 
 // ---- CSerial
 
-CSerial::~CSerial()
-{
-    close();
-}
+CSerial::~CSerial() { close(); }
 
-bool CSerial::open(const std::string& devicePath, int baudRate)
+bool CSerial::open(const std::string &devicePath, int baudRate)
 {
     if (fd_ >= 0)
         return true;
@@ -130,7 +137,7 @@ bool CSerial::open(const std::string& devicePath, int baudRate)
         trace("CSerial::open %s failed, errno %d", devicePath.c_str(), errno);
         return false;
     }
-    auto fail = [fd, &devicePath](const char* step) {
+    auto fail = [fd, &devicePath](const char *step) {
         trace("CSerial::open %s: %s failed, errno %d", devicePath.c_str(), step, errno);
         ::close(fd);
         return false;
@@ -138,7 +145,7 @@ bool CSerial::open(const std::string& devicePath, int baudRate)
     // Exclusive: one owner per port, also among processes of the same user.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return fail("lock");
-    termios settings{};
+    termios settings {};
     if (::tcgetattr(fd, &settings) != 0)
         return fail("tcgetattr");
     settings.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB);
@@ -181,12 +188,9 @@ void CSerial::close()
     fd_ = -1;
 }
 
-bool CSerial::isOpen() const
-{
-    return fd_ >= 0;
-}
+bool CSerial::isOpen() const { return fd_ >= 0; }
 
-int CSerial::SendData(const uint8_t* bytes, int length)
+int CSerial::SendData(const uint8_t *bytes, int length)
 {
     if (fd_ < 0 || !bytes || length <= 0)
         return 0;
@@ -200,7 +204,7 @@ int CSerial::SendData(const uint8_t* bytes, int length)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
-            pollfd writable{fd_, POLLOUT, 0};
+            pollfd writable {fd_, POLLOUT, 0};
             int ready;
             do {
                 ready = ::poll(&writable, 1, byteWriteTimeoutMs);
@@ -224,16 +228,15 @@ int CSerial::bytesWaiting() const
     return queued;
 }
 
-int CSerial::read(uint8_t* buffer, int size, int waitMs)
+int CSerial::read(uint8_t *buffer, int size, int waitMs)
 {
     if (fd_ < 0 || !buffer || size <= 0)
         return 0;
     if (bytesWaiting() == 0 && waitMs > 0) {
-        pollfd readable{fd_, POLLIN, 0};
+        pollfd readable {fd_, POLLIN, 0};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             const int ready = ::poll(&readable, 1, int(std::max<int64_t>(0, left.count())));
             if (ready < 0 && errno == EINTR)
                 continue;
@@ -246,7 +249,7 @@ int CSerial::read(uint8_t* buffer, int size, int waitMs)
     return count > 0 ? count : 0;
 }
 
-CSerial::WaitResult CSerial::waitForData(const StopEvent& stop)
+CSerial::WaitResult CSerial::waitForData(const StopEvent &stop)
 {
     if (fd_ < 0)
         return WaitResult::Failed;
@@ -267,7 +270,7 @@ CSerial::WaitResult CSerial::waitForData(const StopEvent& stop)
     }
 }
 
-int CSerial::readAvailable(uint8_t* buffer, int size)
+int CSerial::readAvailable(uint8_t *buffer, int size)
 {
     if (fd_ < 0 || !buffer || size <= 0)
         return -1;

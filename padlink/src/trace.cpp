@@ -10,23 +10,24 @@ namespace padlink {
 
 namespace {
 
-struct ErrorSink {
+struct ErrorSink
+{
     std::mutex mutex;
     PadlinkErrorCallback callback = nullptr;
-    void* context = nullptr;
+    void *context = nullptr;
 };
 
 // Never destroyed: a receive thread may still report while the library is
 // being unloaded.
-ErrorSink& errorSink()
+ErrorSink &errorSink()
 {
-    static ErrorSink* sink = new ErrorSink;
+    static ErrorSink *sink = new ErrorSink;
     return *sink;
 }
 
 bool readTraceSetting()
 {
-    const char* value = std::getenv("PADLINK_TRACE");
+    const char *value = std::getenv("PADLINK_TRACE");
     return value && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
@@ -38,7 +39,7 @@ bool traceEnabled()
     return enabled;
 }
 
-void trace(const char* format, ...)
+void trace(const char *format, ...)
 {
     if (!traceEnabled())
         return;
@@ -50,7 +51,7 @@ void trace(const char* format, ...)
     std::fprintf(stderr, "padlink: %s\n", line);
 }
 
-void traceHex(const char* label, const uint8_t* bytes, int length)
+void traceHex(const char *label, const uint8_t *bytes, int length)
 {
     if (!traceEnabled())
         return;
@@ -63,12 +64,12 @@ void traceHex(const char* label, const uint8_t* bytes, int length)
     std::fprintf(stderr, "padlink: %s\n", line);
 }
 
-void reportError(intptr_t handle, const char* utf8Message)
+void reportError(intptr_t handle, const char *utf8Message)
 {
     PadlinkErrorCallback callback;
-    void* context;
+    void *context;
     {
-        ErrorSink& sink = errorSink();
+        ErrorSink &sink = errorSink();
         std::lock_guard lock(sink.mutex);
         callback = sink.callback;
         context = sink.context;
@@ -79,9 +80,9 @@ void reportError(intptr_t handle, const char* utf8Message)
         std::fprintf(stderr, "padlink: 错误: %s (handle %#jx)\n", utf8Message, uintmax_t(handle));
 }
 
-void setErrorCallback(PadlinkErrorCallback callback, void* context)
+void setErrorCallback(PadlinkErrorCallback callback, void *context)
 {
-    ErrorSink& sink = errorSink();
+    ErrorSink &sink = errorSink();
     std::lock_guard lock(sink.mutex);
     sink.callback = callback;
     sink.context = context;

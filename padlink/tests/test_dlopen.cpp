@@ -13,15 +13,11 @@ using padlinktest::waitUntil;
 
 namespace {
 
-std::atomic<int> lastTid{-1};
+std::atomic<int> lastTid {-1};
 
-void onRecord(const ProtocolObj* record)
-{
-    lastTid = record->tid;
-}
+void onRecord(const ProtocolObj *record) { lastTid = record->tid; }
 
-template <typename Function>
-Function bind(void* library, const char* name)
+template <typename Function> Function bind(void *library, const char *name)
 {
     return reinterpret_cast<Function>(::dlsym(library, name));
 }
@@ -35,11 +31,11 @@ TEST(LoadByName, EveryExportIsFoundAndWorks)
     ASSERT_TRUE(pty.valid());
     folder.link(7, pty.slavePath());
 
-    void* library = ::dlopen(PADLINK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    void *library = ::dlopen(PADLINK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << ::dlerror();
-    for (const char* name : {"CreateProtocolObj", "ReleaseProtocolObj", "SetRevMode", "IsRevAnsyMode", "SendBuf",
-                             "SendPobj", "SendHexStr", "RevPobj", "GetComPortCount", "GetComPortInfo",
-                             "GetProtocolVersion", "SetErrorCallback"})
+    for (const char *name :
+         {"CreateProtocolObj", "ReleaseProtocolObj", "SetRevMode", "IsRevAnsyMode", "SendBuf", "SendPobj", "SendHexStr",
+          "RevPobj", "GetComPortCount", "GetComPortInfo", "GetProtocolVersion", "SetErrorCallback"})
         EXPECT_NE(::dlsym(library, name), nullptr) << name;
     // Internal symbols stay hidden.
     EXPECT_EQ(::dlsym(library, "_ZN7padlink12CreateObjBufEP11ProtocolObjPKhi"), nullptr);
@@ -57,7 +53,7 @@ TEST(LoadByName, EveryExportIsFoundAndWorks)
 
     // The linked port comes first in the list, named "... (COM7)".
     ASSERT_GE(portCount(), 1);
-    ComPortInfo info{};
+    ComPortInfo info {};
     ASSERT_EQ(portInfo(0, &info), 1);
     EXPECT_EQ(info.PortNumber, 7);
     const std::string name = info.FriendlyName;
@@ -71,7 +67,7 @@ TEST(LoadByName, EveryExportIsFoundAndWorks)
     ASSERT_TRUE(pty.write(frameText("#7012")));
     EXPECT_TRUE(waitUntil([] { return lastTid.load() == 12; }));
 
-    ProtocolObj query{};
+    ProtocolObj query {};
     query.Size = 42;
     std::memcpy(query.Signature, PADLINK_SIGNATURE, 16);
     query.ptype = '#';

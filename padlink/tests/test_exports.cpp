@@ -45,7 +45,7 @@ struct Received
 
 Received received;
 
-void collect(const ProtocolObj* record)
+void collect(const ProtocolObj *record)
 {
     std::lock_guard lock(received.mutex);
     received.records.push_back(*record);
@@ -57,9 +57,9 @@ struct Errors
     std::vector<std::pair<intptr_t, std::string>> messages;
 };
 
-void collectError(intptr_t handle, const char* message, void* context)
+void collectError(intptr_t handle, const char *message, void *context)
 {
-    auto* errors = static_cast<Errors*>(context);
+    auto *errors = static_cast<Errors *>(context);
     std::lock_guard lock(errors->mutex);
     errors->messages.emplace_back(handle, message);
 }
@@ -67,7 +67,7 @@ void collectError(intptr_t handle, const char* message, void* context)
 int threadCount()
 {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/task"))
         ++count;
     return count;
 }
@@ -113,7 +113,7 @@ TEST_F(ExportsTest, MissingPortGivesNoHandle)
 
 TEST_F(ExportsTest, CallsWithoutAValidHandleDoNothing)
 {
-    ProtocolObj record{};
+    ProtocolObj record {};
     for (intptr_t bad : {intptr_t(0), intptr_t(&record)}) {
         EXPECT_EQ(SetRevMode(bad, -1), 0);
         EXPECT_EQ(IsRevAnsyMode(bad), 0);
@@ -139,7 +139,9 @@ TEST_F(ExportsTest, PortIsOpenedExclusively)
 TEST_F(ExportsTest, TwoFramesInOneWriteArriveInOrder)
 {
     openAsync();
-    ASSERT_TRUE(pty.write(frameText("#7012") + frameText("#5003" "5")));
+    ASSERT_TRUE(pty.write(frameText("#7012")
+                          + frameText("#5003"
+                                      "5")));
     ASSERT_TRUE(waitUntil([] { return received.size() >= 2; }));
     const auto records = received.copy();
     ASSERT_EQ(records.size(), 2u);
@@ -148,13 +150,14 @@ TEST_F(ExportsTest, TwoFramesInOneWriteArriveInOrder)
     EXPECT_EQ(records[0].Size, 36);
     EXPECT_EQ(records[0].Valid, 1);
     EXPECT_EQ(records[1].pcmd, '5');
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(records[1].Payload), 2), "AC");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(records[1].Payload), 2), "AC");
 }
 
 TEST_F(ExportsTest, FrameSplitAcrossReadsArrivesOnce)
 {
     openAsync();
-    const std::string frame = frameText("#1005" "9.5");
+    const std::string frame = frameText("#1005"
+                                        "9.5");
     ASSERT_TRUE(pty.write(frame.substr(0, 4)));
     std::this_thread::sleep_for(50ms); // let the first part be read on its own
     EXPECT_EQ(received.size(), 0u);
@@ -226,10 +229,10 @@ TEST_F(ExportsTest, AsynchronousModeNeedsACallback)
     EXPECT_EQ(SetRevMode(handle, 0), 1);
 }
 
-std::atomic<intptr_t> reentrantHandle{0};
-std::atomic<int> reentrantResult{-1};
+std::atomic<intptr_t> reentrantHandle {0};
+std::atomic<int> reentrantResult {-1};
 
-void stopFromInside(const ProtocolObj*)
+void stopFromInside(const ProtocolObj *)
 {
     const intptr_t handle = reentrantHandle.load();
     ReleaseProtocolObj(handle); // must not wait for its own thread
@@ -262,7 +265,7 @@ TEST_F(ExportsTest, SendPobjWritesTheFrame)
 {
     handle = CreateProtocolObj(kPort, kBaud, nullptr);
     ASSERT_NE(handle, 0);
-    ProtocolObj record{};
+    ProtocolObj record {};
     record.Size = 41;
     std::memcpy(record.Signature, PADLINK_SIGNATURE, 16);
     record.ptype = '#';
@@ -325,7 +328,7 @@ TEST_F(ExportsTest, SynchronousReceptionTakesTheLastFrame)
 {
     handle = CreateProtocolObj(kPort, kBaud, nullptr);
     ASSERT_NE(handle, 0);
-    ProtocolObj record{};
+    ProtocolObj record {};
     EXPECT_EQ(RevPobj(handle, &record, sizeof record, 0), 0); // nothing there
 
     ASSERT_TRUE(pty.write(frameText("#7001") + frameText("#7002") + frameText("#7003") + "#70"));
@@ -336,7 +339,8 @@ TEST_F(ExportsTest, SynchronousReceptionTakesTheLastFrame)
     // A frame that arrives while waiting.
     auto later = std::async(std::launch::async, [this] {
         std::this_thread::sleep_for(100ms);
-        return pty.write(frameText("&1012" "1"));
+        return pty.write(frameText("&1012"
+                                   "1"));
     });
     EXPECT_EQ(RevPobj(handle, &record, sizeof record, 5000), 1);
     EXPECT_TRUE(later.get());
@@ -345,7 +349,7 @@ TEST_F(ExportsTest, SynchronousReceptionTakesTheLastFrame)
 
     // A buffer too small for the record is not written.
     ASSERT_TRUE(pty.write(frameText("#7004")));
-    ProtocolObj small{};
+    ProtocolObj small {};
     EXPECT_EQ(RevPobj(handle, &small, 20, 2000), 0);
     EXPECT_EQ(small.Size, 0);
 }
@@ -353,7 +357,7 @@ TEST_F(ExportsTest, SynchronousReceptionTakesTheLastFrame)
 TEST_F(ExportsTest, SynchronousReceptionIsRefusedInAsynchronousMode)
 {
     openAsync();
-    ProtocolObj record{};
+    ProtocolObj record {};
     EXPECT_EQ(RevPobj(handle, &record, sizeof record, 10), 0);
 }
 
@@ -397,12 +401,12 @@ namespace {
 class Drain
 {
 public:
-    explicit Drain(const padlinktest::PseudoTerminal& pty)
+    explicit Drain(const padlinktest::PseudoTerminal &pty)
         : thread_([this, &pty] {
-              while (running_.load())
-                  if (pty.read(4096, 20ms).empty())
-                      std::this_thread::sleep_for(1ms); // no reader on the far side yet
-          })
+            while (running_.load())
+                if (pty.read(4096, 20ms).empty())
+                    std::this_thread::sleep_for(1ms); // no reader on the far side yet
+        })
     {
     }
     ~Drain()
@@ -412,7 +416,7 @@ public:
     }
 
 private:
-    std::atomic<bool> running_{true};
+    std::atomic<bool> running_ {true};
     std::thread thread_;
 };
 
@@ -424,9 +428,9 @@ TEST_F(ExportsTest, ReleaseWhileAnotherThreadSendsAndReceives)
     for (int round = 0; round < 20; ++round) {
         const intptr_t released = CreateProtocolObj(kPort, kBaud, nullptr);
         ASSERT_NE(released, 0);
-        std::atomic<int> calls{0};
+        std::atomic<int> calls {0};
         std::thread user([released, &calls] {
-            ProtocolObj record{};
+            ProtocolObj record {};
             const char frame[] = "#7001";
             for (;;) {
                 const int sent = SendBuf(released, frame, 5);
@@ -445,10 +449,10 @@ TEST_F(ExportsTest, ReleaseWhileAnotherThreadSendsAndReceives)
     }
 }
 
-std::atomic<intptr_t> echoHandle{0};
-std::atomic<int> echoCount{0};
+std::atomic<intptr_t> echoHandle {0};
+std::atomic<int> echoCount {0};
 
-void echoBack(const ProtocolObj*)
+void echoBack(const ProtocolObj *)
 {
     const intptr_t handle = echoHandle.load();
     SendBuf(handle, "ack", 3);
@@ -466,7 +470,7 @@ TEST_F(ExportsTest, ReleaseWhileTheCallbackAndAnotherThreadUseTheHandle)
         echoHandle = released;
         echoCount = 0;
         ASSERT_EQ(SetRevMode(released, 1), 1);
-        std::atomic<bool> running{true};
+        std::atomic<bool> running {true};
         std::thread keypads([this, &running] {
             for (int i = 0; i < 300 && running.load(); ++i) {
                 pty.write(frameText("#7001"));
@@ -474,8 +478,7 @@ TEST_F(ExportsTest, ReleaseWhileTheCallbackAndAnotherThreadUseTheHandle)
             }
         });
         std::thread user([released] {
-            while (SendBuf(released, "#70", 3) != 0 && SetRevMode(released, 1) == 1) {
-            }
+            while (SendBuf(released, "#70", 3) != 0 && SetRevMode(released, 1) == 1) { }
         });
         EXPECT_TRUE(waitUntil([round] { return echoCount.load() > round % 3; }));
         ReleaseProtocolObj(released);

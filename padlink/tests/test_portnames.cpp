@@ -18,7 +18,7 @@ namespace {
 class FakeMachine
 {
 public:
-    explicit FakeMachine(const fs::path& root)
+    explicit FakeMachine(const fs::path &root)
     {
         roots.sysClassTty = (root / "sys").string();
         roots.dev = (root / "dev").string();
@@ -27,7 +27,7 @@ public:
     }
 
     // A tty known to sysfs; portType empty: no type file; device: has a device link.
-    void addTty(const std::string& name, bool device, const std::string& portType = {}) const
+    void addTty(const std::string &name, bool device, const std::string &portType = {}) const
     {
         const fs::path dir = fs::path(roots.sysClassTty) / name;
         fs::create_directories(dir);
@@ -38,7 +38,7 @@ public:
         std::ofstream(fs::path(roots.dev) / name).put('\0');
     }
 
-    std::string dev(const std::string& name) const { return (fs::path(roots.dev) / name).string(); }
+    std::string dev(const std::string &name) const { return (fs::path(roots.dev) / name).string(); }
 
     PortScanRoots roots;
 };
@@ -99,32 +99,32 @@ TEST(PortNames, ListShowsLinkedPortsFirstThenTheMachinesDevices)
     padlinktest::PseudoTerminal pty;
     ASSERT_TRUE(pty.valid());
     FakeMachine machine(folder.path() / "machine");
-    machine.addTty("ttyS0", true, "4");   // a real UART
-    machine.addTty("ttyS1", true, "0");   // no UART behind it
-    machine.addTty("ttyS2", false);       // not bound to a device
-    machine.addTty("ttyS3", true);        // type unknown: listed
+    machine.addTty("ttyS0", true, "4"); // a real UART
+    machine.addTty("ttyS1", true, "0"); // no UART behind it
+    machine.addTty("ttyS2", false);     // not bound to a device
+    machine.addTty("ttyS3", true);      // type unknown: listed
     machine.addTty("ttyUSB0", true);
     machine.addTty("ttyACM1", true);
-    machine.addTty("tty5", false);        // a console, never listed
+    machine.addTty("tty5", false); // a console, never listed
     folder.link(7, pty.slavePath());
-    folder.link(1, pty.slavePath());      // takes ttyS0's own number
+    folder.link(1, pty.slavePath()); // takes ttyS0's own number
     fs::create_directories(folder.path() / "ports" / "notes");
 
     const auto ports = listSerialPorts(folder.path().string(), machine.roots);
     std::vector<std::pair<int, std::string>> seen;
-    for (const auto& port : ports) {
+    for (const auto &port : ports) {
         seen.emplace_back(port.portNumber, port.devicePath);
         const std::string suffix = "(COM" + std::to_string(port.portNumber) + ")";
         EXPECT_EQ(port.friendlyName.substr(port.friendlyName.size() - suffix.size()), suffix);
     }
     const std::vector<std::pair<int, std::string>> expected = {
-        {1, pty.slavePath()},        {7, pty.slavePath()},        {4, machine.dev("ttyS3")},
-        {8, machine.dev("ttyS0")},   {9, machine.dev("ttyACM1")}, {10, machine.dev("ttyUSB0")},
+        {1, pty.slavePath()},      {7, pty.slavePath()},        {4, machine.dev("ttyS3")},
+        {8, machine.dev("ttyS0")}, {9, machine.dev("ttyACM1")}, {10, machine.dev("ttyUSB0")},
     };
     EXPECT_EQ(seen, expected);
 
     // Every listed number opens the listed device.
-    for (const auto& port : ports)
+    for (const auto &port : ports)
         EXPECT_EQ(devicePathForPort(port.portNumber, folder.path().string(), machine.roots), port.devicePath);
 }
 

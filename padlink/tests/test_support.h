@@ -41,8 +41,7 @@ inline std::string frameText(std::string_view body)
     return std::string(frame.begin(), frame.end());
 }
 
-template <typename Predicate>
-bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+template <typename Predicate> bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!predicate()) {
@@ -62,23 +61,23 @@ public:
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
             return;
-        const char* name = ::ptsname(master_);
+        const char *name = ::ptsname(master_);
         if (name)
             slavePath_ = name;
     }
     ~PseudoTerminal() { closeMaster(); }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
 
     bool valid() const { return master_ >= 0 && !slavePath_.empty(); }
-    const std::string& slavePath() const { return slavePath_; }
+    const std::string &slavePath() const { return slavePath_; }
     int masterFd() const { return master_; }
 
     // XON/XOFF output flow control of the slave side (settings made on
     // the master apply to the slave).
     bool setXonXoff(bool on) const
     {
-        termios settings{};
+        termios settings {};
         if (::tcgetattr(master_, &settings) != 0)
             return false;
         if (on)
@@ -106,9 +105,9 @@ public:
         }
         return true;
     }
-    bool write(const std::vector<uint8_t>& bytes) const
+    bool write(const std::vector<uint8_t> &bytes) const
     {
-        return write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return write(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
     }
 
     // Reads until `count` bytes arrived or the time is up.
@@ -117,11 +116,10 @@ public:
         std::string data;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (data.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
-            pollfd readable{master_, POLLIN, 0};
+            pollfd readable {master_, POLLIN, 0};
             if (::poll(&readable, 1, int(left.count())) <= 0)
                 break;
             char buffer[1024];
@@ -136,7 +134,7 @@ public:
     // True when the master has something to read within the time.
     bool hasData(std::chrono::milliseconds timeout) const
     {
-        pollfd readable{master_, POLLIN, 0};
+        pollfd readable {master_, POLLIN, 0};
         return ::poll(&readable, 1, int(timeout.count())) > 0;
     }
 
@@ -163,12 +161,12 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
+    ProgramFolder(const ProgramFolder &) = delete;
+    ProgramFolder &operator=(const ProgramFolder &) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path &path() const { return path_; }
 
-    void link(int portNumber, const std::string& target) const
+    void link(int portNumber, const std::string &target) const
     {
         std::filesystem::create_symlink(target, path_ / "ports" / ("COM" + std::to_string(portNumber)));
     }

@@ -8,8 +8,8 @@
 //   quizstage --measure-startup       prints the milliseconds from start to
 //                                     the title screen shown, then exits
 #include "core/datamodule.h"
-#include "core/ui/presenter.h"
 #include "core/media/qtsound.h"
+#include "core/ui/presenter.h"
 #include "core/ui/stagecontext.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/widgetdialogs.h"

@@ -159,7 +159,7 @@ void MainMenuCommands::openAuxiliaryPage(const QString &name)
     const QString stored = q.value(1).toString().trimmed();
     const QString file = stored.isEmpty() ? QString() : m_context.folder().resolve(stored);
     const QString suffix = upperSuffix(stored);
-    const LaunchArgs args{file, QString(), name};
+    const LaunchArgs args {file, QString(), name};
 
     const std::optional<PageKind> page = pageKindOf(kind);
     if (!page)

@@ -58,14 +58,8 @@ void TF_Main_1::CaiDanClick(const QString &name)
         quitApplication();
 }
 
-void TF_Main_1::runCommand(const QString &name)
-{
-    CaiDanClick(name);
-}
+void TF_Main_1::runCommand(const QString &name) { CaiDanClick(name); }
 
-void TF_Main_1::FormActivate()
-{
-    m_scoreDisplayUpdate.start(dm().ShengYin, dm().db());
-}
+void TF_Main_1::FormActivate() { m_scoreDisplayUpdate.start(dm().ShengYin, dm().db()); }
 
 } // namespace qs

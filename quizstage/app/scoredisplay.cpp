@@ -1,5 +1,6 @@
 #include "scoredisplay.h"
 
+#include "core/clock/scheduler.h"
 #include "core/dialogs.h"
 #include "core/records.h"
 #include "input/buzzermodels.h"
@@ -7,7 +8,6 @@
 #include "input/handsetsendqueue.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
-#include "core/clock/scheduler.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -46,20 +46,11 @@ bool SerialScoreDisplay::open(const QString &port, int baudRate)
     return m_hub->open(s);
 }
 
-bool SerialScoreDisplay::sendScore(int displayNo, int score)
-{
-    return m_hub->writeFrame(scoreDisplayFrame(displayNo, score));
-}
+bool SerialScoreDisplay::sendScore(int displayNo, int score) { return m_hub->writeFrame(scoreDisplayFrame(displayNo, score)); }
 
-void SerialScoreDisplay::close()
-{
-    m_hub->close();
-}
+void SerialScoreDisplay::close() { m_hub->close(); }
 
-int scoreDisplayBaudRate(const QString &buzzerModel)
-{
-    return serialBaud(PortUse::MainWindow, buzzerModel);
-}
+int scoreDisplayBaudRate(const QString &buzzerModel) { return serialBaud(PortUse::MainWindow, buzzerModel); }
 
 QList<DisplayScore> displayScores(QSqlDatabase db)
 {
@@ -102,10 +93,7 @@ ScoreDisplayUpdate::~ScoreDisplayUpdate()
     m_queue->cancel();
 }
 
-bool ScoreDisplayUpdate::isRunning() const
-{
-    return m_running;
-}
+bool ScoreDisplayUpdate::isRunning() const { return m_running; }
 
 int ScoreDisplayUpdate::start(const TShengYin &settings, QSqlDatabase db)
 {

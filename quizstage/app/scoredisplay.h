@@ -58,7 +58,7 @@ class NoScoreDisplay : public ScoreDisplaySender
 public:
     bool open(const QString &, int) override { return false; }
     bool sendScore(int, int) override { return true; }
-    void close() override {}
+    void close() override { }
 };
 
 // The real one: score-display frames through a handset hub's serial link.

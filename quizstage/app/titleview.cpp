@@ -1,10 +1,10 @@
 #include "titleview.h"
 
+#include "core/media/videopanel.h"
 #include "core/numbers.h"
 #include "core/ui/stagegeometry.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
-#include "core/media/videopanel.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -48,10 +48,7 @@ TitleView::TitleView(QWidget *stage, const ProgramFolder &folder)
     m_movie->setGeometry(0, 0, kStageWidth, kStageHeight);
 }
 
-QString TitleView::builtInPicture() const
-{
-    return m_folder.file(QStringLiteral("Res/images/主界面.jpg"));
-}
+QString TitleView::builtInPicture() const { return m_folder.file(QStringLiteral("Res/images/主界面.jpg")); }
 
 void TitleView::build(const Settings &settings)
 {
@@ -101,14 +98,8 @@ void TitleView::buildMovie()
     }
 }
 
-void TitleView::pauseMedia()
-{
-    m_movie->pause();
-}
+void TitleView::pauseMedia() { m_movie->pause(); }
 
-void TitleView::resumeMedia()
-{
-    m_movie->resume();
-}
+void TitleView::resumeMedia() { m_movie->resume(); }
 
 } // namespace qs

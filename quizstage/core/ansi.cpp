@@ -50,10 +50,7 @@ std::optional<QByteArray> toAnsiStrict(const QString &text)
     return bytes;
 }
 
-int ansiByteLength(const QString &text)
-{
-    return int(toAnsi(text).size());
-}
+int ansiByteLength(const QString &text) { return int(toAnsi(text).size()); }
 
 bool looksLikeUtf8(const QByteArray &bytes)
 {

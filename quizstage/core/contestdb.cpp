@@ -1,8 +1,8 @@
 #include "contestdb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,43 +21,54 @@ struct TableDef
 // Text keys compare without case for Latin letters (COLLATE NOCASE), as the
 // lookups by round name, module key and element name need.
 const TableDef kTables[] = {
-    {"admin", "id INTEGER PRIMARY KEY, com TEXT, LOW INTEGER DEFAULT 0, HIGH INTEGER DEFAULT 100, QLT INTEGER DEFAULT 0, "
-              "XG INTEGER DEFAULT 2, PXG INTEGER DEFAULT 3, JF_FS INTEGER DEFAULT 0"},
-    {"groupname", "ID INTEGER, groupno INTEGER, groupname TEXT COLLATE NOCASE, jbscore REAL DEFAULT 0, FenShu REAL DEFAULT 0, "
-                  "score REAL, MC INTEGER DEFAULT 0, mingci INTEGER, JIESHAO TEXT, Pic BLOB, Pic_LX INTEGER DEFAULT 0, "
-                  "borj TEXT, zhaopian TEXT"},
-    {"sttx", "txno INTEGER, sttx TEXT COLLATE NOCASE, dtsj TEXT DEFAULT '00:30', fz REAL DEFAULT 10, lb INTEGER DEFAULT 0, "
-             "ppt TEXT DEFAULT '', jfb REAL DEFAULT 1, xs TEXT DEFAULT '不消失', RD TEXT"},
-    {"question", "id INTEGER PRIMARY KEY AUTOINCREMENT, tx TEXT COLLATE NOCASE, stno INTEGER, xz INTEGER DEFAULT 0, "
-                 "type TEXT, question TEXT, answer TEXT, \"select\" TEXT, haveselect INTEGER DEFAULT 0, tss TEXT DEFAULT '0', "
-                 "wenjian TEXT, Fonts_Name TEXT, Fonts_Size TEXT, Fonts_Color TEXT, A_Fonts_Name TEXT, A_Fonts_Size TEXT, "
-                 "A_Fonts_Color TEXT, YesShow INTEGER DEFAULT 0, A_YesShow INTEGER DEFAULT 0, question_size INTEGER DEFAULT 0, "
-                 "answer_size INTEGER DEFAULT 0"},
-    {"XS_BSXM", "bh1 INTEGER, name TEXT, bh2 INTEGER, bsxm TEXT COLLATE NOCASE, FS REAL DEFAULT 0, JJF REAL DEFAULT 0, "
-                "lb INTEGER DEFAULT 0, high REAL DEFAULT 0, low REAL DEFAULT 0"},
-    {"PingWei", "BH INTEGER, name TEXT, JIESHAO TEXT, comID TEXT COLLATE NOCASE, Jfxs REAL DEFAULT 1, Fen REAL DEFAULT 0, "
-                "DaFenXS TEXT, Pic BLOB, Pic_LX INTEGER DEFAULT 0, ZHAOPIAN TEXT"},
+    {"admin",
+     "id INTEGER PRIMARY KEY, com TEXT, LOW INTEGER DEFAULT 0, HIGH INTEGER DEFAULT 100, QLT INTEGER DEFAULT 0, "
+     "XG INTEGER DEFAULT 2, PXG INTEGER DEFAULT 3, JF_FS INTEGER DEFAULT 0"},
+    {"groupname",
+     "ID INTEGER, groupno INTEGER, groupname TEXT COLLATE NOCASE, jbscore REAL DEFAULT 0, FenShu REAL DEFAULT 0, "
+     "score REAL, MC INTEGER DEFAULT 0, mingci INTEGER, JIESHAO TEXT, Pic BLOB, Pic_LX INTEGER DEFAULT 0, "
+     "borj TEXT, zhaopian TEXT"},
+    {"sttx",
+     "txno INTEGER, sttx TEXT COLLATE NOCASE, dtsj TEXT DEFAULT '00:30', fz REAL DEFAULT 10, lb INTEGER DEFAULT 0, "
+     "ppt TEXT DEFAULT '', jfb REAL DEFAULT 1, xs TEXT DEFAULT '不消失', RD TEXT"},
+    {"question",
+     "id INTEGER PRIMARY KEY AUTOINCREMENT, tx TEXT COLLATE NOCASE, stno INTEGER, xz INTEGER DEFAULT 0, "
+     "type TEXT, question TEXT, answer TEXT, \"select\" TEXT, haveselect INTEGER DEFAULT 0, tss TEXT DEFAULT '0', "
+     "wenjian TEXT, Fonts_Name TEXT, Fonts_Size TEXT, Fonts_Color TEXT, A_Fonts_Name TEXT, A_Fonts_Size TEXT, "
+     "A_Fonts_Color TEXT, YesShow INTEGER DEFAULT 0, A_YesShow INTEGER DEFAULT 0, question_size INTEGER DEFAULT 0, "
+     "answer_size INTEGER DEFAULT 0"},
+    {"XS_BSXM",
+     "bh1 INTEGER, name TEXT, bh2 INTEGER, bsxm TEXT COLLATE NOCASE, FS REAL DEFAULT 0, JJF REAL DEFAULT 0, "
+     "lb INTEGER DEFAULT 0, high REAL DEFAULT 0, low REAL DEFAULT 0"},
+    {"PingWei",
+     "BH INTEGER, name TEXT, JIESHAO TEXT, comID TEXT COLLATE NOCASE, Jfxs REAL DEFAULT 1, Fen REAL DEFAULT 0, "
+     "DaFenXS TEXT, Pic BLOB, Pic_LX INTEGER DEFAULT 0, ZHAOPIAN TEXT"},
     {"gz", "bh INTEGER, name TEXT, sf TEXT, ComID TEXT COLLATE NOCASE, TP TEXT DEFAULT ''"},
     {"PF_XM", "BH INTEGER, TX TEXT COLLATE NOCASE, PFDX TEXT, RICH_MEMO BLOB"},
-    {"TP_XM", "BH INTEGER, TX TEXT COLLATE NOCASE, PFDX TEXT, TP_LX TEXT, TP_SZ TEXT, DF_LB TEXT, JF_FS TEXT, "
-              "MAX_S INTEGER DEFAULT 0, Min_S INTEGER DEFAULT 0, XXIS INTEGER DEFAULT 0, XXS INTEGER DEFAULT 0, RICH_MEMO BLOB"},
-    {"TP_BSXM", "bh1 INTEGER, name TEXT, bh2 INTEGER, bsxm TEXT COLLATE NOCASE, GZBH TEXT, GZDA TEXT, TP TEXT, FS REAL DEFAULT 0"},
+    {"TP_XM",
+     "BH INTEGER, TX TEXT COLLATE NOCASE, PFDX TEXT, TP_LX TEXT, TP_SZ TEXT, DF_LB TEXT, JF_FS TEXT, "
+     "MAX_S INTEGER DEFAULT 0, Min_S INTEGER DEFAULT 0, XXIS INTEGER DEFAULT 0, XXS INTEGER DEFAULT 0, RICH_MEMO BLOB"},
+    {"TP_BSXM",
+     "bh1 INTEGER, name TEXT, bh2 INTEGER, bsxm TEXT COLLATE NOCASE, GZBH TEXT, GZDA TEXT, TP TEXT, FS REAL DEFAULT 0"},
     {"TP_SZ", "xh INTEGER, LR TEXT"},
     {"student", "bh INTEGER PRIMARY KEY, JIESHAO TEXT"},
     {"jp", "id INTEGER, bh INTEGER, jx TEXT, sl INTEGER DEFAULT 1, jp TEXT"},
     {"linshi", "groupname TEXT"},
-    {"SX", "GNMK TEXT COLLATE NOCASE, SXName TEXT COLLATE NOCASE, bj TEXT, \"LEFT\" INTEGER DEFAULT 0, TOP INTEGER DEFAULT 0, "
-           "WIDTH INTEGER DEFAULT 0, HEIGHT INTEGER DEFAULT 0, Hang INTEGER DEFAULT 0, Lie INTEGER DEFAULT 0, HJ INTEGER DEFAULT 0, "
-           "LJ INTEGER DEFAULT 0, DS INTEGER DEFAULT 0, DJ INTEGER DEFAULT 0, COLOR INTEGER DEFAULT 0, SIZE INTEGER DEFAULT 12, "
-           "MB_Color INTEGER DEFAULT 0, lb INTEGER DEFAULT 0, NAME TEXT, BOLD INTEGER DEFAULT 0, Trans INTEGER DEFAULT 1, "
-           "View INTEGER DEFAULT 1, PRIMARY KEY (GNMK, SXName)"},
+    {"SX",
+     "GNMK TEXT COLLATE NOCASE, SXName TEXT COLLATE NOCASE, bj TEXT, \"LEFT\" INTEGER DEFAULT 0, TOP INTEGER DEFAULT 0, "
+     "WIDTH INTEGER DEFAULT 0, HEIGHT INTEGER DEFAULT 0, Hang INTEGER DEFAULT 0, Lie INTEGER DEFAULT 0, HJ INTEGER DEFAULT 0, "
+     "LJ INTEGER DEFAULT 0, DS INTEGER DEFAULT 0, DJ INTEGER DEFAULT 0, COLOR INTEGER DEFAULT 0, SIZE INTEGER DEFAULT 12, "
+     "MB_Color INTEGER DEFAULT 0, lb INTEGER DEFAULT 0, NAME TEXT, BOLD INTEGER DEFAULT 0, Trans INTEGER DEFAULT 1, "
+     "View INTEGER DEFAULT 1, PRIMARY KEY (GNMK, SXName)"},
     {"BJ", "GNMK TEXT COLLATE NOCASE PRIMARY KEY, BJT TEXT, BJY TEXT"},
     {"FName", "GNMK TEXT COLLATE NOCASE PRIMARY KEY, FName TEXT"},
-    {"CaiDan", "GNMK TEXT COLLATE NOCASE, CAIDANNAME TEXT COLLATE NOCASE, IsShow INTEGER DEFAULT 1, bh INTEGER DEFAULT 0, "
-               "PRIMARY KEY (GNMK, CAIDANNAME)"},
+    {"CaiDan",
+     "GNMK TEXT COLLATE NOCASE, CAIDANNAME TEXT COLLATE NOCASE, IsShow INTEGER DEFAULT 1, bh INTEGER DEFAULT 0, "
+     "PRIMARY KEY (GNMK, CAIDANNAME)"},
     {"JMGL", "mc TEXT COLLATE NOCASE PRIMARY KEY, ynuse INTEGER DEFAULT 1, lx TEXT, FZ_CD TEXT, bh INTEGER DEFAULT 0"},
-    {"gz_read", "show_title TEXT COLLATE NOCASE PRIMARY KEY, gz BLOB, lx TEXT, show_file TEXT, show_bj TEXT, "
-                "top_bj INTEGER DEFAULT 0, left_bj INTEGER DEFAULT 0, show_width INTEGER DEFAULT 0, show_height INTEGER DEFAULT 0"},
+    {"gz_read",
+     "show_title TEXT COLLATE NOCASE PRIMARY KEY, gz BLOB, lx TEXT, show_file TEXT, show_bj TEXT, "
+     "top_bj INTEGER DEFAULT 0, left_bj INTEGER DEFAULT 0, show_width INTEGER DEFAULT 0, show_height INTEGER DEFAULT 0"},
 };
 
 const char *kIndexes[] = {
@@ -68,8 +79,9 @@ const char *kIndexes[] = {
 };
 
 // Version 2: the score journal, an audit trail of every score change.
-const TableDef kJournal = {"qs_score_journal", "id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, groupno INTEGER, "
-                                               "round TEXT, category INTEGER, field TEXT, amount REAL, cause TEXT"};
+const TableDef kJournal = {"qs_score_journal",
+                           "id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, groupno INTEGER, "
+                           "round TEXT, category INTEGER, field TEXT, amount REAL, cause TEXT"};
 
 // The definitions are UTF-8 source text (the default of sttx.xs is
 // Chinese): they become SQL only through this.
@@ -89,7 +101,9 @@ bool exec(QSqlDatabase db, const QString &sql, QString *error)
 bool createVersion1(QSqlDatabase db, QString *error)
 {
     for (const TableDef &t : kTables) {
-        if (!exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(QLatin1String(t.name), definitionText(t.columns)), error))
+        if (!exec(db,
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(QLatin1String(t.name), definitionText(t.columns)),
+                  error))
             return false;
     }
     for (const char *sql : kIndexes)
@@ -101,9 +115,10 @@ bool createVersion1(QSqlDatabase db, QString *error)
 
 bool createVersion2(QSqlDatabase db, QString *error)
 {
-    return exec(db,
-                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(QLatin1String(kJournal.name), definitionText(kJournal.columns)),
-                error);
+    return exec(
+        db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(QLatin1String(kJournal.name), definitionText(kJournal.columns)),
+        error);
 }
 
 using Migration = bool (*)(QSqlDatabase, QString *);
@@ -111,7 +126,8 @@ const Migration kMigrations[] = {createVersion1, createVersion2};
 
 bool configure(QSqlDatabase db, QString *error)
 {
-    return exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), error) && exec(db, QStringLiteral("PRAGMA synchronous=FULL"), error)
+    return exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), error)
+        && exec(db, QStringLiteral("PRAGMA synchronous=FULL"), error)
         && exec(db, QStringLiteral("PRAGMA busy_timeout=3000"), error);
 }
 
@@ -182,7 +198,8 @@ bool upgrade(QSqlDatabase db, int version, QString *error)
             continue;
         for (const QString &def : definitionText(t.columns).split(QLatin1Char(','))) {
             const QString d = def.trimmed();
-            if (d.startsWith(QLatin1String("PRIMARY KEY")) || d.endsWith(QLatin1Char(')')) || d.contains(QLatin1String("PRIMARY KEY")))
+            if (d.startsWith(QLatin1String("PRIMARY KEY")) || d.endsWith(QLatin1Char(')'))
+                || d.contains(QLatin1String("PRIMARY KEY")))
                 continue;
             QString name = d.section(QLatin1Char(' '), 0, 0);
             name.remove(QLatin1Char('"'));
@@ -291,10 +308,10 @@ ContestDatabase::State ContestDatabase::stateOfError(const QSqlError &error)
     if (!ok)
         return State::Failed;
     switch (code) {
-    case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
         return State::Locked;
-    case 8:  // SQLITE_READONLY
+    case 8: // SQLITE_READONLY
         return State::ReadOnly;
     case 11: // SQLITE_CORRUPT
         return State::Damaged;
@@ -414,7 +431,8 @@ QSqlDatabase ContestDatabase::open(const QString &file, const QString &connectio
     if (options.readOnly) {
         exec(db, QStringLiteral("PRAGMA query_only=1"), nullptr);
         if (version < kSchemaVersion)
-            return fail(State::Failed, QStringLiteral("schema %1 needs a migration, which a read-only file cannot take").arg(version));
+            return fail(State::Failed,
+                        QStringLiteral("schema %1 needs a migration, which a read-only file cannot take").arg(version));
         return db;
     }
     if (!probeWrite(db, &r))

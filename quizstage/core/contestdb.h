@@ -47,8 +47,7 @@ public:
     // NotContest, a contest file missing tables its version should have as
     // Damaged, and one that cannot take a write as ReadOnly or Locked.
     // Returns an invalid database on any of these.
-    static QSqlDatabase open(const QString &file, const QString &connectionName, const OpenOptions &options,
-                             OpenReport *report);
+    static QSqlDatabase open(const QString &file, const QString &connectionName, const OpenOptions &options, OpenReport *report);
     // The same with default options; `error` gets the report in words.
     static QSqlDatabase open(const QString &file, const QString &connectionName, QString *error = nullptr);
     // The report as one line of text naming the file.
@@ -73,7 +72,8 @@ public:
     // Per-judge columns "1", "2", … of XS_BSXM for every PingWei.BH and
     // per-audience columns of TP_BSXM for every gz.bh, added when missing.
     static bool ensurePersonColumns(QSqlDatabase db, QString *error = nullptr);
-    static bool addNumberedColumn(QSqlDatabase db, const QString &table, int number, const QString &type, QString *error = nullptr);
+    static bool addNumberedColumn(QSqlDatabase db, const QString &table, int number, const QString &type,
+                                  QString *error = nullptr);
 
     // Schema problems of a database: version, missing tables and columns.
     // Empty when all is well. (Missing shipped rows: shippedRowProblems().)

@@ -8,7 +8,7 @@ namespace qs {
 
 namespace {
 
-template<typename E, std::size_t N>
+template <typename E, std::size_t N>
 std::optional<E> lookUp(const std::array<std::pair<E, const char16_t *>, N> &table, QStringView text)
 {
     const QStringView t = text.trimmed();
@@ -18,8 +18,7 @@ std::optional<E> lookUp(const std::array<std::pair<E, const char16_t *>, N> &tab
     return std::nullopt;
 }
 
-template<typename E, std::size_t N>
-QString nameOf(const std::array<std::pair<E, const char16_t *>, N> &table, E value)
+template <typename E, std::size_t N> QString nameOf(const std::array<std::pair<E, const char16_t *>, N> &table, E value)
 {
     for (const auto &[v, name] : table)
         if (v == value)
@@ -27,13 +26,13 @@ QString nameOf(const std::array<std::pair<E, const char16_t *>, N> &table, E val
     return QString();
 }
 
-constexpr std::array<std::pair<ScreenMode, const char16_t *>, 3> kScreenModes{{
+constexpr std::array<std::pair<ScreenMode, const char16_t *>, 3> kScreenModes {{
     {ScreenMode::Normal, u"NOT"},
     {ScreenMode::Presentation, u"PPT"},
     {ScreenMode::Console, u"抢答器"},
 }};
 
-constexpr std::array<std::pair<MenuFunction, const char16_t *>, 14> kMenuFunctions{{
+constexpr std::array<std::pair<MenuFunction, const char16_t *>, 14> kMenuFunctions {{
     {MenuFunction::Contestants, u"选手"},
     {MenuFunction::Judges, u"评委"},
     {MenuFunction::Rounds, u"环节"},
@@ -50,7 +49,7 @@ constexpr std::array<std::pair<MenuFunction, const char16_t *>, 14> kMenuFunctio
     {MenuFunction::Quit, u"退出"},
 }};
 
-constexpr std::array<std::pair<PageKind, const char16_t *>, 4> kPageKinds{{
+constexpr std::array<std::pair<PageKind, const char16_t *>, 4> kPageKinds {{
     {PageKind::Flash, u"Flash"},
     {PageKind::Video, u"视频"},
     {PageKind::Presentation, u"PPT"},
@@ -81,15 +80,9 @@ std::optional<RoundCategory> roundCategoryOf(QStringView text)
     return d ? roundCategoryOf(*d) : std::nullopt;
 }
 
-QString roundCategoryText(RoundCategory category)
-{
-    return QString::number(int(category));
-}
+QString roundCategoryText(RoundCategory category) { return QString::number(int(category)); }
 
-bool isCategory(QStringView text, RoundCategory category)
-{
-    return roundCategoryOf(text) == category;
-}
+bool isCategory(QStringView text, RoundCategory category) { return roundCategoryOf(text) == category; }
 
 bool isCategory(QStringView text, std::initializer_list<RoundCategory> categories)
 {
@@ -97,28 +90,23 @@ bool isCategory(QStringView text, std::initializer_list<RoundCategory> categorie
     return c && std::find(categories.begin(), categories.end(), *c) != categories.end();
 }
 
-QString screenModeText(ScreenMode mode)
-{
-    return nameOf(kScreenModes, mode);
-}
+QString screenModeText(ScreenMode mode) { return nameOf(kScreenModes, mode); }
 
-std::optional<ScreenMode> screenModeOf(QStringView text)
-{
-    return lookUp(kScreenModes, text);
-}
+std::optional<ScreenMode> screenModeOf(QStringView text) { return lookUp(kScreenModes, text); }
 
-bool isScreenMode(QStringView text, ScreenMode mode)
-{
-    return screenModeOf(text) == mode;
-}
+bool isScreenMode(QStringView text, ScreenMode mode) { return screenModeOf(text) == mode; }
 
 BuzzMode buzzModeOf(QStringView text)
 {
     switch (digitOf(text).value_or(0)) {
-    case 1: return BuzzMode::ReadyCountdown;
-    case 3: return BuzzMode::HostOpens;
-    case 4: return BuzzMode::Free;
-    default: return BuzzMode::ReadyBeep;
+    case 1:
+        return BuzzMode::ReadyCountdown;
+    case 3:
+        return BuzzMode::HostOpens;
+    case 4:
+        return BuzzMode::Free;
+    default:
+        return BuzzMode::ReadyBeep;
     }
 }
 
@@ -134,10 +122,7 @@ std::optional<ScoreMode> scoreModeOf(int stored)
     return ScoreMode(stored);
 }
 
-bool isScoreMode(int stored, ScoreMode mode)
-{
-    return scoreModeOf(stored) == mode;
-}
+bool isScoreMode(int stored, ScoreMode mode) { return scoreModeOf(stored) == mode; }
 
 bool isScoreMode(int stored, std::initializer_list<ScoreMode> modes)
 {
@@ -164,24 +149,12 @@ std::optional<ScreenCode> screenCodeFrom(int code)
     return std::nullopt;
 }
 
-QString menuFunctionName(MenuFunction function)
-{
-    return nameOf(kMenuFunctions, function);
-}
+QString menuFunctionName(MenuFunction function) { return nameOf(kMenuFunctions, function); }
 
-std::optional<MenuFunction> menuFunctionOf(QStringView caption)
-{
-    return lookUp(kMenuFunctions, caption);
-}
+std::optional<MenuFunction> menuFunctionOf(QStringView caption) { return lookUp(kMenuFunctions, caption); }
 
-QString pageKindName(PageKind kind)
-{
-    return nameOf(kPageKinds, kind);
-}
+QString pageKindName(PageKind kind) { return nameOf(kPageKinds, kind); }
 
-std::optional<PageKind> pageKindOf(QStringView text)
-{
-    return lookUp(kPageKinds, text);
-}
+std::optional<PageKind> pageKindOf(QStringView text) { return lookUp(kPageKinds, text); }
 
 } // namespace qs

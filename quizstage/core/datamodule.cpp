@@ -69,20 +69,11 @@ TDM::TDM(const ProgramFolder &folder, Dialogs &dialogs, const QString &connectio
 {
 }
 
-TDM::~TDM()
-{
-    ContestDatabase::close(m_connectionName);
-}
+TDM::~TDM() { ContestDatabase::close(m_connectionName); }
 
-QSqlDatabase TDM::db() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
-}
+QSqlDatabase TDM::db() const { return QSqlDatabase::database(m_connectionName, false); }
 
-bool TDM::isOpen() const
-{
-    return db().isOpen();
-}
+bool TDM::isOpen() const { return db().isOpen(); }
 
 bool TDM::DataModuleCreate()
 {
@@ -95,8 +86,7 @@ bool TDM::DataModuleCreate()
     ContestDatabase::OpenReport report;
     QSqlDatabase db = ContestDatabase::open(file, m_connectionName, options, &report);
     bool declined = false;
-    if (!db.isValid()
-        && (report.state == ContestDatabase::State::ReadOnly || report.state == ContestDatabase::State::Locked)) {
+    if (!db.isValid() && (report.state == ContestDatabase::State::ReadOnly || report.state == ContestDatabase::State::Locked)) {
         // Only the operator decides on a show whose scores are not kept.
         const QString text = databaseProblem(file, report) + QLatin1Char('\n') + kReadOnlyQuestion;
         if (m_dialogs.question(text) == Dialogs::Button::Yes) {
@@ -177,15 +167,42 @@ bool TDM::ReadFunctionSettings()
     };
     TShengYin &s = ShengYin;
     const std::function<bool()> steps[] = {
-        [&] { s.QDQ_XH = str("QDQ", "QDQ_XH"); return true; },
-        [&] { s.QDQ_COM = str("QDQ", "QDQ_COM"); return true; },
-        [&] { s.QDQ_XS = str("QDQ", "QDQ_XS"); return true; },
-        [&] { s.QDQ_YBSY = str("QDQ", "QDQ_YBSY"); return true; },
-        [&] { s.QDQ_QDQSY = str("QDQ", "QDQ_QDQSY"); return true; },
-        [&] { s.QDQ_QDWXSY = str("QDQ", "QDQ_QDWXSY"); return true; },
-        [&] { s.QDQ_DTSJDSY = str("QDQ", "QDQ_DTSJDSY"); return true; },
-        [&] { s.QDQ_JFTSY = str("QDQ", "QDQ_JFTSY"); return true; },
-        [&] { s.QDQ_JFTSY1 = str("QDQ", "QDQ_JFTSY1"); return true; },
+        [&] {
+            s.QDQ_XH = str("QDQ", "QDQ_XH");
+            return true;
+        },
+        [&] {
+            s.QDQ_COM = str("QDQ", "QDQ_COM");
+            return true;
+        },
+        [&] {
+            s.QDQ_XS = str("QDQ", "QDQ_XS");
+            return true;
+        },
+        [&] {
+            s.QDQ_YBSY = str("QDQ", "QDQ_YBSY");
+            return true;
+        },
+        [&] {
+            s.QDQ_QDQSY = str("QDQ", "QDQ_QDQSY");
+            return true;
+        },
+        [&] {
+            s.QDQ_QDWXSY = str("QDQ", "QDQ_QDWXSY");
+            return true;
+        },
+        [&] {
+            s.QDQ_DTSJDSY = str("QDQ", "QDQ_DTSJDSY");
+            return true;
+        },
+        [&] {
+            s.QDQ_JFTSY = str("QDQ", "QDQ_JFTSY");
+            return true;
+        },
+        [&] {
+            s.QDQ_JFTSY1 = str("QDQ", "QDQ_JFTSY1");
+            return true;
+        },
         [&] { return integer("QDQ", "QDQ_PMCS", s.QDQ_PMCS); },
         [&] { return integer("QDQ", "QDQ_PMJG", s.QDQ_PMJG); },
         [&] { return integer("QDQ", "QDQ_SSCS", s.QDQ_SSCS); },
@@ -195,14 +212,38 @@ bool TDM::ReadFunctionSettings()
         [&] { return boolean("QDQ", "QDQ_Success", s.QDQ_Success); },
         [&] { return boolean("QDQ", "QDQ_Failure", s.QDQ_Failure); },
         [&] { return integer("QDQ", "QDQ_JSPH", s.QDQ_JSPH); },
-        [&] { s.QDQ_QDWLPD = str("QDQ", "QDQ_QDWLPD"); return true; },
-        [&] { s.QDQ_QDFS = str("QDQ", "QDQ_QDFS"); return true; },
-        [&] { s.QDQ_ZKIDH = str("QDQ", "QDQ_ZKIDH"); return true; },
-        [&] { s.JS_JM_JSFS = str("JS_JM", "JS_JM_JSFS", false); return true; },
-        [&] { s.JS_JM_DJSTS = str("JS_JM", "JS_JM_DJSTS"); return true; },
-        [&] { s.JS_JM_DJSTSSY = str("JS_JM", "JS_JM_DJSTSSY"); return true; },
-        [&] { s.TPQ_XH = str("TP", "TPQ_XH"); return true; },
-        [&] { s.TPQ_Com = str("TP", "TPQ_Com"); return true; },
+        [&] {
+            s.QDQ_QDWLPD = str("QDQ", "QDQ_QDWLPD");
+            return true;
+        },
+        [&] {
+            s.QDQ_QDFS = str("QDQ", "QDQ_QDFS");
+            return true;
+        },
+        [&] {
+            s.QDQ_ZKIDH = str("QDQ", "QDQ_ZKIDH");
+            return true;
+        },
+        [&] {
+            s.JS_JM_JSFS = str("JS_JM", "JS_JM_JSFS", false);
+            return true;
+        },
+        [&] {
+            s.JS_JM_DJSTS = str("JS_JM", "JS_JM_DJSTS");
+            return true;
+        },
+        [&] {
+            s.JS_JM_DJSTSSY = str("JS_JM", "JS_JM_DJSTSSY");
+            return true;
+        },
+        [&] {
+            s.TPQ_XH = str("TP", "TPQ_XH");
+            return true;
+        },
+        [&] {
+            s.TPQ_Com = str("TP", "TPQ_Com");
+            return true;
+        },
     };
     for (const auto &step : steps) {
         if (!step()) {
@@ -221,9 +262,7 @@ void TDM::ReadMenuButtonStyle()
         const QString k = QString::fromLatin1(key);
         return ini.value(QStringLiteral("JB_QS"), k, Settings::catalogueDefault(QStringLiteral("JB_QS"), k)).trimmed();
     };
-    auto integer = [&](const char *key, int fallback) {
-        return strToIntStrict(str(key)).value_or(fallback);
-    };
+    auto integer = [&](const char *key, int fallback) { return strToIntStrict(str(key)).value_or(fallback); };
     TShuXing &m = MenuButtonStyle;
     const QString picture = str("JB_QS_CDBJ");
     m.Picture = m_folder.fileExists(picture) ? m_folder.resolve(picture) : m_folder.file(QStringLiteral("button/btf02.jpg"));

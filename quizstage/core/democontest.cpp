@@ -334,13 +334,14 @@ bool insertContest(Writer &w)
 {
     int txno = 0;
     for (const Round &r : kRounds) {
-        if (!w.exec(QStringLiteral("INSERT INTO sttx (txno, sttx, dtsj, fz, lb, ppt, jfb, xs, RD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '')"),
+        if (!w.exec(QStringLiteral(
+                        "INSERT INTO sttx (txno, sttx, dtsj, fz, lb, ppt, jfb, xs, RD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '')"),
                     {++txno, u(r.name), u(r.answerTime), r.points, r.category, u(r.presentation), r.ratio, u(r.disappear)}))
             return false;
     }
 
-    const QString insertQuestion = QStringLiteral(
-        "INSERT INTO question (tx, stno, xz, type, question, answer, \"select\", haveselect, tss, wenjian) VALUES (?, ?, ?, ?, ?, ?, ?, 0, '0', '')");
+    const QString insertQuestion = QStringLiteral("INSERT INTO question (tx, stno, xz, type, question, answer, \"select\", "
+                                                  "haveselect, tss, wenjian) VALUES (?, ?, ?, ?, ?, ?, ?, 0, '0', '')");
     QString round;
     int stno = 0;
     for (const Question &q : kQuestions) {
@@ -350,8 +351,8 @@ bool insertContest(Writer &w)
         }
         const QString text = u(q.text);
         const int options = optionCount(text);
-        if (!w.exec(insertQuestion, {round, ++stno, q.group, u(q.type), text, u(q.answer),
-                                     options > 0 ? QString::number(options) : QString()}))
+        if (!w.exec(insertQuestion,
+                    {round, ++stno, q.group, u(q.type), text, u(q.answer), options > 0 ? QString::number(options) : QString()}))
             return false;
     }
     if (!w.exec(insertQuestion, {u(kTitleRound), 9999, 0, QString(), u(kTitleText), QString(), QString()}))
@@ -395,10 +396,11 @@ bool insertContest(Writer &w)
     for (const VoteItem &v : kVoteItems) {
         ++number;
         const QByteArray memo = (QStringLiteral("<p>") + u(v.text) + QStringLiteral("</p>")).toUtf8();
-        if (!w.exec(QStringLiteral("INSERT INTO TP_XM (BH, TX, PFDX, TP_LX, TP_SZ, DF_LB, JF_FS, MAX_S, Min_S, XXIS, XXS, RICH_MEMO) "
-                                   "VALUES (?, ?, ?, ?, ?, '', ?, 1, 1, ?, ?, ?)"),
-                    {number, u("观众表决"), QString::number(number), u(v.kind), u(v.options), u(v.scoring), v.limitChoices ? 1 : 0,
-                     v.maxChoices, memo})
+        if (!w.exec(
+                QStringLiteral("INSERT INTO TP_XM (BH, TX, PFDX, TP_LX, TP_SZ, DF_LB, JF_FS, MAX_S, Min_S, XXIS, XXS, RICH_MEMO) "
+                               "VALUES (?, ?, ?, ?, ?, '', ?, 1, 1, ?, ?, ?)"),
+                {number, u("观众表决"), QString::number(number), u(v.kind), u(v.options), u(v.scoring), v.limitChoices ? 1 : 0,
+                 v.maxChoices, memo})
             || !w.exec(QStringLiteral("INSERT INTO student (bh, JIESHAO) VALUES (?, ?)"), {number, u(v.text)}))
             return false;
     }
@@ -418,8 +420,9 @@ bool insertContest(Writer &w)
 
     for (const RulesPage &page : kRulesPages) {
         // Text area and background as the back office offers for a new page.
-        if (!w.exec(QStringLiteral("INSERT INTO gz_read (show_title, gz, lx, show_file, show_bj, top_bj, left_bj, show_width, show_height) "
-                                   "VALUES (?, ?, ?, '', ?, 140, 16, 993, 521)"),
+        if (!w.exec(QStringLiteral(
+                        "INSERT INTO gz_read (show_title, gz, lx, show_file, show_bj, top_bj, left_bj, show_width, show_height) "
+                        "VALUES (?, ?, ?, '', ?, 140, 16, 993, 521)"),
                     {u(page.title), QString::fromUtf8(page.html).toUtf8(), u("图文"), u("Res\\images\\竞赛规则.jpg")})
             || !w.exec(QStringLiteral("INSERT OR IGNORE INTO JMGL (mc, ynuse, lx, FZ_CD, bh) "
                                       "VALUES (?, ?, ?, ?, (SELECT COALESCE(MAX(bh), 0) + 1 FROM JMGL WHERE lx = ?))"),
@@ -445,8 +448,9 @@ bool installDemoContest(QSqlDatabase db, QString *error)
         const int rows = w.count(QString::fromLatin1(table));
         if (rows != 0) {
             if (error)
-                *error = rows < 0 ? QStringLiteral("cannot read table %1").arg(QLatin1String(table))
-                                  : QStringLiteral("the database already holds a contest (table %1 has rows)").arg(QLatin1String(table));
+                *error = rows < 0
+                    ? QStringLiteral("cannot read table %1").arg(QLatin1String(table))
+                    : QStringLiteral("the database already holds a contest (table %1 has rows)").arg(QLatin1String(table));
             return false;
         }
     }

@@ -21,7 +21,8 @@ public:
     virtual Button question(const QString &text, const QString &title = QString(), Buttons buttons = Buttons::YesNo) = 0;
     // A line of text; nullopt when cancelled.
     virtual std::optional<QString> textPrompt(const QString &text, const QString &title = QString(),
-                                              const QString &initial = QString(), bool password = false) = 0;
+                                              const QString &initial = QString(), bool password = false)
+        = 0;
     virtual QString openFile(const QString &title, const QString &filter = QString(), const QString &folder = QString()) = 0;
     virtual QString saveFile(const QString &title, const QString &filter = QString(), const QString &folder = QString()) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
@@ -84,8 +85,7 @@ public:
 
 private:
     void record(const QString &kind, const QString &text, const QString &title) { messages.push_back({kind, text, title}); }
-    template <typename T>
-    static T take(std::deque<T> &queue, T fallback)
+    template <typename T> static T take(std::deque<T> &queue, T fallback)
     {
         if (!queue.empty()) {
             fallback = std::move(queue.front());

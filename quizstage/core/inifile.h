@@ -24,7 +24,7 @@ public:
     {
         QString section; // as written in the section's first header
         QString key;
-        QString value;   // untrimmed
+        QString value; // untrimmed
     };
 
     IniFile() = default;
@@ -60,11 +60,11 @@ public:
 private:
     struct Line
     {
-        QByteArray bytes;   // the line as read, without its line ending
-        QByteArray ending;  // "\r\n", "\n" or "" (a last line without one)
-        QString raw;        // the decoded line
-        QString section;    // section this line belongs to (lower-cased)
-        QString key;        // non-empty for key lines
+        QByteArray bytes;  // the line as read, without its line ending
+        QByteArray ending; // "\r\n", "\n" or "" (a last line without one)
+        QString raw;       // the decoded line
+        QString section;   // section this line belongs to (lower-cased)
+        QString key;       // non-empty for key lines
         QString value;
         bool header = false;
     };
@@ -76,8 +76,8 @@ private:
 
     std::vector<Line> m_lines;
     Encoding m_encoding = Encoding::Gbk;
-    bool m_byteOrderMark = false; // a UTF-8 file that began with one keeps it
-    QByteArray m_newline = "\r\n"; // for added lines: the file's own
+    bool m_byteOrderMark = false;        // a UTF-8 file that began with one keeps it
+    QByteArray m_newline = "\r\n";       // for added lines: the file's own
     mutable QHash<QString, int> m_index; // section + key (lower-cased) -> first line
     mutable bool m_indexed = false;
 };

@@ -28,20 +28,20 @@ namespace {
 const QStringList &sxColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("bj"),     QStringLiteral("\"LEFT\""), QStringLiteral("TOP"),   QStringLiteral("WIDTH"),
-        QStringLiteral("HEIGHT"), QStringLiteral("Hang"),      QStringLiteral("Lie"),   QStringLiteral("HJ"),
-        QStringLiteral("LJ"),     QStringLiteral("DS"),        QStringLiteral("DJ"),    QStringLiteral("COLOR"),
-        QStringLiteral("NAME"),   QStringLiteral("SIZE"),      QStringLiteral("BOLD"),  QStringLiteral("Trans"),
-        QStringLiteral("MB_Color"), QStringLiteral("View"),    QStringLiteral("lb"),
+        QStringLiteral("bj"),       QStringLiteral("\"LEFT\""), QStringLiteral("TOP"),  QStringLiteral("WIDTH"),
+        QStringLiteral("HEIGHT"),   QStringLiteral("Hang"),     QStringLiteral("Lie"),  QStringLiteral("HJ"),
+        QStringLiteral("LJ"),       QStringLiteral("DS"),       QStringLiteral("DJ"),   QStringLiteral("COLOR"),
+        QStringLiteral("NAME"),     QStringLiteral("SIZE"),     QStringLiteral("BOLD"), QStringLiteral("Trans"),
+        QStringLiteral("MB_Color"), QStringLiteral("View"),     QStringLiteral("lb"),
     };
     return columns;
 }
 
 QVariantList sxValues(const TShuXing &in)
 {
-    return {in.Picture, in.Left,     in.Top,      in.Width,       in.Height,    in.Rows,      in.Cols,
-            in.RowGap,  in.ColGap,   in.DS,       in.DJ,          in.FontColor, in.FontName,  in.FontSize,
-            int(in.Bold), int(in.Transparent), in.BackColor, int(in.Visible), in.Kind};
+    return {in.Picture,   in.Left,         in.Top, in.Width,     in.Height,   in.Rows,     in.Cols,      in.RowGap,
+            in.ColGap,    in.DS,           in.DJ,  in.FontColor, in.FontName, in.FontSize, int(in.Bold), int(in.Transparent),
+            in.BackColor, int(in.Visible), in.Kind};
 }
 
 void sxFromValues(const QSqlQuery &q, TShuXing &out)

@@ -19,8 +19,7 @@ int screenCodeOf(const QString &fname);
 bool ReadSX(QSqlDatabase db, const QString &key, const QString &elementName, TShuXing &out);
 // Stores one SX row (replacing the element's row, or adding it); the same
 // columns ReadSX reads. False with `error` set when the write fails.
-bool WriteSX(QSqlDatabase db, const QString &key, const QString &elementName, const TShuXing &in,
-             QString *error = nullptr);
+bool WriteSX(QSqlDatabase db, const QString &key, const QString &elementName, const TShuXing &in, QString *error = nullptr);
 // Loads a function module; `timingMode` is ShengYin.JS_JM_JSFS. Fields
 // without a row keep what `out` held.
 void ReadGNMK(QSqlDatabase db, const QString &name, const QString &timingMode, TGNMK &out);

@@ -48,10 +48,7 @@ QString storedColorText(const QColor &color)
     return QLatin1Char('$') + QStringLiteral("%1").arg(bgr, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-bool isBoldText(const QString &text)
-{
-    return text.trimmed() == QStringLiteral("粗体");
-}
+bool isBoldText(const QString &text) { return text.trimmed() == QStringLiteral("粗体"); }
 
 QString formatScore(double value, int decimals)
 {

@@ -7,10 +7,7 @@
 
 namespace qs {
 
-QString ProgramFolder::defaultInstallFolder()
-{
-    return QStringLiteral("C:\\Program Files\\Velmora知识竞赛系统");
-}
+QString ProgramFolder::defaultInstallFolder() { return QStringLiteral("C:\\Program Files\\Velmora知识竞赛系统"); }
 
 ProgramFolder::ProgramFolder(const QString &root)
 {
@@ -105,14 +102,8 @@ bool ProgramFolder::fileExists(const QString &storedPath) const
     return info.exists() && info.isFile();
 }
 
-QString ProgramFolder::databaseFile() const
-{
-    return resolve(QStringLiteral("Res/database/qzbank.db"));
-}
+QString ProgramFolder::databaseFile() const { return resolve(QStringLiteral("Res/database/qzbank.db")); }
 
-QString ProgramFolder::settingsFile() const
-{
-    return resolve(QStringLiteral("Res/other/Res.ini"));
-}
+QString ProgramFolder::settingsFile() const { return resolve(QStringLiteral("Res/other/Res.ini")); }
 
 } // namespace qs

@@ -36,8 +36,8 @@ public:
     // Shorthand: the program folder's file `relative` ("Res\\images\\主界面.jpg").
     QString file(const QString &relative) const { return resolve(relative); }
 
-    QString databaseFile() const;  // Res/database/qzbank.db
-    QString settingsFile() const;  // Res/other/Res.ini
+    QString databaseFile() const; // Res/database/qzbank.db
+    QString settingsFile() const; // Res/other/Res.ini
 
 private:
     QString m_root;

@@ -10,10 +10,7 @@
 namespace qs {
 
 namespace {
-QString lookupKey(const QString &section, const QString &key)
-{
-    return section.toLower() + QLatin1Char('\x1f') + key.toLower();
-}
+QString lookupKey(const QString &section, const QString &key) { return section.toLower() + QLatin1Char('\x1f') + key.toLower(); }
 
 const QHash<QString, QString> &defaultsByKey()
 {
@@ -32,10 +29,7 @@ Settings::Settings(const ProgramFolder &folder)
 {
 }
 
-QString Settings::path() const
-{
-    return m_folder.settingsFile();
-}
+QString Settings::path() const { return m_folder.settingsFile(); }
 
 QString Settings::catalogueDefault(const QString &section, const QString &key)
 {
@@ -79,7 +73,8 @@ int Settings::readInt(const QString &section, const QString &key, QString *probl
     const QString fallback = catalogueDefault(section, key);
     const int value = strToIntStrict(fallback.trimmed()).value_or(0);
     if (problem)
-        *problem = QStringLiteral("[%1] %2='%3' is not a whole number or $ colour; %4 is used").arg(section, key, text).arg(value);
+        *problem
+            = QStringLiteral("[%1] %2='%3' is not a whole number or $ colour; %4 is used").arg(section, key, text).arg(value);
     return value;
 }
 
@@ -101,10 +96,7 @@ bool Settings::readBool(const QString &section, const QString &key) const
     return readInt(section, key, fallback) != 0;
 }
 
-bool Settings::readBold(const QString &section, const QString &key) const
-{
-    return isBoldText(readString(section, key));
-}
+bool Settings::readBold(const QString &section, const QString &key) const { return isBoldText(readString(section, key)); }
 
 QString Settings::readFile(const QString &section, const QString &key) const
 {
@@ -143,7 +135,7 @@ bool Settings::write(const QList<SettingChange> &changes, QString *error) const
 
 bool Settings::write(const QString &section, const QString &key, const QString &value, QString *error) const
 {
-    return write(QList<SettingChange>{{section, key, value}}, error);
+    return write(QList<SettingChange> {{section, key, value}}, error);
 }
 
 } // namespace qs

@@ -7,8 +7,8 @@
 #include "programfolder.h"
 
 #include <QColor>
-#include <QString>
 #include <QList>
+#include <QString>
 #include <memory>
 #include <optional>
 

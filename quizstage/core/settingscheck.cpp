@@ -44,8 +44,8 @@ SettingKind settingKind(const QString &section, const QString &key)
         || k == QLatin1String("ANSWER_HEIGHT") || k == QLatin1String("ANSWER_WIDTH"))
         return SettingKind::Integer;
     // "_XBJ" (a bottom margin) before the picture keys ending in "BJ".
-    if (endsWithAny(k, {"SIZE", "SZIE", "COLOR", "_LEFT", "_TOP", "_TOP_", "_TOP1", "_TOP2", "_TOP3", "_K", "_G", "_H", "_L", "_HJ",
-                        "_LJ", "_MBK", "_MBG", "_FSK", "_FSG", "_XBJ", "_HTK", "_MZK", "_MCK"}))
+    if (endsWithAny(k, {"SIZE", "SZIE", "COLOR", "_LEFT", "_TOP", "_TOP_", "_TOP1", "_TOP2", "_TOP3", "_K",   "_G",  "_H",
+                        "_L",   "_HJ",  "_LJ",   "_MBK",  "_MBG", "_FSK",  "_FSG",  "_XBJ",  "_HTK",  "_MZK", "_MCK"}))
         return SettingKind::Integer;
     return SettingKind::Text;
 }

@@ -381,14 +381,15 @@ bool insertAll(QSqlDatabase db, QString *error)
     }
     {
         Inserter sx(db, error);
-        if (!sx.prepare(QStringLiteral("INSERT OR IGNORE INTO SX (GNMK, SXName, bj, \"LEFT\", TOP, WIDTH, HEIGHT, Hang, Lie, HJ, LJ, "
-                                       "DS, DJ, COLOR, SIZE, MB_Color, lb, NAME, BOLD, Trans, View) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        if (!sx.prepare(
+                QStringLiteral("INSERT OR IGNORE INTO SX (GNMK, SXName, bj, \"LEFT\", TOP, WIDTH, HEIGHT, Hang, Lie, HJ, LJ, "
+                               "DS, DJ, COLOR, SIZE, MB_Color, lb, NAME, BOLD, Trans, View) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
             return false;
         for (const Element &e : layoutElements()) {
-            if (!sx.run({u(e.key), u(e.name), u(e.picture), e.left, e.top, e.width, e.height, e.rows, e.cols, e.rowGap, e.colGap,
-                         e.ds, e.dj, e.color, e.size, e.backColor, e.kind, u(e.font), e.bold ? 1 : 0, e.trans ? 1 : 0,
-                         e.view ? 1 : 0}))
+            if (!sx.run({u(e.key),       u(e.name),       u(e.picture),  e.left, e.top,   e.width, e.height,    e.rows, e.cols,
+                         e.rowGap,       e.colGap,        e.ds,          e.dj,   e.color, e.size,  e.backColor, e.kind, u(e.font),
+                         e.bold ? 1 : 0, e.trans ? 1 : 0, e.view ? 1 : 0}))
                 return false;
         }
     }

@@ -42,7 +42,7 @@ enum class PortUse {
 
 struct HandsetModel
 {
-    QString text;                      // as QDQ_XH / TPQ_XH hold it
+    QString text; // as QDQ_XH / TPQ_XH hold it
     HandsetLinkKind link = HandsetLinkKind::None;
     bool questionKeypad = false;       // wireless buzzers and keys on the question screen
     bool roundMenuKeypad = false;      // number / query records from the round menu's score panel

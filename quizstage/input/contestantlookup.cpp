@@ -39,10 +39,7 @@ QList<GroupEntry> select(const QSqlDatabase &db, const QString &where, const QVa
 }
 } // namespace
 
-QList<GroupEntry> SqlGroupDirectory::groups() const
-{
-    return select(m_db, QString(), QVariant());
-}
+QList<GroupEntry> SqlGroupDirectory::groups() const { return select(m_db, QString(), QVariant()); }
 
 std::optional<GroupEntry> SqlGroupDirectory::groupOfHandset(int handsetId) const
 {

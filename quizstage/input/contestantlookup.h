@@ -27,8 +27,8 @@ public:
 // One row of groupname.
 struct GroupEntry
 {
-    int number = 0;                // groupno
-    std::optional<int> handsetId;  // ID: hardware number of its buzzer or keypad
+    int number = 0;               // groupno
+    std::optional<int> handsetId; // ID: hardware number of its buzzer or keypad
 };
 
 // The group list ("select * from GroupName order by groupno").
@@ -53,7 +53,10 @@ public:
 class SqlGroupDirectory : public GroupDirectory
 {
 public:
-    explicit SqlGroupDirectory(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit SqlGroupDirectory(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     QList<GroupEntry> groups() const override;
     std::optional<GroupEntry> groupOfHandset(int handsetId) const override;

@@ -5,9 +5,8 @@ namespace qs {
 QString describe(const HandsetEvent &e)
 {
     static const char *const sources[] = {"serial", "keypad", "udp", "link"};
-    static const char *const kinds[] = {"buzz",    "host",     "answer",   "score",   "vote",
-                                        "elect",   "ack",      "reply",    "range",   "announce",
-                                        "digits",  "link-on",  "link-off", "lost",    "restored"};
+    static const char *const kinds[] = {"buzz",  "host",     "answer", "score",   "vote",     "elect", "ack",     "reply",
+                                        "range", "announce", "digits", "link-on", "link-off", "lost",  "restored"};
     QString out = QString::fromLatin1(sources[int(e.source)]);
     if (e.source == HandsetEvent::Source::Keypad)
         out += QLatin1Char(' ') + QString::number(e.receiver);

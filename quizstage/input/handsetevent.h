@@ -34,9 +34,9 @@ struct HandsetEvent
     };
 
     Source source = Source::Serial;
-    int receiver = 0;          // keypad receiver index (voting opens up to five)
-    int handset = 0;           // the handset's hardware number (serial: the decoded number)
-    std::optional<int> group;  // its groupno, when one was looked up
+    int receiver = 0;         // keypad receiver index (voting opens up to five)
+    int handset = 0;          // the handset's hardware number (serial: the decoded number)
+    std::optional<int> group; // its groupno, when one was looked up
     Kind kind = Kind::Buzz;
     double value = 0;
     QString text;

@@ -32,8 +32,7 @@ HandsetHubSettings HandsetHubSettings::fromShengYin(const TShengYin &s, PortUse 
 
 // --- hub ---------------------------------------------------------------------
 
-HandsetHub::HandsetHub(LinkFactory &factory, Scheduler &scheduler, Dialogs &dialogs, PortRegistry &ports,
-                       QObject *parent)
+HandsetHub::HandsetHub(LinkFactory &factory, Scheduler &scheduler, Dialogs &dialogs, PortRegistry &ports, QObject *parent)
     : QObject(parent)
     , m_factory(factory)
     , m_scheduler(scheduler)
@@ -92,17 +91,27 @@ bool HandsetHub::open(const HandsetHubSettings &settings)
     m_unknownTold.clear();
     const HandsetModel &model = handsetModel(settings.buzzerModel);
 
-    m_serialBaud = model.link == HandsetLinkKind::Serial ? serialBaud(settings.use, settings.buzzerModel, settings.votingModel) : 0;
+    m_serialBaud
+        = model.link == HandsetLinkKind::Serial ? serialBaud(settings.use, settings.buzzerModel, settings.votingModel) : 0;
     if (settings.serialBaud > 0)
         m_serialBaud = settings.serialBaud;
     bool keypads = false;
     if (model.link == HandsetLinkKind::Keypad) {
         switch (settings.use) {
-        case PortUse::QuestionScreen: keypads = model.questionKeypad; break;
-        case PortUse::RoundMenu: keypads = model.roundMenuKeypad; break;
-        case PortUse::Judging: keypads = model.judgingKeypad; break;
-        case PortUse::Voting: keypads = model.votingReceiver; break;
-        default: break;
+        case PortUse::QuestionScreen:
+            keypads = model.questionKeypad;
+            break;
+        case PortUse::RoundMenu:
+            keypads = model.roundMenuKeypad;
+            break;
+        case PortUse::Judging:
+            keypads = model.judgingKeypad;
+            break;
+        case PortUse::Voting:
+            keypads = model.votingReceiver;
+            break;
+        default:
+            break;
         }
     }
     HandsetHubSettings::UdpFormat udp = settings.udp;
@@ -181,8 +190,7 @@ void HandsetHub::openSerial()
         // Handsets without a contestant are collected by the decoder (their
         // presses dropped) and told after the bytes at hand are decoded.
         m_decoder = std::make_unique<SerialDecoder>(
-            SerialDecoderConfig::fromSettings(m_settings.buzzerModel, m_settings.votingModel, m_settings.hostUnit),
-            m_groups);
+            SerialDecoderConfig::fromSettings(m_settings.buzzerModel, m_settings.votingModel, m_settings.hostUnit), m_groups);
         m_unknownSeen = 0;
     }
     m_lampsShown = true;
@@ -231,7 +239,7 @@ void HandsetHub::openKeypads()
     bool anyOpen = false;
     for (int i = 0; i < ports.size(); ++i) {
         if (i >= int(m_keypads.size()))
-            m_keypads.push_back(Receiver{});
+            m_keypads.push_back(Receiver {});
         Receiver &r = m_keypads[size_t(i)];
         r.port = ports[i].trimmed();
         r.lost = false;
@@ -411,11 +419,21 @@ void HandsetHub::onKeypadEvent(int receiver, const KeypadEvent &k)
     e.text = k.text;
     e.took = k.took;
     switch (k.kind) {
-    case KeypadEvent::Kind::Score: e.kind = HandsetEvent::Kind::Score; break;
-    case KeypadEvent::Kind::Answer: e.kind = HandsetEvent::Kind::Answer; break;
-    case KeypadEvent::Kind::Buzz: e.kind = HandsetEvent::Kind::Buzz; break;
-    case KeypadEvent::Kind::NumberAck: e.kind = HandsetEvent::Kind::NumberAck; break;
-    case KeypadEvent::Kind::QueryReply: e.kind = HandsetEvent::Kind::QueryReply; break;
+    case KeypadEvent::Kind::Score:
+        e.kind = HandsetEvent::Kind::Score;
+        break;
+    case KeypadEvent::Kind::Answer:
+        e.kind = HandsetEvent::Kind::Answer;
+        break;
+    case KeypadEvent::Kind::Buzz:
+        e.kind = HandsetEvent::Kind::Buzz;
+        break;
+    case KeypadEvent::Kind::NumberAck:
+        e.kind = HandsetEvent::Kind::NumberAck;
+        break;
+    case KeypadEvent::Kind::QueryReply:
+        e.kind = HandsetEvent::Kind::QueryReply;
+        break;
     case KeypadEvent::Kind::RangeStatus:
         e.kind = HandsetEvent::Kind::RangeStatus;
         e.value = k.status;
@@ -446,7 +464,9 @@ void HandsetHub::onDatagram(const QByteArray &bytes)
             return;
         e.handset = d->keypadId;
         switch (d->kind) {
-        case JudgeDatagram::Announce: e.kind = HandsetEvent::Kind::Announce; break;
+        case JudgeDatagram::Announce:
+            e.kind = HandsetEvent::Kind::Announce;
+            break;
         case JudgeDatagram::LinkOn:
             e.kind = HandsetEvent::Kind::LinkOn;
             setDeviceLamp(true);
@@ -459,7 +479,8 @@ void HandsetHub::onDatagram(const QByteArray &bytes)
             e.kind = HandsetEvent::Kind::Digits;
             e.text = d->keyText();
             break;
-        default: return;
+        default:
+            return;
         }
     } else if (m_settings.udp == HandsetHubSettings::UdpFormat::Audience) {
         const std::optional<AudienceDatagram> d = parseAudienceDatagram(bytes);

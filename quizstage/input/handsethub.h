@@ -17,14 +17,14 @@
 // open. Links come from a LinkFactory, so tests run on fakes.
 #include "buzzermodels.h"
 #include "handsetevent.h"
-#include "linkfactory.h"
 #include "handsetsendqueue.h"
 #include "keypadlink.h"
+#include "linkfactory.h"
 #include "portregistry.h"
 #include "serialdecoder.h"
 #include "seriallink.h"
-#include "udphandsetlink.h"
 #include "udpdatagrams.h"
+#include "udphandsetlink.h"
 
 #include "core/programfolder.h"
 
@@ -74,8 +74,8 @@ class HandsetHub : public QObject, private PortClaimant
 public:
     static constexpr int kRetryMs = 1000;
 
-    HandsetHub(LinkFactory &factory, Scheduler &scheduler, Dialogs &dialogs,
-               PortRegistry &ports = PortRegistry::shared(), QObject *parent = nullptr);
+    HandsetHub(LinkFactory &factory, Scheduler &scheduler, Dialogs &dialogs, PortRegistry &ports = PortRegistry::shared(),
+               QObject *parent = nullptr);
     ~HandsetHub() override;
 
     // The group list for handset numbers (the decoder's KTB-50 numbers and

@@ -10,10 +10,7 @@ HandsetSendQueue::HandsetSendQueue(Scheduler &scheduler, QObject *parent)
 {
 }
 
-HandsetSendQueue::~HandsetSendQueue()
-{
-    ++*m_generation;
-}
+HandsetSendQueue::~HandsetSendQueue() { ++*m_generation; }
 
 void HandsetSendQueue::frame(Write write, Done done, int pauseMs)
 {
@@ -156,10 +153,7 @@ void HandsetSendQueue::offer(const HandsetEvent &event)
         pump();
 }
 
-void HandsetSendQueue::hold()
-{
-    m_held = true;
-}
+void HandsetSendQueue::hold() { m_held = true; }
 
 void HandsetSendQueue::resume()
 {

@@ -12,8 +12,8 @@
 // hold() stops the queue where it is (the port was taken over by another
 // screen); resume() carries on. cancel() (the screen closes) drops every
 // item not yet done: their callbacks never run.
-#include "handsetevent.h"
 #include "core/clock/scheduler.h"
+#include "handsetevent.h"
 
 #include <QObject>
 #include <deque>
@@ -87,8 +87,8 @@ private:
     Scheduler &m_scheduler;
     int m_pauseMs = kPauseMs;
     std::deque<Item> m_items;
-    bool m_waiting = false;     // a pause or a query's wait is under way
-    bool m_running = false;     // an item's callback runs
+    bool m_waiting = false; // a pause or a query's wait is under way
+    bool m_running = false; // an item's callback runs
     bool m_held = false;
     bool m_wasIdle = true;
     // The query waiting for its reply.

@@ -65,10 +65,7 @@ void KeypadLink::setLamps(bool on)
     emit lampsChanged(on);
 }
 
-void KeypadLink::forgetQueries()
-{
-    m_queries.clear();
-}
+void KeypadLink::forgetQueries() { m_queries.clear(); }
 
 QVector<KeypadEvent> FakeKeypadLink::sentEvents() const
 {

@@ -20,8 +20,8 @@ struct ReceiverSlots
 
     struct Slot
     {
-        std::atomic<KeypadReceiver *> owner{nullptr};
-        std::atomic<intptr_t> handle{0};
+        std::atomic<KeypadReceiver *> owner {nullptr};
+        std::atomic<intptr_t> handle {0};
         bool taken = false; // UI thread only
     };
 
@@ -31,8 +31,7 @@ struct ReceiverSlots
         return all;
     }
 
-    template <int I>
-    static void trampoline(const ProtocolObj *record)
+    template <int I> static void trampoline(const ProtocolObj *record)
     {
         if (!record)
             return;
@@ -40,8 +39,7 @@ struct ReceiverSlots
             receiver->receiveOnLibraryThread(record);
     }
 
-    template <int... I>
-    static std::array<PadlinkCallback, kCount> makeTable(std::integer_sequence<int, I...>)
+    template <int... I> static std::array<PadlinkCallback, kCount> makeTable(std::integer_sequence<int, I...>)
     {
         return {&trampoline<I>...};
     }
@@ -88,21 +86,17 @@ struct ReceiverSlots
     }
 };
 
-int KeypadReceiver::maxOpenReceivers()
-{
-    return ReceiverSlots::kCount;
-}
+int KeypadReceiver::maxOpenReceivers() { return ReceiverSlots::kCount; }
 
-KeypadReceiver::KeypadReceiver(Dialogs &dialogs, QObject *parent) : KeypadLink(parent), m_dialogs(dialogs)
+KeypadReceiver::KeypadReceiver(Dialogs &dialogs, QObject *parent)
+    : KeypadLink(parent)
+    , m_dialogs(dialogs)
 {
     m_reopen.setInterval(kReopenIntervalMs);
     connect(&m_reopen, &QTimer::timeout, this, &KeypadReceiver::reopen);
 }
 
-KeypadReceiver::~KeypadReceiver()
-{
-    close();
-}
+KeypadReceiver::~KeypadReceiver() { close(); }
 
 bool KeypadReceiver::open(const QString &portName, const QString &model)
 {

@@ -71,7 +71,7 @@ private:
     QString m_portName;
     QTimer m_reopen;
     quint64 m_generation = 0;
-    std::atomic<quint64> m_liveGeneration{0};
+    std::atomic<quint64> m_liveGeneration {0};
 };
 
 } // namespace qs

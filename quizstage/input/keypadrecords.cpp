@@ -9,8 +9,7 @@ namespace {
 
 constexpr char kSignature[16] = {'K', 'T', 'Q', 'P', 'r', 'o', 't', 'o', 'c', 'o', 'l', 'O', 'B', 'J', '0', '0'};
 
-template <typename Record>
-Record blankRecord(int recordClass, int command, int handset)
+template <typename Record> Record blankRecord(int recordClass, int command, int handset)
 {
     Record r;
     std::memset(&r, 0, sizeof r);
@@ -22,15 +21,13 @@ Record blankRecord(int recordClass, int command, int handset)
     return r;
 }
 
-template <typename Record>
-QByteArray bytesOf(const Record &r)
+template <typename Record> QByteArray bytesOf(const Record &r)
 {
     return QByteArray(reinterpret_cast<const char *>(&r), int(sizeof r));
 }
 
 // Copies the record struct out of the buffer when it is long enough.
-template <typename Record>
-bool take(QByteArrayView bytes, Record &r)
+template <typename Record> bool take(QByteArrayView bytes, Record &r)
 {
     if (bytes.size() < qsizetype(sizeof r))
         return false;
@@ -143,15 +140,9 @@ static QByteArray indication(int command, int handset)
     return bytesOf(r);
 }
 
-QByteArray keypadAcceptRecord(int handset)
-{
-    return indication(keypadcmd::Accept, handset);
-}
+QByteArray keypadAcceptRecord(int handset) { return indication(keypadcmd::Accept, handset); }
 
-QByteArray keypadRejectRecord(int handset)
-{
-    return indication(keypadcmd::Reject, handset);
-}
+QByteArray keypadRejectRecord(int handset) { return indication(keypadcmd::Reject, handset); }
 
 QByteArray keypadQueryRecord(int handset)
 {

@@ -20,15 +20,15 @@ constexpr int kKeypadClassRange = 38;   // '&'
 
 // Commands of class '#'.
 namespace keypadcmd {
-constexpr int Score = 49;   // '1' a judge's score
-constexpr int Vote = 50;    // '2'
-constexpr int Elect = 51;   // '3'
-constexpr int Answer = 53;  // '5' answer letters
-constexpr int Buzz = 55;    // '7'
-constexpr int Number = 56;  // '8' number on the handset / its acknowledgement
-constexpr int Accept = 59;  // ';'
-constexpr int Reject = 60;  // '<'
-constexpr int Query = 62;   // '>'
+constexpr int Score = 49;  // '1' a judge's score
+constexpr int Vote = 50;   // '2'
+constexpr int Elect = 51;  // '3'
+constexpr int Answer = 53; // '5' answer letters
+constexpr int Buzz = 55;   // '7'
+constexpr int Number = 56; // '8' number on the handset / its acknowledgement
+constexpr int Accept = 59; // ';'
+constexpr int Reject = 60; // '<'
+constexpr int Query = 62;  // '>'
 } // namespace keypadcmd
 // Command of class '&': status of setting a scoring keypad's range.
 constexpr int kKeypadRangeStatus = 49;
@@ -114,8 +114,8 @@ static_assert(sizeof(ProtocolObj) == PADLINK_MAX_RECORD_SIZE);
 struct KeypadEvent
 {
     enum class Kind {
-        Score,       // value = the judge's score
-        Answer,      // text = answer letters ("AC")
+        Score,  // value = the judge's score
+        Answer, // text = answer letters ("AC")
         Buzz,
         NumberAck,   // took = '1' at +36; value = the single at +41
         QueryReply,  // text = up to five characters

@@ -10,20 +10,11 @@ DeviceLinks::DeviceLinks(const ProgramFolder &folder, Dialogs &dialogs)
 {
 }
 
-std::unique_ptr<SerialLink> DeviceLinks::makeSerialLink()
-{
-    return std::make_unique<QtSerialLink>(m_folder);
-}
+std::unique_ptr<SerialLink> DeviceLinks::makeSerialLink() { return std::make_unique<QtSerialLink>(m_folder); }
 
-std::unique_ptr<KeypadLink> DeviceLinks::makeKeypadLink()
-{
-    return std::make_unique<KeypadReceiver>(m_dialogs);
-}
+std::unique_ptr<KeypadLink> DeviceLinks::makeKeypadLink() { return std::make_unique<KeypadReceiver>(m_dialogs); }
 
-std::unique_ptr<UdpHandsetLink> DeviceLinks::makeUdpLink()
-{
-    return std::make_unique<QtUdpHandsetLink>();
-}
+std::unique_ptr<UdpHandsetLink> DeviceLinks::makeUdpLink() { return std::make_unique<QtUdpHandsetLink>(); }
 
 GivenLinkFactory::GivenLinkFactory(std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad,
                                    std::unique_ptr<UdpHandsetLink> udp)

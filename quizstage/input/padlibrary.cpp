@@ -76,11 +76,11 @@ struct PadLibrary::Module
 #endif
 };
 
-
 QStringList PadLibrary::entryPointNames()
 {
-    return {QStringLiteral("CreateProtocolObj"), QStringLiteral("ReleaseProtocolObj"), QStringLiteral("SetRevMode"),
-            QStringLiteral("IsRevAnsyMode"),     QStringLiteral("SendBuf"),            QStringLiteral("SendPobj"),
+    return {QStringLiteral("CreateProtocolObj"), QStringLiteral("ReleaseProtocolObj"),
+            QStringLiteral("SetRevMode"),        QStringLiteral("IsRevAnsyMode"),
+            QStringLiteral("SendBuf"),           QStringLiteral("SendPobj"),
             QStringLiteral("SendHexStr"),        QStringLiteral("RevPobj")};
 }
 
@@ -127,10 +127,7 @@ QString PadLibrary::fileName() const
 #endif
 }
 
-QString padLibBaseName()
-{
-    return QStringLiteral("padlinkd");
-}
+QString padLibBaseName() { return QStringLiteral("padlinkd"); }
 
 void setPadLibDirectory(const QString &directory)
 {
@@ -174,19 +171,10 @@ int LoadPadLib()
     return 1;
 }
 
-void UnloadPadLib()
-{
-    state().library.reset();
-}
+void UnloadPadLib() { state().library.reset(); }
 
-std::shared_ptr<PadLibrary> PadLib()
-{
-    return state().library;
-}
+std::shared_ptr<PadLibrary> PadLib() { return state().library; }
 
-QString padLibError()
-{
-    return state().error;
-}
+QString padLibError() { return state().error; }
 
 } // namespace qs

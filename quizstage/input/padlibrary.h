@@ -22,14 +22,14 @@ public:
     // The entry points, bound in this order.
     struct EntryPoints
     {
-        PadlinkCreateProtocolObjFn PadCreate = nullptr;      // CreateProtocolObj
-        PadlinkReleaseProtocolObjFn PadRelease = nullptr;    // ReleaseProtocolObj
-        PadlinkSetRevModeFn PadSetRevMode = nullptr;         // SetRevMode
-        PadlinkIsRevAnsyModeFn PadIsRevAnsyMode = nullptr;   // IsRevAnsyMode
-        PadlinkSendBufFn PadSendBuf = nullptr;               // SendBuf
-        PadlinkSendPobjFn PadSendPobj = nullptr;             // SendPobj
-        PadlinkSendHexStrFn PadSendHexStr = nullptr;         // SendHexStr
-        PadlinkRevPobjFn PadRevPobj = nullptr;               // RevPobj
+        PadlinkCreateProtocolObjFn PadCreate = nullptr;    // CreateProtocolObj
+        PadlinkReleaseProtocolObjFn PadRelease = nullptr;  // ReleaseProtocolObj
+        PadlinkSetRevModeFn PadSetRevMode = nullptr;       // SetRevMode
+        PadlinkIsRevAnsyModeFn PadIsRevAnsyMode = nullptr; // IsRevAnsyMode
+        PadlinkSendBufFn PadSendBuf = nullptr;             // SendBuf
+        PadlinkSendPobjFn PadSendPobj = nullptr;           // SendPobj
+        PadlinkSendHexStrFn PadSendHexStr = nullptr;       // SendHexStr
+        PadlinkRevPobjFn PadRevPobj = nullptr;             // RevPobj
     };
 
     // Export names in binding order.

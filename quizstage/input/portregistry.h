@@ -5,9 +5,9 @@
 // given the port back when the newer claimant releases it. So a question
 // screen opened while the main window's score pass runs gets its buzzers
 // at once, and the pass carries on (or gives up) after it.
-#include <QString>
 #include <QHash>
 #include <QList>
+#include <QString>
 
 namespace qs {
 

@@ -10,7 +10,7 @@ namespace qs {
 
 bool openPseudoTerminal(PseudoTerminal &pty)
 {
-    pty = PseudoTerminal{};
+    pty = PseudoTerminal {};
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     const char *name = master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0 ? ::ptsname(master) : nullptr;
     if (!name) {
@@ -24,7 +24,7 @@ bool openPseudoTerminal(PseudoTerminal &pty)
     pty.slavePath = QString::fromLocal8Bit(name);
     pty.slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (pty.slave >= 0) {
-        termios t{};
+        termios t {};
         ::tcgetattr(pty.slave, &t);
         ::cfmakeraw(&t);
         ::tcsetattr(pty.slave, TCSANOW, &t);

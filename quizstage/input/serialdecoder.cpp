@@ -43,7 +43,9 @@ SerialDecoderConfig SerialDecoderConfig::fromSettings(const QString &buzzerModel
 }
 
 SerialDecoder::SerialDecoder(const SerialDecoderConfig &config, ContestantLookup *lookup, MessageSink onMessage)
-    : m_config(config), m_lookup(lookup), m_onMessage(std::move(onMessage))
+    : m_config(config)
+    , m_lookup(lookup)
+    , m_onMessage(std::move(onMessage))
 {
 }
 
@@ -137,8 +139,7 @@ void SerialDecoder::step(quint8 b, QVector<BuzzerEvent> &out)
         if (b == kStartB || b == kCr) {
             // The frame is whole: only now is it a press.
             m_state = 0;
-            const std::optional<int> number =
-                numberForHandset(ktb50 ? int(m_handsetByte) - kFirstUnitByte : m_number);
+            const std::optional<int> number = numberForHandset(ktb50 ? int(m_handsetByte) - kFirstUnitByte : m_number);
             if (number) {
                 const bool host = m_config.hostUnit && *number == *m_config.hostUnit;
                 out.append({host ? BuzzerEvent::Kind::HostPress : BuzzerEvent::Kind::Press, *number});

@@ -47,8 +47,7 @@ struct SerialDecoderConfig
     std::optional<int> hostUnit;
 
     // From the settings QDQ_XH, TPQ_XH and QDQ_ZKIDH.
-    static SerialDecoderConfig fromSettings(const QString &buzzerModel, const QString &votingModel,
-                                            const QString &hostUnitText);
+    static SerialDecoderConfig fromSettings(const QString &buzzerModel, const QString &votingModel, const QString &hostUnitText);
 };
 
 class SerialDecoder
@@ -61,8 +60,7 @@ public:
     // silently). `onMessage` receives "找不到参赛组！" the first time a
     // handset that belongs to no contestant completes a frame; its presses
     // are dropped.
-    explicit SerialDecoder(const SerialDecoderConfig &config, ContestantLookup *lookup = nullptr,
-                           MessageSink onMessage = {});
+    explicit SerialDecoder(const SerialDecoderConfig &config, ContestantLookup *lookup = nullptr, MessageSink onMessage = {});
 
     // Decodes one receive event's bytes.
     QVector<BuzzerEvent> feed(QByteArrayView bytes);
@@ -89,7 +87,7 @@ private:
     SerialDecoderConfig m_config;
     ContestantLookup *m_lookup = nullptr;
     MessageSink m_onMessage;
-    int m_state = 0;        // SerialState
+    int m_state = 0; // SerialState
     quint8 m_handsetByte = 0;
     int m_number = 0;
     QVector<int> m_unknownHandsets;

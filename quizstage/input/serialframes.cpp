@@ -23,25 +23,13 @@ QByteArray scoreDisplayFrame(int displayNumber, int value)
     return f;
 }
 
-QByteArray ktb50ResetFrame()
-{
-    return QByteArray("\xAA\x01\xAB\x0D", 4);
-}
+QByteArray ktb50ResetFrame() { return QByteArray("\xAA\x01\xAB\x0D", 4); }
 
-QByteArray ktb40ResetFrame()
-{
-    return QByteArray("\xAA\xCC\xBB", 3);
-}
+QByteArray ktb40ResetFrame() { return QByteArray("\xAA\xCC\xBB", 3); }
 
-QByteArray resetFrame(SerialFormat format)
-{
-    return format == SerialFormat::Ktb50 ? ktb50ResetFrame() : ktb40ResetFrame();
-}
+QByteArray resetFrame(SerialFormat format) { return format == SerialFormat::Ktb50 ? ktb50ResetFrame() : ktb40ResetFrame(); }
 
-QString hexBytes(QByteArrayView bytes)
-{
-    return QString::fromLatin1(bytes.toByteArray().toHex(' ').toUpper());
-}
+QString hexBytes(QByteArrayView bytes) { return QString::fromLatin1(bytes.toByteArray().toHex(' ').toUpper()); }
 
 bool parseHexBytes(const QString &text, QByteArray &out)
 {
@@ -69,7 +57,9 @@ QString describe(const SentFrame &frame)
 {
     switch (frame.kind) {
     case SentFrame::Kind::ScoreDisplay:
-        return QStringLiteral("score %1 %2%3").arg(frame.display).arg(frame.value)
+        return QStringLiteral("score %1 %2%3")
+            .arg(frame.display)
+            .arg(frame.value)
             .arg(frame.checksumOk ? QString() : QStringLiteral(" bad-checksum"));
     case SentFrame::Kind::ResetKtb50:
         return QStringLiteral("reset ktb50");

@@ -5,10 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QThread>
+#include <QTimer>
 #include <QtDebug>
 #include <utility>
 
@@ -29,10 +29,7 @@ QString serialDevicePath(const QString &portName, const ProgramFolder &folder)
     return QString::fromStdString(padlink::devicePathForName(portName.toStdString(), folderDir(folder)));
 }
 
-int comPortNumber(const QString &portName)
-{
-    return padlink::portNumberFromName(portName.toStdString());
-}
+int comPortNumber(const QString &portName) { return padlink::portNumberFromName(portName.toStdString()); }
 
 void ListSerialPorts(QStringList &list, const ProgramFolder &folder)
 {
@@ -42,10 +39,7 @@ void ListSerialPorts(QStringList &list, const ProgramFolder &folder)
     list = out;
 }
 
-void ListSerialPorts(QStringList &list)
-{
-    ListSerialPorts(list, DM ? DM->folder() : ProgramFolder());
-}
+void ListSerialPorts(QStringList &list) { ListSerialPorts(list, DM ? DM->folder() : ProgramFolder()); }
 
 QString portNameOfListEntry(const QString &entry)
 {
@@ -60,7 +54,9 @@ QString portNameOfListEntry(const QString &entry)
 class QtSerialLink::PortWorker : public QObject
 {
 public:
-    PortWorker(QtSerialLink *link, const ProgramFolder &folder) : m_link(link), m_folder(folder)
+    PortWorker(QtSerialLink *link, const ProgramFolder &folder)
+        : m_link(link)
+        , m_folder(folder)
     {
         m_retry.setInterval(kReopenIntervalMs);
         m_retry.setParent(this);
@@ -161,8 +157,7 @@ private:
             if (bytes.isEmpty())
                 return;
             QMetaObject::invokeMethod(
-                m_link, [link = m_link, session = m_session, bytes] { link->onBytes(session, bytes); },
-                Qt::QueuedConnection);
+                m_link, [link = m_link, session = m_session, bytes] { link->onBytes(session, bytes); }, Qt::QueuedConnection);
         });
         QObject::connect(port, &QSerialPort::errorOccurred, this, [this, port](QSerialPort::SerialPortError e) {
             if (port != m_port || m_failing)
@@ -180,7 +175,8 @@ private:
             // port is not closed from inside its notifier.
             m_failing = true;
             const QString reason = port->errorString();
-            QMetaObject::invokeMethod(this, [this, port, reason] { lost(port, reason); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, port, reason] { lost(port, reason); }, Qt::QueuedConnection);
         });
         return true;
     }
@@ -193,8 +189,7 @@ private:
         if (m_session == 0)
             return;
         QMetaObject::invokeMethod(
-            m_link, [link = m_link, session = m_session, reason] { link->onLost(session, reason); },
-            Qt::QueuedConnection);
+            m_link, [link = m_link, session = m_session, reason] { link->onLost(session, reason); }, Qt::QueuedConnection);
         m_retry.start();
     }
 
@@ -210,8 +205,7 @@ private:
             return;
         m_retry.stop();
         QMetaObject::invokeMethod(
-            m_link, [link = m_link, session = m_session, path] { link->onRestored(session, path); },
-            Qt::QueuedConnection);
+            m_link, [link = m_link, session = m_session, path] { link->onRestored(session, path); }, Qt::QueuedConnection);
     }
 
     // Closes the device at once; bytes still queued are dropped with it.
@@ -239,7 +233,9 @@ private:
 };
 
 QtSerialLink::QtSerialLink(const ProgramFolder &folder, QObject *parent)
-    : SerialLink(parent), m_thread(new QThread), m_worker(new PortWorker(this, folder))
+    : SerialLink(parent)
+    , m_thread(new QThread)
+    , m_worker(new PortWorker(this, folder))
 {
     m_thread->setObjectName(QStringLiteral("serial I/O"));
     m_worker->moveToThread(m_thread);
@@ -291,7 +287,8 @@ void QtSerialLink::close()
     m_wanted = false;
     ++m_session; // whatever the worker still posts for the old opening is ignored
     if (active)
-        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->closePort(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_worker, [worker = m_worker] { worker->closePort(); }, Qt::BlockingQueuedConnection);
 }
 
 bool QtSerialLink::write(const QByteArray &bytes)
@@ -299,8 +296,7 @@ bool QtSerialLink::write(const QByteArray &bytes)
     if (!m_open)
         return false;
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, session = m_session, bytes] { worker->write(session, bytes); },
-        Qt::QueuedConnection);
+        m_worker, [worker = m_worker, session = m_session, bytes] { worker->write(session, bytes); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -9,7 +9,7 @@ struct KeyEntry
     char ch;
 };
 constexpr KeyEntry kKeys[] = {
-    {2, '1'}, {3, '4'}, {4, '7'}, {5, '/'}, {6, '-'}, {9, '2'}, {10, '5'},
+    {2, '1'},  {3, '4'},  {4, '7'},  {5, '/'},  {6, '-'},  {9, '2'},  {10, '5'},
     {11, '8'}, {12, '0'}, {14, '3'}, {15, '6'}, {16, '9'}, {17, '.'},
 };
 } // namespace
@@ -52,10 +52,7 @@ bool judgeKeysForText(const QString &text, QByteArray &codes)
     return true;
 }
 
-QString JudgeDatagram::keyText() const
-{
-    return judgeKeyText(keys);
-}
+QString JudgeDatagram::keyText() const { return judgeKeyText(keys); }
 
 std::optional<JudgeDatagram> parseJudgeDatagram(QByteArrayView bytes)
 {

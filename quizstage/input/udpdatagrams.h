@@ -16,8 +16,8 @@ struct JudgeDatagram
     enum Kind : int { Announce = 1, LinkOn = 2, LinkOff = 3, Digits = 4 };
     int kind = 0;
     bool hasKeypadId = false;
-    int keypadId = 0;      // 16-bit, low byte first on the wire
-    QByteArray keys;       // key codes (Digits)
+    int keypadId = 0; // 16-bit, low byte first on the wire
+    QByteArray keys;  // key codes (Digits)
 
     // The keys as text through the key-code table ("9.5"); codes outside it
     // add nothing.

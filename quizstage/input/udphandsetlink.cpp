@@ -11,10 +11,7 @@ QtUdpHandsetLink::QtUdpHandsetLink(QObject *parent)
 {
 }
 
-QtUdpHandsetLink::~QtUdpHandsetLink()
-{
-    close();
-}
+QtUdpHandsetLink::~QtUdpHandsetLink() { close(); }
 
 bool QtUdpHandsetLink::open(quint16 port)
 {
@@ -43,15 +40,9 @@ void QtUdpHandsetLink::close()
     m_socket = nullptr;
 }
 
-bool QtUdpHandsetLink::isOpen() const
-{
-    return m_socket && m_socket->state() == QAbstractSocket::BoundState;
-}
+bool QtUdpHandsetLink::isOpen() const { return m_socket && m_socket->state() == QAbstractSocket::BoundState; }
 
-quint16 QtUdpHandsetLink::localPort() const
-{
-    return m_socket ? m_socket->localPort() : 0;
-}
+quint16 QtUdpHandsetLink::localPort() const { return m_socket ? m_socket->localPort() : 0; }
 
 void QtUdpHandsetLink::onReadyRead()
 {

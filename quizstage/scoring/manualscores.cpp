@@ -28,10 +28,7 @@ QList<PanelGroup> ManualScores::groups() const
     return list;
 }
 
-double ManualScores::storedTotal(int group) const
-{
-    return m_book.GetGroupScore(group);
-}
+double ManualScores::storedTotal(int group) const { return m_book.GetGroupScore(group); }
 
 std::optional<double> ManualScores::points(const QString &text)
 {
@@ -57,8 +54,7 @@ ScoreOutcome ManualScores::change(int group, const QString &round, bool subtract
     const double amount = ratio * points;
     const double signedAmount = subtract ? -amount : amount;
     if (m_book.recordsChanges()
-        && !m_book.ChangeRound(ScoreField::Adjustment, group, round, category, signedAmount,
-                               subtract ? kCauseDeduct : kCauseAdd))
+        && !m_book.ChangeRound(ScoreField::Adjustment, group, round, category, signedAmount, subtract ? kCauseDeduct : kCauseAdd))
         return failed(group, scoreChangeText(group, round, signedAmount));
     return {true, storedTotal(group), QString()};
 }
@@ -86,9 +82,8 @@ std::optional<ManualScores::UndoOffer> ManualScores::undoOffer(QString *refusal)
     UndoOffer offer;
     offer.journalId = entry->id;
     offer.group = entry->groupNo;
-    offer.question = QStringLiteral("撤销第%1条记分：%2？")
-                         .arg(entry->id)
-                         .arg(scoreChangeText(entry->groupNo, entry->round, entry->amount));
+    offer.question
+        = QStringLiteral("撤销第%1条记分：%2？").arg(entry->id).arg(scoreChangeText(entry->groupNo, entry->round, entry->amount));
     return offer;
 }
 

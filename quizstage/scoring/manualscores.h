@@ -17,8 +17,8 @@ namespace qs {
 
 struct PanelGroup
 {
-    int number = 0;  // groupno
-    int handset = 0; // ID: the handset's hardware number
+    int number = 0;   // groupno
+    int handset = 0;  // ID: the handset's hardware number
     double score = 0; // FenShu
 };
 

@@ -19,15 +19,9 @@ namespace {
 
 const QString kFinalScoreItem = QStringLiteral("最后得分");
 
-QString columnOf(bool adjustment)
-{
-    return adjustment ? QStringLiteral("JJF") : QStringLiteral("FS");
-}
+QString columnOf(bool adjustment) { return adjustment ? QStringLiteral("JJF") : QStringLiteral("FS"); }
 
-QString queryError(const QSqlQuery &q)
-{
-    return q.lastError().text();
-}
+QString queryError(const QSqlQuery &q) { return q.lastError().text(); }
 
 // Prepares `sql`, binds `values` in order and executes it.
 bool execBound(QSqlQuery &q, const QString &sql, const QList<QVariant> &values)
@@ -40,10 +34,7 @@ bool execBound(QSqlQuery &q, const QString &sql, const QList<QVariant> &values)
 }
 
 // A group without a groupname row gets an empty name on its rows, not NULL.
-QString nameOrEmpty(const QString &name)
-{
-    return name.isNull() ? QStringLiteral("") : name;
-}
+QString nameOrEmpty(const QString &name) { return name.isNull() ? QStringLiteral("") : name; }
 
 void setOk(bool *ok, bool value)
 {
@@ -58,8 +49,8 @@ QString journalTime()
 }
 
 // Columns read back by journalEntryAt(), in its order.
-const QString kJournalSelect = QStringLiteral(
-    "SELECT id, at, groupno, \"round\", category, field, amount, cause FROM qs_score_journal");
+const QString kJournalSelect
+    = QStringLiteral("SELECT id, at, groupno, \"round\", category, field, amount, cause FROM qs_score_journal");
 
 // The journal entry on the current row of a query that selects kJournalSelect's columns.
 ScoreJournalEntry journalEntryAt(const QSqlQuery &q)
@@ -79,10 +70,7 @@ ScoreJournalEntry journalEntryAt(const QSqlQuery &q)
 
 } // namespace
 
-QString finalScoreItemName()
-{
-    return kFinalScoreItem;
-}
+QString finalScoreItemName() { return kFinalScoreItem; }
 
 QString ScoreSettings::formatForDecimals(int decimals)
 {
@@ -119,10 +107,7 @@ ScoreBook::ScoreBook(QSqlDatabase db, ScoreSettings settings)
 {
 }
 
-QString ScoreBook::formatScore(double value) const
-{
-    return qs::formatScore(value, decimalsOfFormat(m_settings.scoreFormat));
-}
+QString ScoreBook::formatScore(double value) const { return qs::formatScore(value, decimalsOfFormat(m_settings.scoreFormat)); }
 
 void ScoreBook::clearError() const
 {
@@ -139,10 +124,7 @@ bool ScoreBook::fail(const QString &message, ScoreFailureCause cause) const
     return false;
 }
 
-bool ScoreBook::failQuery(const QSqlQuery &q) const
-{
-    return fail(queryError(q), scoreFailureCauseOf(q.lastError()));
-}
+bool ScoreBook::failQuery(const QSqlQuery &q) const { return fail(queryError(q), scoreFailureCauseOf(q.lastError())); }
 
 bool ScoreBook::refuse(const QString &message, const QString &operatorText) const
 {
@@ -254,8 +236,7 @@ bool ScoreBook::ChangeRound(ScoreField field, int groupNo, const QString &round,
     return addToRound(field, groupNo, round, category, averagedTotals(), change < 0, std::fabs(change), cause);
 }
 
-bool ScoreBook::SetGroupTotal(int groupNo, const QString &round, int category, double total, const QString &cause,
-                              double *change)
+bool ScoreBook::SetGroupTotal(int groupNo, const QString &round, int category, double total, const QString &cause, double *change)
 {
     if (change)
         *change = 0;
@@ -285,10 +266,7 @@ bool ScoreBook::SetGroupTotal(int groupNo, const QString &round, int category, d
     return true;
 }
 
-QString ScoreBook::undoCause(qint64 journalId)
-{
-    return QStringLiteral("undo of %1").arg(journalId);
-}
+QString ScoreBook::undoCause(qint64 journalId) { return QStringLiteral("undo of %1").arg(journalId); }
 
 std::optional<qint64> ScoreBook::undoneEntry(const QString &cause)
 {
@@ -302,9 +280,7 @@ std::optional<qint64> ScoreBook::undoneEntry(const QString &cause)
 std::optional<ScoreJournalEntry> ScoreBook::journalEntry(qint64 id) const
 {
     QSqlQuery q(m_db);
-    if (!execBound(q,
-                   kJournalSelect + QStringLiteral(" WHERE id = ?"),
-                   {id})) {
+    if (!execBound(q, kJournalSelect + QStringLiteral(" WHERE id = ?"), {id})) {
         failQuery(q);
         return std::nullopt;
     }
@@ -355,8 +331,7 @@ std::optional<ScoreJournalEntry> ScoreBook::UndoCandidate(std::optional<qint64> 
         return std::nullopt;
     }
     if (undone.contains(entry->id)) {
-        refuse(QStringLiteral("entry %1 is undone already").arg(entry->id),
-               QStringLiteral("第%1条已经撤销过了").arg(entry->id));
+        refuse(QStringLiteral("entry %1 is undone already").arg(entry->id), QStringLiteral("第%1条已经撤销过了").arg(entry->id));
         return std::nullopt;
     }
     if (!entry->category || (entry->field != columnOf(false) && entry->field != columnOf(true))) {
@@ -396,7 +371,8 @@ bool ScoreBook::Undo(qint64 journalId, qint64 *undoId)
     if (!ChangeRound(field, entry->groupNo, entry->round, *entry->category, -entry->amount, undoCause(entry->id)))
         return false;
     QSqlQuery last(m_db);
-    const qint64 id = last.exec(QStringLiteral("SELECT MAX(id) FROM qs_score_journal")) && last.next() ? last.value(0).toLongLong() : 0;
+    const qint64 id
+        = last.exec(QStringLiteral("SELECT MAX(id) FROM qs_score_journal")) && last.next() ? last.value(0).toLongLong() : 0;
     if (!tx.commit())
         return fail(tx.error(), tx.cause());
     if (undoId)
@@ -482,8 +458,8 @@ bool ScoreBook::refreshTotals(int groupNo, bool averaged, std::optional<int> fin
             return false;
         QSqlQuery ins(m_db);
         if (!execBound(ins, QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, lb, FS) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {groupNo, name, *rounds + 1, kFinalScoreItem,
-                        finalRowCategory ? QVariant(*finalRowCategory) : QVariant(), total}))
+                       {groupNo, name, *rounds + 1, kFinalScoreItem, finalRowCategory ? QVariant(*finalRowCategory) : QVariant(),
+                        total}))
             return failQuery(ins);
     }
 
@@ -495,8 +471,8 @@ bool ScoreBook::refreshTotals(int groupNo, bool averaged, std::optional<int> fin
     return true;
 }
 
-bool ScoreBook::AppendJournal(int groupNo, const QString &round, std::optional<int> category, const QString &field,
-                              double amount, const QString &cause)
+bool ScoreBook::AppendJournal(int groupNo, const QString &round, std::optional<int> category, const QString &field, double amount,
+                              const QString &cause)
 {
     QSqlQuery q(m_db);
     if (!execBound(q,

@@ -34,7 +34,7 @@ QString finalScoreItemName();
 // The admin row's settings the bookkeeping and its display need.
 struct ScoreSettings
 {
-    int scoringMode = 0;                         // admin.JF_FS (ScoringMode)
+    int scoringMode = 0;                          // admin.JF_FS (ScoringMode)
     QString scoreFormat = QStringLiteral("0.00"); // ScoreFormat, "0." + XG zeros
 
     // Reads admin row id = 1; without the row the defaults above stand.
@@ -48,12 +48,12 @@ struct ScoreSettings
 struct ScoreJournalEntry
 {
     qint64 id = 0;
-    QString at;                  // ISO 8601 local time with offset
+    QString at; // ISO 8601 local time with offset
     int groupNo = 0;
     QString round;
     std::optional<int> category;
-    QString field;               // "FS" or "JJF"
-    double amount = 0;           // signed change of that field
+    QString field;     // "FS" or "JJF"
+    double amount = 0; // signed change of that field
     QString cause;
 };
 
@@ -98,8 +98,7 @@ public:
                        const QString &cause = QString());
     // The same with the book's own scoring mode (averaged in "平均分"):
     // adds the signed `change` to `field` of the round row.
-    bool ChangeRound(ScoreField field, int groupNo, const QString &round, int category, double change,
-                     const QString &cause);
+    bool ChangeRound(ScoreField field, int groupNo, const QString &round, int category, double change, const QString &cause);
     // Books the adjustment (JJF, in `round`) that makes the group's total
     // `total` in the book's scoring mode, journalled with `cause`: a total
     // read back from a handset. Nothing is written when the total is already
@@ -125,8 +124,8 @@ public:
     // inside a ScoreTransaction together with the row write and
     // AppendJournal. Returns false with lastError() on failure.
     bool RefreshGroupTotal(int groupNo, bool averaged, std::optional<int> finalRowCategory = std::nullopt);
-    bool AppendJournal(int groupNo, const QString &round, std::optional<int> category, const QString &field,
-                       double amount, const QString &cause);
+    bool AppendJournal(int groupNo, const QString &round, std::optional<int> category, const QString &field, double amount,
+                       const QString &cause);
     // The journal, oldest first.
     QList<ScoreJournalEntry> ReadJournal(bool *ok = nullptr) const;
 
@@ -147,8 +146,8 @@ public:
 
 private:
     using Field = ScoreField;
-    bool addToRound(Field field, int groupNo, const QString &round, int category, bool averaged, bool subtract,
-                    double amount, const QString &cause);
+    bool addToRound(Field field, int groupNo, const QString &round, int category, bool averaged, bool subtract, double amount,
+                    const QString &cause);
     bool writeRoundRow(Field field, int groupNo, const QString &round, int category, double change);
     std::optional<ScoreJournalEntry> journalEntry(qint64 id) const;
     std::optional<int> roundCount() const;

@@ -1,6 +1,5 @@
 #include "scorefailure.h"
 
-
 #include <QLocale>
 #include <QSqlError>
 #include <cmath>
@@ -18,10 +17,7 @@ constexpr int kSqliteFull = 13;
 constexpr int kSqliteCantOpen = 14;
 } // namespace
 
-bool withinScoreLimit(double value)
-{
-    return std::isfinite(value) && std::fabs(value) <= kScoreLimit;
-}
+bool withinScoreLimit(double value) { return std::isfinite(value) && std::fabs(value) <= kScoreLimit; }
 
 ScoreFailureCause scoreFailureCauseOf(const QSqlError &error)
 {
@@ -49,7 +45,8 @@ ScoreFailureCause scoreFailureCauseOf(const QSqlError &error)
     const QString text = error.text();
     if (text.contains(QLatin1String("locked"), Qt::CaseInsensitive) || text.contains(QLatin1String("busy"), Qt::CaseInsensitive))
         return ScoreFailureCause::Busy;
-    if (text.contains(QLatin1String("readonly"), Qt::CaseInsensitive) || text.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
+    if (text.contains(QLatin1String("readonly"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
         return ScoreFailureCause::ReadOnly;
     if (text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
         return ScoreFailureCause::DiskFull;

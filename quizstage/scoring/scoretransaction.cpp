@@ -32,10 +32,7 @@ ScoreTransaction::ScoreTransaction(QSqlDatabase db)
     }
 }
 
-ScoreTransaction::~ScoreTransaction()
-{
-    rollback();
-}
+ScoreTransaction::~ScoreTransaction() { rollback(); }
 
 bool ScoreTransaction::run(const QString &sql)
 {

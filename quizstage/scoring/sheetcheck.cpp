@@ -11,10 +11,7 @@
 namespace qs {
 
 namespace {
-bool same(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a));
-}
+bool same(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a)); }
 } // namespace
 
 QStringList checkScoreSheet(QSqlDatabase db)

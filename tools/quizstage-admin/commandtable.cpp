@@ -2,10 +2,7 @@
 
 namespace qs::admin {
 
-void CommandTable::add(Command command)
-{
-    m_commands.push_back(std::move(command));
-}
+void CommandTable::add(Command command) { m_commands.push_back(std::move(command)); }
 
 const Command *CommandTable::find(const QString &name) const
 {

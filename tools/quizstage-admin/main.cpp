@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-    qs::admin::Output output{out, err};
+    qs::admin::Output output {out, err};
 
     qs::admin::CommandTable table;
 #define QS_ADMIN_COMMAND_GROUP(name) qs::admin::name(table);

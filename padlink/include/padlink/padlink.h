@@ -42,13 +42,13 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(PADLINK_BUILDING_LIBRARY)
-#    define PADLINK_API __declspec(dllexport)
-#  else
-#    define PADLINK_API __declspec(dllimport)
-#  endif
+#if defined(PADLINK_BUILDING_LIBRARY)
+#define PADLINK_API __declspec(dllexport)
 #else
-#  define PADLINK_API __attribute__((visibility("default")))
+#define PADLINK_API __declspec(dllimport)
+#endif
+#else
+#define PADLINK_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -69,18 +69,20 @@ enum {
 /* The protocol object: a fixed little-endian binary record.  Records differ
  * in size per class and command; this struct covers the largest one, so a
  * ProtocolObj on the stack can hold any record. */
-typedef struct ProtocolObj {
-    int32_t Size;          /* +0  total size of the record in bytes */
-    char Signature[16];    /* +4  "KTQProtocolOBJ0\0" or "KTQProtocolOBJ00" */
-    int32_t Valid;         /* +20 1 on every record delivered to a receiver */
-    int32_t ptype;         /* +24 class: ASCII code of the frame's first character */
-    int32_t pcmd;          /* +28 command: ASCII code of the frame's second character */
-    int32_t tid;           /* +32 terminal (handset) number */
+typedef struct ProtocolObj
+{
+    int32_t Size;       /* +0  total size of the record in bytes */
+    char Signature[16]; /* +4  "KTQProtocolOBJ0\0" or "KTQProtocolOBJ00" */
+    int32_t Valid;      /* +20 1 on every record delivered to a receiver */
+    int32_t ptype;      /* +24 class: ASCII code of the frame's first character */
+    int32_t pcmd;       /* +28 command: ASCII code of the frame's second character */
+    int32_t tid;        /* +32 terminal (handset) number */
     unsigned char Payload[PADLINK_MAX_RECORD_SIZE - PADLINK_PAYLOAD_OFFSET]; /* +36 */
 } ProtocolObj;
 
 /* One entry of the serial port list. */
-typedef struct ComPortInfo {
+typedef struct ComPortInfo
+{
     char FriendlyName[256]; /* NUL-terminated, ends in "(COMn)" */
     int32_t PortNumber;     /* n of that "(COMn)" */
 } ComPortInfo;
@@ -109,42 +111,42 @@ _Static_assert(sizeof(ComPortInfo) == 260, "ComPortInfo size");
  * belongs to the library and is overwritten by the next frame: copy what
  * you need before returning.  Do not call ReleaseProtocolObj or
  * SetRevMode(handle, 0) from inside the callback. */
-typedef void (*PadlinkCallback)(const ProtocolObj* object);
+typedef void (*PadlinkCallback)(const ProtocolObj *object);
 
 /* Receives the library's error messages (UTF-8), e.g. "读取设备数据错误".
  * handle is the protocol object concerned, or 0.  May be called on a
  * receive thread. */
-typedef void (*PadlinkErrorCallback)(intptr_t handle, const char* utf8Message, void* context);
+typedef void (*PadlinkErrorCallback)(intptr_t handle, const char *utf8Message, void *context);
 
 PADLINK_API int GetProtocolVersion(void);
 PADLINK_API int GetComPortCount(void);
-PADLINK_API int GetComPortInfo(int index, ComPortInfo* info);
+PADLINK_API int GetComPortInfo(int index, ComPortInfo *info);
 PADLINK_API intptr_t CreateProtocolObj(int portNumber, int baudRate, PadlinkCallback callback);
 PADLINK_API void ReleaseProtocolObj(intptr_t handle);
 PADLINK_API int SetRevMode(intptr_t handle, int mode);
 PADLINK_API int IsRevAnsyMode(intptr_t handle);
-PADLINK_API int SendPobj(intptr_t handle, const ProtocolObj* object);
-PADLINK_API int SendBuf(intptr_t handle, const void* bytes, int length);
-PADLINK_API int SendHexStr(intptr_t handle, const char* text, int length);
-PADLINK_API int RevPobj(intptr_t handle, ProtocolObj* buffer, int bufferSize, int waitMs);
+PADLINK_API int SendPobj(intptr_t handle, const ProtocolObj *object);
+PADLINK_API int SendBuf(intptr_t handle, const void *bytes, int length);
+PADLINK_API int SendHexStr(intptr_t handle, const char *text, int length);
+PADLINK_API int RevPobj(intptr_t handle, ProtocolObj *buffer, int bufferSize, int waitMs);
 
 /* Not part of the original eleven: where error messages go.  Pass NULL to
  * restore the default (a line on standard error). */
-PADLINK_API void SetErrorCallback(PadlinkErrorCallback callback, void* context);
+PADLINK_API void SetErrorCallback(PadlinkErrorCallback callback, void *context);
 
 /* Function pointer types for binding by name (dlsym / GetProcAddress). */
 typedef int (*PadlinkGetProtocolVersionFn)(void);
 typedef int (*PadlinkGetComPortCountFn)(void);
-typedef int (*PadlinkGetComPortInfoFn)(int, ComPortInfo*);
+typedef int (*PadlinkGetComPortInfoFn)(int, ComPortInfo *);
 typedef intptr_t (*PadlinkCreateProtocolObjFn)(int, int, PadlinkCallback);
 typedef void (*PadlinkReleaseProtocolObjFn)(intptr_t);
 typedef int (*PadlinkSetRevModeFn)(intptr_t, int);
 typedef int (*PadlinkIsRevAnsyModeFn)(intptr_t);
-typedef int (*PadlinkSendPobjFn)(intptr_t, const ProtocolObj*);
-typedef int (*PadlinkSendBufFn)(intptr_t, const void*, int);
-typedef int (*PadlinkSendHexStrFn)(intptr_t, const char*, int);
-typedef int (*PadlinkRevPobjFn)(intptr_t, ProtocolObj*, int, int);
-typedef void (*PadlinkSetErrorCallbackFn)(PadlinkErrorCallback, void*);
+typedef int (*PadlinkSendPobjFn)(intptr_t, const ProtocolObj *);
+typedef int (*PadlinkSendBufFn)(intptr_t, const void *, int);
+typedef int (*PadlinkSendHexStrFn)(intptr_t, const char *, int);
+typedef int (*PadlinkRevPobjFn)(intptr_t, ProtocolObj *, int, int);
+typedef void (*PadlinkSetErrorCallbackFn)(PadlinkErrorCallback, void *);
 
 #ifdef __cplusplus
 }

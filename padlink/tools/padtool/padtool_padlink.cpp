@@ -26,16 +26,16 @@ constexpr int kDefaultBaudRate = 57600;
 // "size=36 class=# cmd=7 tid=12 payload=..." with the payload in lowercase
 // hex from +36 up to the record's size ('&' '2'/'3' leave Size 0; their
 // payload covers the whole record they fill).
-std::string recordLine(const ProtocolObj& record)
+std::string recordLine(const ProtocolObj &record)
 {
     int extent = record.Size > 0 ? record.Size : padlink::receivedRecordSize(record.ptype, record.pcmd);
     extent = std::min(extent, int(PADLINK_MAX_RECORD_SIZE));
     char head[160];
-    std::snprintf(head, sizeof head, "size=%d class=%c cmd=%c tid=%d payload=", int(record.Size),
-                  char(record.ptype), char(record.pcmd), int(record.tid));
+    std::snprintf(head, sizeof head, "size=%d class=%c cmd=%c tid=%d payload=", int(record.Size), char(record.ptype),
+                  char(record.pcmd), int(record.tid));
     std::string line = head;
     static constexpr char hex[] = "0123456789abcdef";
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&record);
     for (int i = PADLINK_PAYLOAD_OFFSET; i < extent; ++i) {
         line += hex[bytes[i] >> 4];
         line += hex[bytes[i] & 0x0F];
@@ -43,7 +43,7 @@ std::string recordLine(const ProtocolObj& record)
     return line;
 }
 
-std::string frameHex(const uint8_t* frame, int length)
+std::string frameHex(const uint8_t *frame, int length)
 {
     std::string text;
     char byte[4];
@@ -66,7 +66,7 @@ int hexDigit(char c)
 }
 
 // Hex bytes from the arguments, spaces allowed anywhere between bytes.
-bool parseHexArguments(int argc, char** argv, std::vector<uint8_t>& bytes)
+bool parseHexArguments(int argc, char **argv, std::vector<uint8_t> &bytes)
 {
     std::string text;
     for (int i = 0; i < argc; ++i) {
@@ -86,12 +86,12 @@ bool parseHexArguments(int argc, char** argv, std::vector<uint8_t>& bytes)
     return !bytes.empty();
 }
 
-bool parseInteger(std::string_view text, long long low, long long high, long long& value)
+bool parseInteger(std::string_view text, long long low, long long high, long long &value)
 {
     if (text.empty())
         return false;
     const std::string copy(text);
-    char* end = nullptr;
+    char *end = nullptr;
     errno = 0;
     value = std::strtoll(copy.c_str(), &end, 0);
     return errno == 0 && end && *end == '\0' && value >= low && value <= high;
@@ -99,7 +99,7 @@ bool parseInteger(std::string_view text, long long low, long long high, long lon
 
 // Builds a record from "class=<c> cmd=<c> tid=<n>" and field arguments
 // c<off>=<char>, b<off>=<byte>, i<off>=<int32>, f<off>=<float>, s<off>=<text>.
-bool buildRecord(const std::vector<std::string_view>& arguments, ProtocolObj& record, std::string& error)
+bool buildRecord(const std::vector<std::string_view> &arguments, ProtocolObj &record, std::string &error)
 {
     int ptype = -1;
     int pcmd = -1;
@@ -174,7 +174,7 @@ bool buildRecord(const std::vector<std::string_view>& arguments, ProtocolObj& re
             break;
         case 'f': {
             const std::string copy(value);
-            char* end = nullptr;
+            char *end = nullptr;
             const float real = std::strtof(copy.c_str(), &end);
             if (copy.empty() || !end || *end != '\0') {
                 error = "f<off> takes a number: " + std::string(field);
@@ -184,7 +184,7 @@ bool buildRecord(const std::vector<std::string_view>& arguments, ProtocolObj& re
             break;
         }
         case 's':
-            std::memcpy(reinterpret_cast<uint8_t*>(&record) + at, value.data(), value.size());
+            std::memcpy(reinterpret_cast<uint8_t *>(&record) + at, value.data(), value.size());
             break;
         default:
             error = "unknown field kind: " + std::string(field);
@@ -195,7 +195,7 @@ bool buildRecord(const std::vector<std::string_view>& arguments, ProtocolObj& re
 }
 
 // Splits "--count K" / "--baud B" options from the other arguments.
-bool takeOptions(int argc, char** argv, std::vector<std::string_view>& rest, long long& count, long long& baud)
+bool takeOptions(int argc, char **argv, std::vector<std::string_view> &rest, long long &count, long long &baud)
 {
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -214,7 +214,7 @@ bool takeOptions(int argc, char** argv, std::vector<std::string_view>& rest, lon
     return true;
 }
 
-int runDecode(int argc, char** argv)
+int runDecode(int argc, char **argv)
 {
     std::vector<uint8_t> frame;
     if (argc < 2 || !parseHexArguments(argc - 1, argv + 1, frame)) {
@@ -231,7 +231,7 @@ int runDecode(int argc, char** argv)
     return 0;
 }
 
-int encodeInto(const std::vector<std::string_view>& arguments, ProtocolObj& record, uint8_t* frame, int& length)
+int encodeInto(const std::vector<std::string_view> &arguments, ProtocolObj &record, uint8_t *frame, int &length)
 {
     std::string error;
     if (!buildRecord(arguments, record, error)) {
@@ -246,7 +246,7 @@ int encodeInto(const std::vector<std::string_view>& arguments, ProtocolObj& reco
     return 0;
 }
 
-int runEncode(int argc, char** argv)
+int runEncode(int argc, char **argv)
 {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     ProtocolObj record;
@@ -258,11 +258,11 @@ int runEncode(int argc, char** argv)
     return 0;
 }
 
-int runPorts(int, char**)
+int runPorts(int, char **)
 {
     const int count = GetComPortCount();
     for (int i = 0; i < count; ++i) {
-        ComPortInfo info{};
+        ComPortInfo info {};
         if (GetComPortInfo(i, &info))
             std::printf("COM%d\t%s\n", int(info.PortNumber), info.FriendlyName);
     }
@@ -281,17 +281,14 @@ struct Listener
     bool failed = false;
 };
 
-Listener* activeListener = nullptr;
+Listener *activeListener = nullptr;
 volatile std::sig_atomic_t interrupted = 0;
 
-void onInterrupt(int)
-{
-    interrupted = 1;
-}
+void onInterrupt(int) { interrupted = 1; }
 
-void onRecord(const ProtocolObj* record)
+void onRecord(const ProtocolObj *record)
 {
-    Listener* listener = activeListener;
+    Listener *listener = activeListener;
     if (!listener || !record)
         return;
     std::lock_guard lock(listener->mutex);
@@ -303,16 +300,16 @@ void onRecord(const ProtocolObj* record)
     listener->wake.notify_all();
 }
 
-void onError(intptr_t, const char* message, void* context)
+void onError(intptr_t, const char *message, void *context)
 {
-    auto* listener = static_cast<Listener*>(context);
+    auto *listener = static_cast<Listener *>(context);
     std::fprintf(stderr, "padtool: %s\n", message);
     std::lock_guard lock(listener->mutex);
     listener->failed = true;
     listener->wake.notify_all();
 }
 
-int openPort(std::string_view portArgument, long long baud, PadlinkCallback callback, intptr_t& handle)
+int openPort(std::string_view portArgument, long long baud, PadlinkCallback callback, intptr_t &handle)
 {
     long long port = 0;
     std::string_view number = portArgument;
@@ -330,7 +327,7 @@ int openPort(std::string_view portArgument, long long baud, PadlinkCallback call
     return 0;
 }
 
-int runListen(int argc, char** argv)
+int runListen(int argc, char **argv)
 {
     std::vector<std::string_view> rest;
     long long count = 0;
@@ -367,7 +364,7 @@ int runListen(int argc, char** argv)
     return failed ? 1 : 0;
 }
 
-int runSend(int argc, char** argv)
+int runSend(int argc, char **argv)
 {
     std::vector<std::string_view> rest;
     long long count = 0;

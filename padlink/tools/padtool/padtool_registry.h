@@ -14,7 +14,7 @@
 
 namespace padtool {
 
-using CommandFunction = int (*)(int argc, char** argv);
+using CommandFunction = int (*)(int argc, char **argv);
 
 struct Command
 {
@@ -24,20 +24,17 @@ struct Command
 };
 
 // Registers a subcommand; the first registration of a name wins.
-void registerCommand(const Command& command);
+void registerCommand(const Command &command);
 
 // Registered subcommands, sorted by name.
 std::vector<Command> registeredCommands();
 
 struct CommandRegistrar
 {
-    CommandRegistrar(std::string_view name, std::string_view usage, CommandFunction run)
-    {
-        registerCommand({name, usage, run});
-    }
+    CommandRegistrar(std::string_view name, std::string_view usage, CommandFunction run) { registerCommand({name, usage, run}); }
 };
 
 } // namespace padtool
 
-#define PADTOOL_COMMAND(id, name, usage, function) \
+#define PADTOOL_COMMAND(id, name, usage, function)                                                                               \
     static const ::padtool::CommandRegistrar padtoolCommand_##id((name), (usage), (function))

@@ -10,12 +10,12 @@
 #include "wavwriter.h"
 
 #include <QDir>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,10 +30,7 @@ QString g_root;
 int g_written = 0;
 int g_failed = 0;
 
-QString target(const QString &relative)
-{
-    return QDir(g_root).filePath(relative);
-}
+QString target(const QString &relative) { return QDir(g_root).filePath(relative); }
 
 void saveImage(const QString &relative, const QImage &image)
 {
@@ -206,7 +203,8 @@ void writeBackdrops()
         {"Res/images/选题背景.jpg", [] { return withBand(navy(), kTopBand); }},
         {"Res/images/团体计分背景.jpg", [] { return withBand(purple(), kTopBand); }},
         {"Res/images/风险题背景.jpg", [] { return withBand(ember(), kTopBand); }},
-        {"Res/images/颁奖个人.jpg", [] {
+        {"Res/images/颁奖个人.jpg",
+         [] {
              Backdrop b = golden();
              b.titleBand = QRect(190, 4, 644, 70);
              b.bandTint = QColor(255, 250, 236);
@@ -223,14 +221,10 @@ void writeBackdrops()
 
     // Every picture the shipped layout rows name, in a look of its kind.
     const QHash<QString, std::function<Backdrop()>> byName = {
-        {QStringLiteral("选手介绍"), [] { return navy(); }},
-        {QStringLiteral("评委介绍"), [] { return teal(); }},
-        {QStringLiteral("演唱比赛"), [] { return purple(); }},
-        {QStringLiteral("观众投票"), [] { return teal(); }},
-        {QStringLiteral("投票结果"), [] { return teal(); }},
-        {QStringLiteral("成绩"), [] { return purple(); }},
-        {QStringLiteral("计时器"), [] { return midnight(); }},
-        {QStringLiteral("抢答器"), [] { return midnight(); }},
+        {QStringLiteral("选手介绍"), [] { return navy(); }},   {QStringLiteral("评委介绍"), [] { return teal(); }},
+        {QStringLiteral("演唱比赛"), [] { return purple(); }}, {QStringLiteral("观众投票"), [] { return teal(); }},
+        {QStringLiteral("投票结果"), [] { return teal(); }},   {QStringLiteral("成绩"), [] { return purple(); }},
+        {QStringLiteral("计时器"), [] { return midnight(); }}, {QStringLiteral("抢答器"), [] { return midnight(); }},
     };
     for (QString stored : qs::shippedPictures()) {
         stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -252,7 +246,7 @@ void writeButtons()
     // JPEG and BMP have no transparency: the corners take the colour of the
     // background each picture usually sits on.
     auto look = [](QColor light, QColor base, QColor dark, QColor outside) {
-        ButtonLook l{light, base, dark, outside};
+        ButtonLook l {light, base, dark, outside};
         l.radius = 0.12;
         return l;
     };
@@ -262,18 +256,23 @@ void writeButtons()
     const QColor menuBand(22, 12, 16), navyStage(14, 34, 86), tealStage(10, 40, 72), crimsonStage(112, 20, 24),
         purpleStage(40, 12, 70), emberStage(80, 22, 6);
     // The timer disc usually sits on the question board, so its corners take the board's white.
-    ButtonLook disc{QColor(255, 255, 255), QColor(232, 232, 238), QColor(150, 150, 170), QColor(244, 246, 250), 0.5, true};
+    ButtonLook disc {QColor(255, 255, 255), QColor(232, 232, 238), QColor(150, 150, 170), QColor(244, 246, 250), 0.5, true};
 
     saveImage(QStringLiteral("button/btf02.jpg"), paintButton(look(goldLight, goldBase, goldDark, menuBand), QSize(200, 84)));
-    saveImage(QStringLiteral("button/btf03.jpg"), paintButton(look(pearlLight, pearlBase, pearlDark, navyStage), QSize(140, 140)));
+    saveImage(QStringLiteral("button/btf03.jpg"),
+              paintButton(look(pearlLight, pearlBase, pearlDark, navyStage), QSize(140, 140)));
     saveImage(QStringLiteral("button/btf04.jpg"), paintButton(look(skyLight, skyBase, skyDark, tealStage), QSize(220, 180)));
-    saveImage(QStringLiteral("button/button06.jpg"), paintButton(look(goldLight, goldBase, goldDark, crimsonStage), QSize(480, 200)));
+    saveImage(QStringLiteral("button/button06.jpg"),
+              paintButton(look(goldLight, goldBase, goldDark, crimsonStage), QSize(480, 200)));
     saveImage(QStringLiteral("button/button07.jpg"), paintButton(disc, QSize(400, 400)));
-    saveImage(QStringLiteral("button/组分数按钮.bmp"), paintButton(look(pearlLight, pearlBase, pearlDark, purpleStage), QSize(240, 120)));
-    saveImage(QStringLiteral("button/组别名按钮.bmp"), paintButton(look(goldLight, goldBase, goldDark, purpleStage), QSize(240, 120)));
+    saveImage(QStringLiteral("button/组分数按钮.bmp"),
+              paintButton(look(pearlLight, pearlBase, pearlDark, purpleStage), QSize(240, 120)));
+    saveImage(QStringLiteral("button/组别名按钮.bmp"),
+              paintButton(look(goldLight, goldBase, goldDark, purpleStage), QSize(240, 120)));
     saveImage(QStringLiteral("button/组编号按钮.bmp"),
               paintButton(look(QColor(255, 238, 200), QColor(255, 176, 70), QColor(190, 90, 10), purpleStage), QSize(240, 120)));
-    saveImage(QStringLiteral("button/选题组界面.bmp"), paintButton(look(skyLight, skyBase, skyDark, emberStage), QSize(140, 140)));
+    saveImage(QStringLiteral("button/选题组界面.bmp"),
+              paintButton(look(skyLight, skyBase, skyDark, emberStage), QSize(140, 140)));
 }
 
 // ---- sounds ------------------------------------------------------------
@@ -295,8 +294,9 @@ public:
             return {};
         const QString file = m_dir.filePath(QStringLiteral("speech.wav"));
         QProcess p;
-        p.start(m_program, {QStringLiteral("-v"), QStringLiteral("cmn"), QStringLiteral("-s"), QStringLiteral("150"),
-                            QStringLiteral("-a"), QStringLiteral("180"), QStringLiteral("-w"), file, text});
+        p.start(m_program,
+                {QStringLiteral("-v"), QStringLiteral("cmn"), QStringLiteral("-s"), QStringLiteral("150"), QStringLiteral("-a"),
+                 QStringLiteral("180"), QStringLiteral("-w"), file, text});
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return {};
         return readWav(file, rate);
@@ -510,8 +510,8 @@ int main(int argc, char **argv)
     writeButtons();
     writeSounds(speaker);
     writeSlides();
-    QTextStream(stdout) << "qs_resgen: " << g_written << " files" << (speaker.available() ? " (speech: espeak-ng)" : " (tones only)")
-                        << '\n';
+    QTextStream(stdout) << "qs_resgen: " << g_written << " files"
+                        << (speaker.available() ? " (speech: espeak-ng)" : " (tones only)") << '\n';
     if (g_failed > 0) {
         err << "qs_resgen: " << g_failed << " files could not be written\n";
         return 1;

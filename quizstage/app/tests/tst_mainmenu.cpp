@@ -1,14 +1,14 @@
 // CaoZuo: the checks before a screen opens, the launcher's screen codes, the
 // auxiliary pages, and the score displays sent on activation.
+#include "core/clock/scheduler.h"
+#include "core/testsupport/stagehome.h"
 #include "core/ui/launcher.h"
-#include "mainmenu.h"
-#include "screens.h"
-#include "scoredisplay.h"
 #include "input/handsethub.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
-#include "core/clock/scheduler.h"
-#include "core/testsupport/stagehome.h"
+#include "mainmenu.h"
+#include "scoredisplay.h"
+#include "screens.h"
 
 #include <QSignalSpy>
 
@@ -97,7 +97,7 @@ private slots:
         home.exec(QStringLiteral("INSERT INTO sttx (sttx, lb) VALUES ('第二轮', ?)"), {category});
         commands.CaoZuo(name);
         QCOMPARE(home.dm->CurrentRound.Category, QString::number(category));
-        QCOMPARE(openings.log, QStringList{QStringLiteral("code %1 ||%2").arg(category == 6 ? 10 : 23).arg(module)});
+        QCOMPARE(openings.log, QStringList {QStringLiteral("code %1 ||%2").arg(category == 6 ? 10 : 23).arg(module)});
         QCOMPARE(home.dm->CurrentFunction.GNMK, module);
     }
 
@@ -125,7 +125,7 @@ private slots:
         home.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, bsxm, lb) VALUES (1, '最后得分', 0)"));
         commands.CaoZuo(name);
         QVERIFY(home.dialogs.messages.empty());
-        QCOMPARE(openings.log, QStringList{name == QStringLiteral("环节分") ? QStringLiteral("code 13 |1|成绩") : name});
+        QCOMPARE(openings.log, QStringList {name == QStringLiteral("环节分") ? QStringLiteral("code 13 |1|成绩") : name});
     }
 
     void builtInFunctions()
@@ -147,8 +147,9 @@ private slots:
         QCOMPARE(home.dm->CurrentRound.ScreenMode, QStringLiteral("抢答器"));
         for (const char *name : {"颁奖", "计时", "抽签", "选手", "评委"})
             commands.CaoZuo(QString::fromUtf8(name));
-        QCOMPARE(openings.log, (QStringList{QStringLiteral("环节"), QStringLiteral("抢答器"), QStringLiteral("颁奖"), QStringLiteral("计时"),
-                                            QStringLiteral("抽签"), QStringLiteral("code 7 ||选手"), QStringLiteral("code 5 ||评委")}));
+        QCOMPARE(openings.log,
+                 (QStringList {QStringLiteral("环节"), QStringLiteral("抢答器"), QStringLiteral("颁奖"), QStringLiteral("计时"),
+                               QStringLiteral("抽签"), QStringLiteral("code 7 ||选手"), QStringLiteral("code 5 ||评委")}));
         QCOMPARE(paused, 7);
         QCOMPARE(resumed, 7);
         QVERIFY(home.dialogs.messages.empty());
@@ -203,9 +204,8 @@ private slots:
         home.open();
         ScreenLauncher &launcher = home.context->launcher;
         QStringList log;
-        const auto opener = [&log](const QString &tag) {
-            return [&log, tag](StageContext &, const LaunchArgs &) { log << tag; };
-        };
+        const auto opener
+            = [&log](const QString &tag) { return [&log, tag](StageContext &, const LaunchArgs &) { log << tag; }; };
         QVERIFY(launcher.registerCode(ScreenCode::ContestantIntroduction, opener(QStringLiteral("code"))));
         QVERIFY(launcher.registerCommand(MenuFunction::Rounds, opener(QStringLiteral("command"))));
         QVERIFY(launcher.registerPage(PageKind::Rules, opener(QStringLiteral("page"))));
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(launcher.OpenFunction(QString(), QString(), QStringLiteral("选手")), 7);
         QVERIFY(launcher.openCommand(QStringLiteral("环节")));
         QVERIFY(launcher.openPage(QStringLiteral("图文"), {}));
-        QCOMPARE(log, (QStringList{QStringLiteral("code"), QStringLiteral("command"), QStringLiteral("page")}));
+        QCOMPARE(log, (QStringList {QStringLiteral("code"), QStringLiteral("command"), QStringLiteral("page")}));
     }
 
     // The program's screens register once; registering them again changes
@@ -231,8 +231,8 @@ private slots:
         home.open();
         ScreenLauncher &launcher = home.context->launcher;
         QVERIFY(registerScreens(launcher));
-        const QStringList commands{menuFunctionName(MenuFunction::Rounds), menuFunctionName(MenuFunction::BuzzerConsole),
-                                   screenkey::questionBoard(), screenkey::questionScreen()};
+        const QStringList commands {menuFunctionName(MenuFunction::Rounds), menuFunctionName(MenuFunction::BuzzerConsole),
+                                    screenkey::questionBoard(), screenkey::questionScreen()};
         for (const QString &command : commands) {
             QVERIFY2(launcher.hasCommand(command), qPrintable(command));
             const QString warning = QStringLiteral("command %1 is registered already").arg(command);
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(home.dm->TimerStart, start);
         QCOMPARE(home.dm->CurrentFunction.RoundName, QStringLiteral("才艺展示"));
         QCOMPARE(home.dm->CurrentFunction.GNMK, QStringLiteral("计时器"));
-        QCOMPARE(openings.log, QStringList{QStringLiteral("code 11 才艺展示||计时器")});
+        QCOMPARE(openings.log, QStringList {QStringLiteral("code 11 才艺展示||计时器")});
     }
 
     void auxiliaryPages_data()
@@ -270,12 +270,16 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("Flash .swf") << QStringLiteral("Flash") << QStringLiteral("Res\\flash\\中途休息.swf") << QStringLiteral("page Flash 休息 中途休息.swf");
+        QTest::newRow("Flash .swf") << QStringLiteral("Flash") << QStringLiteral("Res\\flash\\中途休息.swf")
+                                    << QStringLiteral("page Flash 休息 中途休息.swf");
         QTest::newRow("Flash not .SWF") << QStringLiteral("Flash") << QStringLiteral("Res\\flash\\中途休息.mp4") << QString();
-        QTest::newRow("video .MPG") << QStringLiteral("视频") << QStringLiteral("Res\\Video\\中途休息.MPG") << QStringLiteral("page 视频 休息 中途休息.MPG");
-        QTest::newRow("video .wmv") << QStringLiteral("视频") << QStringLiteral("Res\\Video\\a.wmv") << QStringLiteral("page 视频 休息 a.wmv");
+        QTest::newRow("video .MPG") << QStringLiteral("视频") << QStringLiteral("Res\\Video\\中途休息.MPG")
+                                    << QStringLiteral("page 视频 休息 中途休息.MPG");
+        QTest::newRow("video .wmv") << QStringLiteral("视频") << QStringLiteral("Res\\Video\\a.wmv")
+                                    << QStringLiteral("page 视频 休息 a.wmv");
         QTest::newRow("video .mp4") << QStringLiteral("视频") << QStringLiteral("Res\\Video\\a.mp4") << QString();
-        QTest::newRow("presentation") << QStringLiteral("PPT") << QStringLiteral("Res\\ppt\\讲座.pdf") << QStringLiteral("page PPT 休息 讲座.pdf");
+        QTest::newRow("presentation") << QStringLiteral("PPT") << QStringLiteral("Res\\ppt\\讲座.pdf")
+                                      << QStringLiteral("page PPT 休息 讲座.pdf");
         QTest::newRow("rules") << QStringLiteral("图文") << QString() << QStringLiteral("page 图文 休息 ");
         QTest::newRow("unknown kind") << QStringLiteral("网页") << QStringLiteral("a.htm") << QString();
     }
@@ -291,7 +295,7 @@ private slots:
         Openings openings(home.context->launcher);
         MainMenuCommands commands(*home.context);
         commands.CaoZuo(QStringLiteral("休息"));
-        QCOMPARE(openings.log, opened.isEmpty() ? QStringList() : QStringList{opened});
+        QCOMPARE(openings.log, opened.isEmpty() ? QStringList() : QStringList {opened});
         if (kind == QStringLiteral("图文")) {
             QCOMPARE(home.dm->RulesShown, 1);
             QCOMPARE(home.dm->TitleMode, QStringLiteral("休息"));
@@ -317,7 +321,7 @@ private slots:
         home.setting(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), QStringLiteral("88"));
         home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM7"));
         MainMenuCommands(*home.context).CaoZuo(QStringLiteral("后台"));
-        QCOMPARE(openings.log, QStringList{QStringLiteral("后台")});
+        QCOMPARE(openings.log, QStringList {QStringLiteral("后台")});
         QCOMPARE(home.dm->MenuButtonStyle.ButtonWidth, 88);
         QCOMPARE(home.dm->ShengYin.QDQ_COM, QStringLiteral("COM7"));
     }
@@ -327,11 +331,11 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QStringList>("sent");
         QTest::newRow("KTB-50") << QStringLiteral("KTB-50型抢答器")
-                                << QStringList{QStringLiteral("open COM3 19200"), QStringLiteral("2=15"), QStringLiteral("1=0"),
-                                               QStringLiteral("3=8"), QStringLiteral("close")};
+                                << QStringList {QStringLiteral("open COM3 19200"), QStringLiteral("2=15"), QStringLiteral("1=0"),
+                                                QStringLiteral("3=8"), QStringLiteral("close")};
         QTest::newRow("KTB-40") << QStringLiteral("KTB-40型抢答器")
-                                << QStringList{QStringLiteral("open COM3 9600"), QStringLiteral("2=15"), QStringLiteral("1=0"),
-                                               QStringLiteral("3=8"), QStringLiteral("close")};
+                                << QStringList {QStringLiteral("open COM3 9600"), QStringLiteral("2=15"), QStringLiteral("1=0"),
+                                                QStringLiteral("3=8"), QStringLiteral("close")};
         QTest::newRow("wireless keypads: none") << QStringLiteral("KTB-35型抢答器") << QStringList();
     }
     void scoreDisplays()
@@ -352,7 +356,7 @@ private slots:
         QTRY_VERIFY(!update.isRunning());
         QCOMPARE(displays.log, sent);
         // The display that did not answer is named, the others still get theirs.
-        QCOMPARE(home.dialogs.texts(), sent.isEmpty() ? QStringList() : QStringList{QStringLiteral("该选手无设备！")});
+        QCOMPARE(home.dialogs.texts(), sent.isEmpty() ? QStringList() : QStringList {QStringLiteral("该选手无设备！")});
 
         // Back on the main window with nothing changed: nothing is sent again.
         displays.log.clear();
@@ -362,8 +366,9 @@ private slots:
         if (!sent.isEmpty()) {
             QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 1);
             QTRY_VERIFY(!update.isRunning());
-            QCOMPARE(displays.log, (QStringList{QStringLiteral("open COM3 %1").arg(sent.first().section(' ', 2)),
-                                                QStringLiteral("3=20"), QStringLiteral("close")}));
+            QCOMPARE(displays.log,
+                     (QStringList {QStringLiteral("open COM3 %1").arg(sent.first().section(' ', 2)), QStringLiteral("3=20"),
+                                   QStringLiteral("close")}));
         }
     }
     void scoreDisplaysWithoutPort()

@@ -1,19 +1,19 @@
 // The main stage window: title picture or movie, captions, the menu bar and
 // its band, the title sound, "退出", and the tour picture of the title.
 #include "core/democontest.h"
+#include "core/media/videopanel.h"
 #include "core/shippedrows.h"
+#include "core/testsupport/stagehome.h"
 #include "core/ui/commandbar.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagetour.h"
-#include "core/media/videopanel.h"
+#include "input/linkfactory.h"
 #include "mainwindow.h"
 #include "scoredisplay.h"
 #include "screens.h"
-#include "input/linkfactory.h"
 #include "tour.h"
-#include "core/testsupport/stagehome.h"
 
 #include <QLabel>
 
@@ -23,7 +23,8 @@ using TestHome = qs::test::StageHome;
 namespace {
 void addMenuEntry(TestHome &home, const QString &name, int order, bool inUse = true, const QString &kind = QStringLiteral("菜单"))
 {
-    home.exec(QStringLiteral("INSERT INTO JMGL (mc, ynuse, lx, FZ_CD, bh) VALUES (?, ?, ?, '', ?)"), {name, inUse ? 1 : 0, kind, order});
+    home.exec(QStringLiteral("INSERT INTO JMGL (mc, ynuse, lx, FZ_CD, bh) VALUES (?, ?, ?, '', ?)"),
+              {name, inUse ? 1 : 0, kind, order});
 }
 
 // Pictures are JPEG files: colours come back within a few steps.
@@ -53,7 +54,7 @@ private slots:
         addMenuEntry(home, QStringLiteral("环节"), 1);
         addMenuEntry(home, QStringLiteral("排名"), 4);
         addMenuEntry(home, QStringLiteral("计时"), 2);
-        addMenuEntry(home, QStringLiteral("颁奖"), 5, false);                   // not in use
+        addMenuEntry(home, QStringLiteral("颁奖"), 5, false);                            // not in use
         addMenuEntry(home, QStringLiteral("选手设置"), 6, true, QStringLiteral("后台")); // not a menu entry
         home.setting(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), QStringLiteral("70"));
         home.setting(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_LJ"), QStringLiteral("10"));
@@ -63,8 +64,8 @@ private slots:
         NoScoreDisplay none;
         TF_Main_1 window(*home.context, none);
 
-        const QStringList expected{QStringLiteral("环节"), QStringLiteral("计时"), QStringLiteral("分数"), QStringLiteral("排名"),
-                                   QStringLiteral("后台"), QStringLiteral("退出")};
+        const QStringList expected {QStringLiteral("环节"), QStringLiteral("计时"), QStringLiteral("分数"),
+                                    QStringLiteral("排名"), QStringLiteral("后台"), QStringLiteral("退出")};
         QCOMPARE(window.menuNames(), expected);
         QCOMPARE(home.dm->MenuButtonStyle.ItemCount, 6);
         CommandBar *bar = window.commandBar();
@@ -154,7 +155,8 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("played");
         QTest::newRow("configured") << QStringLiteral("music\\开场.wav") << true << QStringLiteral("music/开场.wav");
-        QTest::newRow("missing: built-in") << QStringLiteral("music\\开场.wav") << false << QStringLiteral("sound/欢迎使用知识竞赛系统.WAV");
+        QTest::newRow("missing: built-in") << QStringLiteral("music\\开场.wav") << false
+                                           << QStringLiteral("sound/欢迎使用知识竞赛系统.WAV");
         QTest::newRow("none: built-in") << QString() << false << QStringLiteral("sound/欢迎使用知识竞赛系统.WAV");
     }
     void titleSound()
@@ -170,7 +172,7 @@ private slots:
         home.open();
         NoScoreDisplay none;
         TF_Main_1 window(*home.context, none);
-        QCOMPARE(home.sound.played, QStringList{home.dir.filePath(played)});
+        QCOMPARE(home.sound.played, QStringList {home.dir.filePath(played)});
     }
 
     // The title jingle plays on; a screen whose background sound is missing
@@ -194,7 +196,7 @@ private slots:
 
         home.sound.PlaySound(ready);
         QCOMPARE(home.sound.current, ready);
-        QCOMPARE(home.sound.played, (QStringList{jingle, ready}));
+        QCOMPARE(home.sound.played, (QStringList {jingle, ready}));
     }
 
     void quitEndsTheProgram()

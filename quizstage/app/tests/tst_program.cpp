@@ -23,7 +23,8 @@ private slots:
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
-        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("数据库连接错误，请确定数据库是否存在！")));
+        QVERIFY(
+            QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("数据库连接错误，请确定数据库是否存在！")));
     }
 };
 

@@ -2,14 +2,8 @@
 
 namespace qs {
 
-ElapsedMonotonicClock::ElapsedMonotonicClock()
-{
-    m_timer.start();
-}
+ElapsedMonotonicClock::ElapsedMonotonicClock() { m_timer.start(); }
 
-qint64 ElapsedMonotonicClock::nowMs() const
-{
-    return m_timer.elapsed();
-}
+qint64 ElapsedMonotonicClock::nowMs() const { return m_timer.elapsed(); }
 
 } // namespace qs

@@ -16,10 +16,7 @@ namespace qs {
 
 namespace {
 
-QString suffixOf(const QString &file)
-{
-    return QFileInfo(file).suffix().toLower();
-}
+QString suffixOf(const QString &file) { return QFileInfo(file).suffix().toLower(); }
 
 // SHA-1 of the file's contents, hex; empty when it cannot be read.
 QString hashOfFile(const QString &file)
@@ -54,10 +51,7 @@ PresentationSource::PresentationSource(QObject *parent)
     });
 }
 
-PresentationSource::~PresentationSource()
-{
-    stopProcess();
-}
+PresentationSource::~PresentationSource() { stopProcess(); }
 
 bool PresentationSource::needsConversion(const QString &file)
 {
@@ -183,14 +177,14 @@ void PresentationSource::startConversion(const QString &cacheFile)
     // A private profile: a LibreOffice the operator has open would otherwise
     // take the job over and the conversion would return without a file.
     const QString profile = QUrl::fromLocalFile(QDir(m_workDir->path()).filePath(QStringLiteral("profile"))).toString();
-    const QStringList args{QStringLiteral("-env:UserInstallation=") + profile,
-                           QStringLiteral("--headless"),
-                           QStringLiteral("--norestore"),
-                           QStringLiteral("--convert-to"),
-                           QStringLiteral("pdf"),
-                           QStringLiteral("--outdir"),
-                           QDir(m_workDir->path()).filePath(QStringLiteral("out")),
-                           QFileInfo(m_file).absoluteFilePath()};
+    const QStringList args {QStringLiteral("-env:UserInstallation=") + profile,
+                            QStringLiteral("--headless"),
+                            QStringLiteral("--norestore"),
+                            QStringLiteral("--convert-to"),
+                            QStringLiteral("pdf"),
+                            QStringLiteral("--outdir"),
+                            QDir(m_workDir->path()).filePath(QStringLiteral("out")),
+                            QFileInfo(m_file).absoluteFilePath()};
     auto *process = new QProcess(this);
     process->setProcessChannelMode(QProcess::MergedChannels);
     m_process = process;

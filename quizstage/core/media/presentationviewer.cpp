@@ -45,10 +45,7 @@ PresentationViewer::PresentationViewer(QWidget *parent)
 
 PresentationViewer::~PresentationViewer() = default;
 
-bool PresentationViewer::isBusy() const
-{
-    return m_source->isBusy();
-}
+bool PresentationViewer::isBusy() const { return m_source->isBusy(); }
 
 void PresentationViewer::open(const QString &file)
 {

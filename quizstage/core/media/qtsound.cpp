@@ -16,10 +16,7 @@ QtSound::QtSound(QObject *parent)
 
 QtSound::~QtSound() = default;
 
-bool QtSound::hasAudioOutput()
-{
-    return !QMediaDevices::audioOutputs().isEmpty();
-}
+bool QtSound::hasAudioOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
 
 void QtSound::ensurePlayer()
 {

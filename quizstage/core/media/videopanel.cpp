@@ -1,6 +1,5 @@
 #include "videopanel.h"
 
-
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>

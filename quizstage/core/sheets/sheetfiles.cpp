@@ -32,8 +32,8 @@ bool isEncryptedPackage(QFile &file)
     if (size > 2 * kSheetEntryLimitBytes)
         return false; // not an Office package we would read anyway
     const uchar *data = file.map(0, size);
-    const QByteArray bytes = data ? QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))
-                                  : (file.seek(0), file.readAll());
+    const QByteArray bytes
+        = data ? QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)) : (file.seek(0), file.readAll());
     const QString name = QStringLiteral("EncryptionInfo");
     const QByteArray utf16(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
     const bool found = bytes.contains(utf16);
@@ -67,9 +67,6 @@ SheetReadResult DiskSheetFiles::read(const QString &path)
     return SheetReadResult::failure(sheetmessages::notWorkbook(path));
 }
 
-SheetWriteResult DiskSheetFiles::write(const QString &path, const QList<SheetPage> &pages)
-{
-    return writeXlsx(path, pages);
-}
+SheetWriteResult DiskSheetFiles::write(const QString &path, const QList<SheetPage> &pages) { return writeXlsx(path, pages); }
 
 } // namespace qs

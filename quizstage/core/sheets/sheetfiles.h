@@ -54,7 +54,7 @@ public:
 
     SheetWriteResult write(const QString &path, const SheetTable &table, const SheetLayout &layout = {})
     {
-        return write(path, QList<SheetPage>{{table, layout}});
+        return write(path, QList<SheetPage> {{table, layout}});
     }
 };
 
@@ -69,12 +69,12 @@ public:
 
 // Messages for the operator (our wording), each naming the file.
 namespace sheetmessages {
-QString notFound(const QString &path);      // "找不到文件：<path>"
-QString notWorkbook(const QString &path);   // "不是Excel工作簿：<path>"
-QString damaged(const QString &path);       // "文件已损坏：<path>"
-QString encrypted(const QString &path);     // "文件已加密：<path>"
-QString tooLarge(const QString &path);      // "文件过大：<path>"
-QString cannotRead(const QString &path);    // "无法读取文件：<path>"
+QString notFound(const QString &path);                           // "找不到文件：<path>"
+QString notWorkbook(const QString &path);                        // "不是Excel工作簿：<path>"
+QString damaged(const QString &path);                            // "文件已损坏：<path>"
+QString encrypted(const QString &path);                          // "文件已加密：<path>"
+QString tooLarge(const QString &path);                           // "文件过大：<path>"
+QString cannotRead(const QString &path);                         // "无法读取文件：<path>"
 QString cannotWrite(const QString &path, const QString &reason); // "无法写入文件：<path>（<reason>）"
 } // namespace sheetmessages
 

@@ -89,10 +89,7 @@ QStringList SheetTable::headers() const
     return texts;
 }
 
-int SheetTable::columnOf(const QString &header) const
-{
-    return int(headers().indexOf(header.trimmed()));
-}
+int SheetTable::columnOf(const QString &header) const { return int(headers().indexOf(header.trimmed())); }
 
 bool SheetTable::operator==(const SheetTable &other) const
 {

@@ -39,7 +39,10 @@ class SheetTable
 {
 public:
     SheetTable() = default;
-    explicit SheetTable(const QString &name) : m_name(name) {}
+    explicit SheetTable(const QString &name)
+        : m_name(name)
+    {
+    }
 
     // The sheet's name (the tab), "" when unknown.
     const QString &name() const { return m_name; }

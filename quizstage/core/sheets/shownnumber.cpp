@@ -62,10 +62,7 @@ bool isDateLetter(QChar c)
     return l == u'y' || l == u'm' || l == u'd' || l == u'h' || l == u's' || l == u'e';
 }
 
-bool isDigitPlaceholder(QChar c)
-{
-    return c == u'0' || c == u'#' || c == u'?' || c == u'.' || c == u',' || c == u'%';
-}
+bool isDigitPlaceholder(QChar c) { return c == u'0' || c == u'#' || c == u'?' || c == u'.' || c == u',' || c == u'%'; }
 
 QList<Token> tokenize(const QString &section, bool *hasDate, bool *hasAmPm, bool *elapsedHours)
 {
@@ -173,9 +170,9 @@ QString digitsText(double value, const QString &pattern)
         const int e = int(text.indexOf(u'E'));
         const int exponent = text.mid(e + 1).toInt();
         const int expDigits = int(pattern.mid(exponentAt).count(u'0'));
-        const QString sign = exponent < 0 ? QStringLiteral("-")
-                             : pattern.mid(exponentAt + 1, 1) == u"+" ? QStringLiteral("+")
-                                                                      : QString();
+        const QString sign = exponent < 0            ? QStringLiteral("-")
+            : pattern.mid(exponentAt + 1, 1) == u"+" ? QStringLiteral("+")
+                                                     : QString();
         return text.left(e) + u'E' + sign + QString::number(std::abs(exponent)).rightJustified(qMax(1, expDigits), u'0');
     }
 
@@ -206,10 +203,7 @@ QString digitsText(double value, const QString &pattern)
     return result;
 }
 
-QString twoDigits(int n)
-{
-    return QString::number(n).rightJustified(2, u'0');
-}
+QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
 
 QString dateTimeText(double serial, const QList<Token> &tokens, bool hasAmPm, bool date1904)
 {
@@ -317,43 +311,84 @@ QString dateTimeText(double serial, const QList<Token> &tokens, bool hasAmPm, bo
 QString builtinNumberFormat(int id)
 {
     switch (id) {
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 9: return QStringLiteral("0%");
-    case 10: return QStringLiteral("0.00%");
-    case 11: return QStringLiteral("0.00E+00");
-    case 14: return QStringLiteral("yyyy/m/d");
-    case 15: return QStringLiteral("d-mmm-yy");
-    case 16: return QStringLiteral("d-mmm");
-    case 17: return QStringLiteral("mmm-yy");
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: return QStringLiteral("h:mm:ss");
-    case 22: return QStringLiteral("yyyy/m/d h:mm");
-    case 27: case 28: case 29: case 30: case 31: case 34: case 35: case 36:
-    case 50: case 51: case 52: case 53: case 54: case 57: case 58:
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 9:
+        return QStringLiteral("0%");
+    case 10:
+        return QStringLiteral("0.00%");
+    case 11:
+        return QStringLiteral("0.00E+00");
+    case 14:
+        return QStringLiteral("yyyy/m/d");
+    case 15:
+        return QStringLiteral("d-mmm-yy");
+    case 16:
+        return QStringLiteral("d-mmm");
+    case 17:
+        return QStringLiteral("mmm-yy");
+    case 18:
+        return QStringLiteral("h:mm AM/PM");
+    case 19:
+        return QStringLiteral("h:mm:ss AM/PM");
+    case 20:
+        return QStringLiteral("h:mm");
+    case 21:
+        return QStringLiteral("h:mm:ss");
+    case 22:
+        return QStringLiteral("yyyy/m/d h:mm");
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 34:
+    case 35:
+    case 36:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 57:
+    case 58:
         return QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
-    case 32: case 33: case 55: case 56:
+    case 32:
+    case 33:
+    case 55:
+    case 56:
         return QStringLiteral("h\"时\"mm\"分\"");
-    case 37: return QStringLiteral("#,##0 ;(#,##0)");
-    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
-    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
-    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
-    case 45: return QStringLiteral("mm:ss");
-    case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mm:ss.0");
-    case 48: return QStringLiteral("##0.0E+0");
-    default: return {};
+    case 37:
+        return QStringLiteral("#,##0 ;(#,##0)");
+    case 38:
+        return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39:
+        return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40:
+        return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 45:
+        return QStringLiteral("mm:ss");
+    case 46:
+        return QStringLiteral("[h]:mm:ss");
+    case 47:
+        return QStringLiteral("mm:ss.0");
+    case 48:
+        return QStringLiteral("##0.0E+0");
+    default:
+        return {};
     }
 }
 
 QString shownNumber(double value, const QString &formatCode, bool date1904)
 {
-    if (formatCode.isEmpty() || formatCode.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
-        || formatCode == u"@" || !std::isfinite(value))
+    if (formatCode.isEmpty() || formatCode.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 || formatCode == u"@"
+        || !std::isfinite(value))
         return generalNumber(value);
     const QStringList parts = sections(formatCode);
     QString section = parts[0];

@@ -34,10 +34,7 @@ public:
 
     bool isOpen() const { return m_zip != nullptr; }
 
-    bool contains(const QString &name) const
-    {
-        return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
-    }
+    bool contains(const QString &name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0; }
 
     // The unpacked entry; Failure::Damaged also for a missing entry.
     Failure read(const QString &name, QByteArray *bytes) const
@@ -102,9 +99,7 @@ QString folderOf(const QString &part)
 
 QString resolvePart(const QString &baseFolder, const QString &target)
 {
-    QString path = target.startsWith(u'/') ? target.mid(1)
-                   : baseFolder.isEmpty()  ? target
-                                           : baseFolder + u'/' + target;
+    QString path = target.startsWith(u'/') ? target.mid(1) : baseFolder.isEmpty() ? target : baseFolder + u'/' + target;
     path = QDir::cleanPath(path);
     return path.startsWith(QLatin1String("../")) ? QString() : path;
 }
@@ -145,10 +140,7 @@ QString relationshipAttribute(const QXmlStreamAttributes &attributes, QLatin1Str
     return {};
 }
 
-bool isTrue(QStringView value)
-{
-    return value == u"1" || value == u"true";
-}
+bool isTrue(QStringView value) { return value == u"1" || value == u"true"; }
 
 // The text of a string item (<si>, <is>): its <t> elements, the runs of rich
 // text included, phonetic hints (<rPh>) left out. Reads to the item's end.
@@ -342,8 +334,8 @@ Failure parseSheet(const QByteArray &xml, const SheetContext &context, SheetTabl
             if (!ok) {
                 cell = SheetCell::fromText(value);
             } else {
-                const QString format = style >= 0 && style < context.styleFormats->size()
-                                           ? context.styleFormats->at(style) : QString();
+                const QString format
+                    = style >= 0 && style < context.styleFormats->size() ? context.styleFormats->at(style) : QString();
                 cell = SheetCell::fromNumber(number, shownNumber(number, format, context.date1904));
             }
         }
@@ -382,8 +374,8 @@ bool parseWorkbook(const QByteArray &xml, Workbook *workbook)
             viewSeen = true;
             workbook->activeTab = attributes.value(QLatin1String("activeTab")).toInt();
         } else if (reader.name() == u"sheet") {
-            workbook->sheets.append({attributes.value(QLatin1String("name")).toString(),
-                                     relationshipAttribute(attributes, QLatin1String("id"))});
+            workbook->sheets.append(
+                {attributes.value(QLatin1String("name")).toString(), relationshipAttribute(attributes, QLatin1String("id"))});
         }
     }
     return !reader.hasError();
@@ -392,11 +384,15 @@ bool parseWorkbook(const QByteArray &xml, Workbook *workbook)
 QString messageFor(Failure failure, const QString &path)
 {
     switch (failure) {
-    case Failure::NotWorkbook: return sheetmessages::notWorkbook(path);
-    case Failure::Encrypted: return sheetmessages::encrypted(path);
-    case Failure::TooLarge: return sheetmessages::tooLarge(path);
+    case Failure::NotWorkbook:
+        return sheetmessages::notWorkbook(path);
+    case Failure::Encrypted:
+        return sheetmessages::encrypted(path);
+    case Failure::TooLarge:
+        return sheetmessages::tooLarge(path);
     case Failure::Damaged:
-    case Failure::None: break;
+    case Failure::None:
+        break;
     }
     return sheetmessages::damaged(path);
 }
@@ -444,8 +440,7 @@ SheetReadResult readXlsx(const QString &path)
 
     // A part the workbook may name (of the relationship `type`), read into
     // `list` when it is there.
-    const auto readOptionalPart = [&](const QString &type, bool (*parse)(const QByteArray &, QStringList *),
-                                      QStringList *list) {
+    const auto readOptionalPart = [&](const QString &type, bool (*parse)(const QByteArray &, QStringList *), QStringList *list) {
         const QString part = workbookRels.byType.value(type);
         if (part.isEmpty() || !zip.contains(part))
             return Failure::None;

@@ -71,7 +71,10 @@ QString sheetName(const QString &wanted, int index, QSet<QString> *used)
 class Formats
 {
 public:
-    explicit Formats(lxw_workbook *workbook) : m_workbook(workbook) {}
+    explicit Formats(lxw_workbook *workbook)
+        : m_workbook(workbook)
+    {
+    }
 
     lxw_format *get(bool bold, const QString &numberFormat)
     {
@@ -94,10 +97,7 @@ private:
     QHash<QString, lxw_format *> m_formats;
 };
 
-QString lxwReason(lxw_error error)
-{
-    return QString::fromUtf8(lxw_strerror(error));
-}
+QString lxwReason(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
 
 // Fills the workbook; "" or the reason it failed.
 QString fill(lxw_workbook *workbook, const QList<SheetPage> &pages)
@@ -130,8 +130,8 @@ QString fill(lxw_workbook *workbook, const QList<SheetPage> &pages)
                 } else if (!cell.isEmpty()) {
                     if (cell.text().size() > kMaxCellText)
                         return QStringLiteral("单元格文字超过%1个字符").arg(kMaxCellText);
-                    error = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
-                                                   cell.text().toUtf8().constData(), formats.get(bold, {}));
+                    error = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), cell.text().toUtf8().constData(),
+                                                   formats.get(bold, {}));
                 }
                 if (error != LXW_NO_ERROR)
                     return lxwReason(error);
@@ -182,7 +182,7 @@ SheetWriteResult writeXlsx(const QString &path, const QList<SheetPage> &pages)
                                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     } while (QFileInfo::exists(temporary));
 
-    lxw_workbook_options options{};
+    lxw_workbook_options options {};
     options.constant_memory = LXW_FALSE;
     options.use_zip64 = LXW_FALSE;
     lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(temporary).constData(), &options);

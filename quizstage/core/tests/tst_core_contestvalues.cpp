@@ -108,7 +108,7 @@ private slots:
 
     void screenCodes()
     {
-        const QList<int> known{2, 5, 7, 10, 11, 12, 13, 23, 24, 25, 26};
+        const QList<int> known {2, 5, 7, 10, 11, 12, 13, 23, 24, 25, 26};
         for (int code = -1; code <= 100; ++code) {
             const std::optional<ScreenCode> c = screenCodeFrom(code);
             QCOMPARE(c.has_value(), known.contains(code));

@@ -26,7 +26,8 @@ private:
     QSqlDatabase freshDatabase()
     {
         QString error;
-        QSqlDatabase db = ContestDatabase::create(m_tmp.filePath(QStringLiteral("db%1.db").arg(++m_files)), QStringLiteral("test"), &error);
+        QSqlDatabase db
+            = ContestDatabase::create(m_tmp.filePath(QStringLiteral("db%1.db").arg(++m_files)), QStringLiteral("test"), &error);
         if (!db.isValid())
             qWarning("%s", qPrintable(error));
         return db;
@@ -79,7 +80,8 @@ private slots:
             // score journal, and an older column set of groupname.
             QVERIFY(q.exec(QStringLiteral("DROP TABLE qs_score_journal")));
             QVERIFY(q.exec(QStringLiteral("ALTER TABLE groupname DROP COLUMN zhaopian")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (3, 3, '老队伍', 42.5)")));
+            QVERIFY(
+                q.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (3, 3, '老队伍', 42.5)")));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO sttx (txno, sttx, lb) VALUES (1, '必答题', 1)")));
             QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
         }
@@ -126,7 +128,8 @@ private slots:
             QVERIFY(defaults.exec());
             while (defaults.next())
                 QVERIFY2(!defaults.value(1).toString().contains(mangled),
-                         qPrintable(table + QLatin1Char('.') + defaults.value(0).toString() + QLatin1Char('=') + defaults.value(1).toString()));
+                         qPrintable(table + QLatin1Char('.') + defaults.value(0).toString() + QLatin1Char('=')
+                                    + defaults.value(1).toString()));
             QSqlQuery rows(db);
             QVERIFY(rows.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)));
             while (rows.next())
@@ -134,7 +137,8 @@ private slots:
                     if (rows.value(i).typeId() == QMetaType::QString) {
                         ++texts;
                         QVERIFY2(!rows.value(i).toString().contains(mangled),
-                                 qPrintable(table + QLatin1Char('.') + rows.record().fieldName(i) + QLatin1Char('=') + rows.value(i).toString()));
+                                 qPrintable(table + QLatin1Char('.') + rows.record().fieldName(i) + QLatin1Char('=')
+                                            + rows.value(i).toString()));
                     }
         }
         QVERIFY(texts > 500);
@@ -259,8 +263,8 @@ private slots:
         QString error;
         QVERIFY2(installShippedRows(db, &error), qPrintable(error));
         QCOMPARE(shippedRowProblems(db), QStringList());
-        const QStringList tables{QStringLiteral("admin"), QStringLiteral("JMGL"), QStringLiteral("SX"), QStringLiteral("BJ"),
-                                 QStringLiteral("FName"), QStringLiteral("CaiDan")};
+        const QStringList tables {QStringLiteral("admin"), QStringLiteral("JMGL"),  QStringLiteral("SX"),
+                                  QStringLiteral("BJ"),    QStringLiteral("FName"), QStringLiteral("CaiDan")};
         QList<int> counts;
         for (const QString &t : tables)
             counts << scalar(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(t)).toInt();
@@ -274,7 +278,7 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("SELECT XG FROM admin WHERE id = 1")).toInt(), 0);
 
         QVERIFY(q.exec(QStringLiteral("DELETE FROM SX WHERE GNMK = '23' AND SXName = '菜单'")));
-        QCOMPARE(shippedRowProblems(db), QStringList{QStringLiteral("missing layout element: 23/菜单")});
+        QCOMPARE(shippedRowProblems(db), QStringList {QStringLiteral("missing layout element: 23/菜单")});
     }
 
     // What the layout pages store is what the screens read back, with the
@@ -332,27 +336,29 @@ private slots:
         QSqlQuery admin(db);
         QVERIFY(admin.exec(QStringLiteral("SELECT XG, PXG, QLT, LOW, HIGH, JF_FS FROM admin WHERE id = 1")) && admin.next());
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(admin.value(i).toInt(), (QList<int>{2, 3, 1, 0, 100, 0}).at(i));
+            QCOMPARE(admin.value(i).toInt(), (QList<int> {2, 3, 1, 0, 100, 0}).at(i));
 
         // The 23 layout flags, the last eight of them main-menu entries.
         const QStringList flags = layoutFlagNames();
         QCOMPARE(flags.size(), 23);
-        QCOMPARE(flags.mid(15), (QStringList{"环节", "评分", "表决", "计时", "分数", "排名", "抽签", "环节分"}));
+        QCOMPARE(flags.mid(15), (QStringList {"环节", "评分", "表决", "计时", "分数", "排名", "抽签", "环节分"}));
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM JMGL WHERE lx <> '菜单'")).toInt(), 15);
         // The main menu as the title screen reads it, in row order.
         QCOMPARE(column(db, QStringLiteral("SELECT mc FROM JMGL WHERE (lx = '菜单') AND (ynuse = 1)")),
-                 (QStringList{"环节", "抢答器", "选手", "评委", "抽签", "计时", "分数", "排名", "评分", "表决", "颁奖"}));
+                 (QStringList {"环节", "抢答器", "选手", "评委", "抽签", "计时", "分数", "排名", "评分", "表决", "颁奖"}));
 
         // Every element name the screens read has its row.
         const QList<QPair<QString, QStringList>> elements = {
             {"5", {"标题", "照片", "介绍", "编号"}},
             {"7", {"标题", "照片", "介绍", "编号"}},
-            {"10", {"标题", "姓名", "照片", "分数", "平均得分", "平均得分面板", "平均分总分", "最后得分面板", "分值颜色", "评分面板",
-                    "评分内容详细", "选手编号排列", "菜单", "菜单面板", "计时", "比赛项目", "比赛分数"}},
+            {"10",
+             {"标题", "姓名", "照片", "分数", "平均得分", "平均得分面板", "平均分总分", "最后得分面板", "分值颜色", "评分面板",
+              "评分内容详细", "选手编号排列", "菜单", "菜单面板", "计时", "比赛项目", "比赛分数"}},
             {"13", {"编号", "姓名", "照片", "选手简介", "比赛项目", "比赛分数", "比赛题目"}},
-            {"23", {"标题", "选手编号", "选手姓名", "选手照片", "选手简介", "选手编号排列", "比赛题目", "投票选项", "投票数目", "详细信息",
-                    "观众编号面板", "图表设置", "开始/停止", "柱状图投票", "柱状图投票信息", "柱状图投票数目", "柱状图投票百分比", "菜单",
-                    "菜单面板", "计时"}},
+            {"23",
+             {"标题",           "选手编号",       "选手姓名",         "选手照片",     "选手简介", "选手编号排列", "比赛题目",
+              "投票选项",       "投票数目",       "详细信息",         "观众编号面板", "图表设置", "开始/停止",    "柱状图投票",
+              "柱状图投票信息", "柱状图投票数目", "柱状图投票百分比", "菜单",         "菜单面板", "计时"}},
             {"26", {"共答内容布局", "共答结果面板", "共答编号面板", "共答选手编号", "选手简介"}},
             {"1010", {"抢答器", "抢答器面板"}},
             {"1011", {"抢答器", "抢答器面板"}},
@@ -375,8 +381,8 @@ private slots:
             }
 
         // Function modules: the screen code of "选手" is "07", its elements sit under "7".
-        for (const QString &module : {QStringLiteral("选手"), QStringLiteral("评委"), QStringLiteral("演唱比赛"), QStringLiteral("观众投票"),
-                                      QStringLiteral("成绩")}) {
+        for (const QString &module : {QStringLiteral("选手"), QStringLiteral("评委"), QStringLiteral("演唱比赛"),
+                                      QStringLiteral("观众投票"), QStringLiteral("成绩")}) {
             TGNMK m;
             ReadGNMK(db, module, QStringLiteral("正计时"), m);
             QVERIFY2(screenCodeOf(m.FName) > 0, qPrintable(module));
@@ -392,13 +398,14 @@ private slots:
         QVERIFY(numbers.Rows > 0 && numbers.Cols > 0);
         QCOMPARE(shippedFunctionModules().size(), 11);
         for (const QString &module : shippedFunctionModules())
-            QCOMPARE(screenCodeOf(scalar(db, QStringLiteral("SELECT FName FROM FName WHERE GNMK = ?"), {module}).toString()) > 0, true);
+            QCOMPARE(screenCodeOf(scalar(db, QStringLiteral("SELECT FName FROM FName WHERE GNMK = ?"), {module}).toString()) > 0,
+                     true);
 
         // Screen menus: "平均分" and "总分" exclude each other.
         const QStringList scoring = ReadCaiDan(db, QStringLiteral("10"));
         QVERIFY(scoring.contains(QStringLiteral("平均分")) != scoring.contains(QStringLiteral("总分")));
         QCOMPARE(ReadCaiDan(db, QStringLiteral("23")).first(), QStringLiteral("开始"));
-        QCOMPARE(ReadCaiDan(db, QStringLiteral("231")), QStringList{QStringLiteral("环节")});
+        QCOMPARE(ReadCaiDan(db, QStringLiteral("231")), QStringList {QStringLiteral("环节")});
         QVERIFY(shippedPictures().contains(QStringLiteral("Res\\images\\选手介绍.jpg")));
     }
 
@@ -413,11 +420,13 @@ private slots:
 
         // Rounds of all nine categories; every quiz round has its questions.
         QCOMPARE(column(db, QStringLiteral("SELECT DISTINCT lb FROM sttx ORDER BY lb")),
-                 (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+                 (QStringList {"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
         QSqlQuery rounds(db);
         QVERIFY(rounds.exec(QStringLiteral("SELECT sttx, lb FROM sttx WHERE lb <= 5")));
         while (rounds.next()) {
-            const int n = scalar(db, QStringLiteral("SELECT COUNT(*) FROM question WHERE tx = ? AND stno <> 9999"), {rounds.value(0)}).toInt();
+            const int n
+                = scalar(db, QStringLiteral("SELECT COUNT(*) FROM question WHERE tx = ? AND stno <> 9999"), {rounds.value(0)})
+                      .toInt();
             QVERIFY2(n >= (rounds.value(1).toInt() == 3 ? 8 : 12), qPrintable(rounds.value(0).toString()));
         }
         QCOMPARE(scalar(db, QStringLiteral("SELECT xs FROM sttx WHERE lb = 0")).toString(), QStringLiteral("消失"));
@@ -439,28 +448,45 @@ private slots:
                 for (QChar c : q.value(3).toString())
                     QVERIFY2(letters.contains(c), qPrintable(where));
         }
-        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT tx, stno FROM question GROUP BY tx, stno HAVING COUNT(*) > 1)")).toInt(), 0);
+        QCOMPARE(
+            scalar(db,
+                   QStringLiteral("SELECT COUNT(*) FROM (SELECT tx, stno FROM question GROUP BY tx, stno HAVING COUNT(*) > 1)"))
+                .toInt(),
+            0);
 
         // People.
-        QCOMPARE(column(db, QStringLiteral("SELECT ID FROM groupname ORDER BY groupno")), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
-        QCOMPARE(column(db, QStringLiteral("SELECT groupno FROM groupname ORDER BY ID")), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
-        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM groupname WHERE groupname LIKE ?"), {QStringLiteral("%'%")}).toInt(), 1);
+        QCOMPARE(column(db, QStringLiteral("SELECT ID FROM groupname ORDER BY groupno")),
+                 (QStringList {"1", "2", "3", "4", "5", "6", "7", "8"}));
+        QCOMPARE(column(db, QStringLiteral("SELECT groupno FROM groupname ORDER BY ID")),
+                 (QStringList {"1", "2", "3", "4", "5", "6", "7", "8"}));
+        QCOMPARE(
+            scalar(db, QStringLiteral("SELECT COUNT(*) FROM groupname WHERE groupname LIKE ?"), {QStringLiteral("%'%")}).toInt(),
+            1);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(DISTINCT comID) FROM PingWei")).toInt(), 5);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(DISTINCT ComID) FROM gz")).toInt(), 20);
 
         // Scoring and voting items belong to the rounds of categories 6 and 7.
-        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM PF_XM JOIN sttx ON PF_XM.TX = sttx.sttx WHERE sttx.lb = 6")).toInt(), 8);
-        QVERIFY(scalar(db, QStringLiteral("SELECT COUNT(*) FROM TP_XM JOIN sttx ON TP_XM.TX = sttx.sttx WHERE sttx.lb = 7")).toInt() >= 3);
+        QCOMPARE(
+            scalar(db, QStringLiteral("SELECT COUNT(*) FROM PF_XM JOIN sttx ON PF_XM.TX = sttx.sttx WHERE sttx.lb = 6")).toInt(),
+            8);
+        QVERIFY(
+            scalar(db, QStringLiteral("SELECT COUNT(*) FROM TP_XM JOIN sttx ON TP_XM.TX = sttx.sttx WHERE sttx.lb = 7")).toInt()
+            >= 3);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM TP_XM WHERE TP_SZ NOT LIKE 'A.%'")).toInt(), 0);
         for (const QString &table : {QStringLiteral("jp"), QStringLiteral("TP_SZ"), QStringLiteral("student")})
             QVERIFY2(scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() > 0, qPrintable(table));
-        QCOMPARE(scalar(db, QStringLiteral("SELECT lx FROM gz_read WHERE show_title = '比赛规则'")).toString(), QStringLiteral("图文"));
-        QVERIFY(scalar(db, QStringLiteral("SELECT gz FROM gz_read WHERE show_title = '比赛规则'")).toByteArray().startsWith("<h1"));
-        QCOMPARE(scalar(db, QStringLiteral("SELECT ynuse FROM JMGL WHERE mc = '比赛规则' AND lx = '菜单' AND FZ_CD = '辅助菜单'")).toInt(), 1);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT lx FROM gz_read WHERE show_title = '比赛规则'")).toString(),
+                 QStringLiteral("图文"));
+        QVERIFY(
+            scalar(db, QStringLiteral("SELECT gz FROM gz_read WHERE show_title = '比赛规则'")).toByteArray().startsWith("<h1"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT ynuse FROM JMGL WHERE mc = '比赛规则' AND lx = '菜单' AND FZ_CD = '辅助菜单'"))
+                     .toInt(),
+                 1);
 
         // The score sheet: one final-score row per group, one past the rounds.
         const int rounds11 = scalar(db, QStringLiteral("SELECT COUNT(*) FROM sttx")).toInt();
-        QCOMPARE(column(db, QStringLiteral("SELECT DISTINCT bh2 FROM XS_BSXM WHERE bsxm = '最后得分'")), QStringList{QString::number(rounds11 + 1)});
+        QCOMPARE(column(db, QStringLiteral("SELECT DISTINCT bh2 FROM XS_BSXM WHERE bsxm = '最后得分'")),
+                 QStringList {QString::number(rounds11 + 1)});
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = '最后得分'")).toInt(), 8);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 8);
         QVERIFY(ContestDatabase::existingColumns(db, QStringLiteral("XS_BSXM")).contains(QStringLiteral("5")));

@@ -48,9 +48,12 @@ private slots:
         QTest::addColumn<int>("qlt");
         QTest::addColumn<QString>("scoreFormat");
         QTest::addColumn<QString>("judgeFormat");
-        QTest::newRow("XG 0, PXG 3") << 0 << 3 << 1 << "0." << "0.000";
-        QTest::newRow("XG 2, PXG 1") << 2 << 1 << 2 << "0.00" << "0.0";
-        QTest::newRow("negative decimals") << -1 << -5 << 0 << "0." << "0.";
+        QTest::newRow("XG 0, PXG 3") << 0 << 3 << 1 << "0."
+                                     << "0.000";
+        QTest::newRow("XG 2, PXG 1") << 2 << 1 << 2 << "0.00"
+                                     << "0.0";
+        QTest::newRow("negative decimals") << -1 << -5 << 0 << "0."
+                                           << "0.";
     }
     void adminFormats()
     {
@@ -61,11 +64,12 @@ private slots:
         QFETCH(QString, judgeFormat);
         const QString root = newFolder();
         QVERIFY(test::makeContestFolder(root));
-        QVERIFY(test::execOn(root, {QStringLiteral("UPDATE admin SET XG = %1, PXG = %2, QLT = %3, LOW = 5, HIGH = 95, JF_FS = 1, "
-                                                   "com = 'COM3' WHERE id = 1")
-                                        .arg(xg)
-                                        .arg(pxg)
-                                        .arg(qlt)}));
+        QVERIFY(test::execOn(root,
+                             {QStringLiteral("UPDATE admin SET XG = %1, PXG = %2, QLT = %3, LOW = 5, HIGH = 95, JF_FS = 1, "
+                                             "com = 'COM3' WHERE id = 1")
+                                  .arg(xg)
+                                  .arg(pxg)
+                                  .arg(qlt)}));
         RecordingDialogs dialogs;
         TDM dm(ProgramFolder(root), dialogs, QStringLiteral("formats"));
         QVERIFY(dm.DataModuleCreate());
@@ -128,15 +132,29 @@ private slots:
     void unusableDatabase_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("says");   // what the message calls the file
+        QTest::addColumn<QString>("says"); // what the message calls the file
         QTest::addColumn<QString>("remedy");
-        QTest::newRow("no file") << "missing" << "找不到竞赛数据库" << "quizstage-admin new-contest";
-        QTest::newRow("zero-byte file") << "empty" << "不是竞赛数据库：%1（空文件）" << "quizstage-admin new-contest";
-        QTest::newRow("not a database") << "garbage" << "不是竞赛数据库" << "quizstage-admin new-contest";
-        QTest::newRow("another program's database") << "foreign" << "不是竞赛数据库" << "quizstage-admin new-contest";
-        QTest::newRow("admin table missing") << "no-admin-table" << "已损坏" << "quizstage-admin check";
-        QTest::newRow("score journal missing") << "no-journal" << "已损坏：%1（缺少数据表：qs_score_journal）" << "quizstage-admin check";
-        QTest::newRow("newer program's file") << "newer" << "更新版本" << "新版本";
+        QTest::newRow("no file") << "missing"
+                                 << "找不到竞赛数据库"
+                                 << "quizstage-admin new-contest";
+        QTest::newRow("zero-byte file") << "empty"
+                                        << "不是竞赛数据库：%1（空文件）"
+                                        << "quizstage-admin new-contest";
+        QTest::newRow("not a database") << "garbage"
+                                        << "不是竞赛数据库"
+                                        << "quizstage-admin new-contest";
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "不是竞赛数据库"
+                                                    << "quizstage-admin new-contest";
+        QTest::newRow("admin table missing") << "no-admin-table"
+                                             << "已损坏"
+                                             << "quizstage-admin check";
+        QTest::newRow("score journal missing") << "no-journal"
+                                               << "已损坏：%1（缺少数据表：qs_score_journal）"
+                                               << "quizstage-admin check";
+        QTest::newRow("newer program's file") << "newer"
+                                              << "更新版本"
+                                              << "新版本";
     }
     // The operator is told what is wrong, where and what to do; the file is
     // left exactly as it was (an empty file is not made a contest); the
@@ -160,8 +178,9 @@ private slots:
             writeFile(QByteArray());
         } else if (kind == QLatin1String("foreign")) {
             QDir().mkpath(root + QStringLiteral("/Res/database"));
-            QVERIFY(test::execOn(root, {QStringLiteral("CREATE TABLE photos (id INTEGER PRIMARY KEY, path TEXT)"),
-                                        QStringLiteral("INSERT INTO photos (path) VALUES ('a.jpg')")}));
+            QVERIFY(test::execOn(root,
+                                 {QStringLiteral("CREATE TABLE photos (id INTEGER PRIMARY KEY, path TEXT)"),
+                                  QStringLiteral("INSERT INTO photos (path) VALUES ('a.jpg')")}));
         } else if (kind == QLatin1String("no-admin-table")) {
             QVERIFY(test::makeContestFolder(root));
             QVERIFY(test::execOn(root, {QStringLiteral("DROP TABLE admin")}));
@@ -185,7 +204,8 @@ private slots:
         QCOMPARE(dialogs.messages.front().kind, QStringLiteral("warning"));
         const QString text = dialogs.messages.front().text;
         QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), kDatabaseError);
-        QVERIFY2(text.contains(says.contains(QLatin1String("%1")) ? says.arg(QDir::toNativeSeparators(file)) : says), qPrintable(text));
+        QVERIFY2(text.contains(says.contains(QLatin1String("%1")) ? says.arg(QDir::toNativeSeparators(file)) : says),
+                 qPrintable(text));
         QVERIFY2(text.contains(QDir::toNativeSeparators(file)), qPrintable(text));
         QVERIFY2(text.contains(remedy), qPrintable(text));
         QCOMPARE(dm.ShengYin.QDQ_XH, QStringLiteral("KTB-50型抢答器"));
@@ -287,8 +307,9 @@ private slots:
         QFETCH(bool, failureRead);
         const QString root = newFolder();
         QVERIFY(test::makeContestFolder(root));
-        QString ini = QStringLiteral("[QDQ]\r\nQDQ_XH=KTB-35型抢答器\r\nQDQ_JFTSY1=D:\\声音\\扣分.wav\r\nQDQ_PMCS=3\r\nQDQ_PMJG=7\r\n"
-                                     "QDQ_Failure=0\r\nQDQ_JSPH=6\r\nQDQ_QDWLPD=后判\r\n[JS_JM]\r\nJS_JM_JSFS=倒计时\r\n[TP]\r\nTPQ_Com=COM5,COM6\r\n");
+        QString ini = QStringLiteral(
+            "[QDQ]\r\nQDQ_XH=KTB-35型抢答器\r\nQDQ_JFTSY1=D:\\声音\\扣分.wav\r\nQDQ_PMCS=3\r\nQDQ_PMJG=7\r\n"
+            "QDQ_Failure=0\r\nQDQ_JSPH=6\r\nQDQ_QDWLPD=后判\r\n[JS_JM]\r\nJS_JM_JSFS=倒计时\r\n[TP]\r\nTPQ_Com=COM5,COM6\r\n");
         ini.replace(QRegularExpression(badKey + QStringLiteral("=\\d+")), badKey + QStringLiteral("=abc"));
         QVERIFY(test::writeSettingsFile(root, toAnsi(ini)));
 
@@ -299,7 +320,7 @@ private slots:
         s.QDQ_Failure = true;
         s.QDQ_QDWLPD = s.JS_JM_JSFS = s.TPQ_Com = QStringLiteral("previous");
         QVERIFY(dm.DataModuleCreate()); // the database is fine
-        QCOMPARE(dialogs.texts(), QStringList{kFunctionSettingsError});
+        QCOMPARE(dialogs.texts(), QStringList {kFunctionSettingsError});
         QCOMPARE(s.QDQ_XH, QStringLiteral("KTB-35型抢答器"));
         QCOMPARE(s.QDQ_JFTSY1, QStringLiteral("D:\\声音\\扣分.wav"));
         QCOMPARE(s.QDQ_Failure, !failureRead);
@@ -321,7 +342,7 @@ private slots:
         RecordingDialogs dialogs;
         TDM dm(ProgramFolder(root), dialogs, QStringLiteral("defaults"));
         TShengYin &s = dm.ShengYin;
-        s = TShengYin{};
+        s = TShengYin {};
         s.QDQ_JSPH = s.QDQ_PMCS = s.QDQ_ZSSJG = -1;
         s.QDQ_Success = false;
         QVERIFY(dm.DataModuleCreate());

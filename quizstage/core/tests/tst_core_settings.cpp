@@ -90,7 +90,8 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QColor, color);
         const QString root = m_tmp.filePath(QStringLiteral("colours"));
-        writeBytes(root + QStringLiteral("/Res/other/Res.ini"), toAnsi(QStringLiteral("[JS_JM]\r\nJS_JM_COLOR=%1\r\n").arg(stored)));
+        writeBytes(root + QStringLiteral("/Res/other/Res.ini"),
+                   toAnsi(QStringLiteral("[JS_JM]\r\nJS_JM_COLOR=%1\r\n").arg(stored)));
         QCOMPARE(Settings(ProgramFolder(root)).readColor(QStringLiteral("JS_JM"), QStringLiteral("JS_JM_COLOR")), color);
         const QColor c(0x12, 0x34, 0x56);
         QCOMPARE(storedColorText(c), QStringLiteral("$00563412"));
@@ -104,7 +105,7 @@ private slots:
         const QString root = m_tmp.filePath(QStringLiteral("throws"));
         writeBytes(root + QStringLiteral("/Res/other/Res.ini"),
                    "[JB_QS]\r\nJB_QS_CD_K=12a\r\nJB_QS_CD_COLOR=red\r\nJF_PM_HJF=abc\r\n[Chart_TP]\r\nChart_TP_XX=abc\r\n");
-        const Settings settings{ProgramFolder(root)};
+        const Settings settings {ProgramFolder(root)};
         QString problem;
         QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), &problem), 40); // the catalogue default
         QVERIFY2(problem.contains(QStringLiteral("JB_QS_CD_K")) && problem.contains(QStringLiteral("12a")), qPrintable(problem));
@@ -124,11 +125,11 @@ private slots:
         // was saved since, and a write through the object shows at once.
         const QString root = m_tmp.filePath(QStringLiteral("once"));
         writeBytes(root + QStringLiteral("/Res/other/Res.ini"), "[QDQ]\r\nQDQ_COM=COM2\r\n");
-        const Settings screen{ProgramFolder(root)};
+        const Settings screen {ProgramFolder(root)};
         QCOMPARE(screen.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM2"));
         writeBytes(root + QStringLiteral("/Res/other/Res.ini"), "[QDQ]\r\nQDQ_COM=COM5\r\n");
         QCOMPARE(screen.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM2"));
-        const Settings next{ProgramFolder(root)};
+        const Settings next {ProgramFolder(root)};
         QCOMPARE(next.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM5"));
         QVERIFY(next.write(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM7")));
         QCOMPARE(next.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM7"));
@@ -141,7 +142,8 @@ private slots:
         QTest::newRow("no file: new GBK file") << QByteArray() << false;
         QTest::newRow("GBK file") << toAnsi(QStringLiteral("; 注释\r\n[JB_QS]\r\nJB_QS_DWBT=应急管理局\r\n")) << false;
         QTest::newRow("UTF-8 file") << QStringLiteral("; 注释\r\n[JB_QS]\r\nJB_QS_DWBT=应急管理局\r\n").toUtf8() << true;
-        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("[JB_QS]\r\nJB_QS_DWBT=应急管理局\r\n").toUtf8()
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF")
+                + QStringLiteral("[JB_QS]\r\nJB_QS_DWBT=应急管理局\r\n").toUtf8()
                                         << true;
     }
     // Writing keeps the file's encoding; Chinese values survive the round trip.
@@ -150,7 +152,7 @@ private slots:
         QFETCH(QByteArray, original);
         QFETCH(bool, utf8);
         const QString root = m_tmp.filePath(QStringLiteral("enc-%1").arg(QTest::currentDataTag()));
-        const Settings settings{ProgramFolder(root)};
+        const Settings settings {ProgramFolder(root)};
         if (!original.isEmpty()) {
             writeBytes(settings.path(), original);
             QCOMPARE(settings.readString(QStringLiteral("jb_qs"), QStringLiteral("JB_QS_DWBT")), QStringLiteral("应急管理局"));
@@ -189,16 +191,23 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray gbk = awkwardGbkFile();
-        QTest::newRow("GBK: a changed key")
-            << gbk << "JB_QS" << "JB_QS_HDBT" << "新标题"
-            << QByteArray(gbk).replace(toAnsi(QStringLiteral("旧标题")), toAnsi(QStringLiteral("新标题")));
+        QTest::newRow("GBK: a changed key") << gbk << "JB_QS"
+                                            << "JB_QS_HDBT"
+                                            << "新标题"
+                                            << QByteArray(gbk).replace(toAnsi(QStringLiteral("旧标题")),
+                                                                       toAnsi(QStringLiteral("新标题")));
         QTest::newRow("GBK: an added key after a last line without a break")
-            << gbk << "QDQ" << "QDQ_XH" << "KTB-50型抢答器" << gbk + "\r\n" + toAnsi(QStringLiteral("QDQ_XH=KTB-50型抢答器\r\n"));
-        QTest::newRow("GBK: the same value again") << gbk << "jb_qs" << "jb_qs_hdbt" << "旧标题" << gbk;
+            << gbk << "QDQ"
+            << "QDQ_XH"
+            << "KTB-50型抢答器" << gbk + "\r\n" + toAnsi(QStringLiteral("QDQ_XH=KTB-50型抢答器\r\n"));
+        QTest::newRow("GBK: the same value again") << gbk << "jb_qs"
+                                                   << "jb_qs_hdbt"
+                                                   << "旧标题" << gbk;
         const QByteArray utf8 = QByteArray("\xEF\xBB\xBF") + QStringLiteral("[JB_QS]\nJB_QS_HDBT = 旧\nJB_QS_X=😀\n").toUtf8();
         QTest::newRow("UTF-8: spacing before '=' kept, emoji stored")
-            << utf8 << "JB_QS" << "JB_QS_HDBT" << " 新😀"
-            << QByteArray("\xEF\xBB\xBF") + QStringLiteral("[JB_QS]\nJB_QS_HDBT = 新😀\nJB_QS_X=😀\n").toUtf8();
+            << utf8 << "JB_QS"
+            << "JB_QS_HDBT"
+            << " 新😀" << QByteArray("\xEF\xBB\xBF") + QStringLiteral("[JB_QS]\nJB_QS_HDBT = 新😀\nJB_QS_X=😀\n").toUtf8();
     }
     // Lines the program does not change go back byte for byte; only the
     // changed or added line is encoded.
@@ -210,7 +219,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QByteArray, expected);
         const QString root = m_tmp.filePath(QStringLiteral("bytes-%1").arg(QTest::currentDataTag()));
-        const Settings settings{ProgramFolder(root)};
+        const Settings settings {ProgramFolder(root)};
         writeBytes(settings.path(), original);
         QString error;
         QVERIFY2(settings.write(section, key, value, &error), qPrintable(error));
@@ -238,7 +247,7 @@ private slots:
         QFETCH(QByteArray, original);
         QFETCH(QString, value);
         const QString root = m_tmp.filePath(QStringLiteral("refused-%1").arg(QTest::currentDataTag()));
-        const Settings settings{ProgramFolder(root)};
+        const Settings settings {ProgramFolder(root)};
         writeBytes(settings.path(), original);
         QString error;
         QVERIFY(!settings.write({{QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM9")},
@@ -260,7 +269,7 @@ private slots:
     void batchWrite()
     {
         const QString root = m_tmp.filePath(QStringLiteral("batch"));
-        const Settings settings{ProgramFolder(root)};
+        const Settings settings {ProgramFolder(root)};
         writeBytes(settings.path(), toAnsi(QStringLiteral("[JB_QS]\r\nJB_QS_HDBT=标题\r\nJB_QS_CD_K=40\r\n")));
         QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K")), 40);
         QString error;
@@ -270,11 +279,12 @@ private slots:
                                 &error),
                  qPrintable(error));
         QCOMPARE(readBytes(settings.path()),
-                 toAnsi(QStringLiteral("[JB_QS]\r\nJB_QS_HDBT=标题\r\nJB_QS_CD_K=64\r\nJB_QS_CD_NAME=黑体\r\n[QDQ]\r\nQDQ_COM=COM3\r\n")));
+                 toAnsi(QStringLiteral(
+                     "[JB_QS]\r\nJB_QS_HDBT=标题\r\nJB_QS_CD_K=64\r\nJB_QS_CD_NAME=黑体\r\n[QDQ]\r\nQDQ_COM=COM3\r\n")));
         QCOMPARE(settings.readInt(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K")), 64);
         QCOMPARE(settings.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM3"));
         // No temporary file is left beside it.
-        QCOMPARE(QDir(QFileInfo(settings.path()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Res.ini")});
+        QCOMPARE(QDir(QFileInfo(settings.path()).absolutePath()).entryList(QDir::Files), QStringList {QStringLiteral("Res.ini")});
     }
 
     // The check reads each key once however many sections the file has, and
@@ -298,15 +308,24 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected"); // relative to the program folder; empty: no such file
-        QTest::newRow("relative, same case") << "Res\\Sound\\cg1.wav" << "Res/Sound/cg1.wav";
-        QTest::newRow("relative, other case") << "Res\\SOUND\\CG1.WAV" << "Res/Sound/cg1.wav";
-        QTest::newRow("forward slashes") << "res/sound/cg1.wav" << "Res/Sound/cg1.wav";
-        QTest::newRow("install folder") << "C:\\Program Files\\Velmora知识竞赛系统\\sound\\x.wav" << "sound/x.wav";
-        QTest::newRow("install folder, other case") << "c:\\PROGRAM FILES\\velmora知识竞赛系统\\Sound\\X.WAV" << "sound/x.wav";
-        QTest::newRow("other drive") << "D:\\images\\背景.jpg" << "images/背景.JPG";
-        QTest::newRow("look-alike install folder") << "C:\\Program Files\\Velmora知识竞赛系统2\\sound\\x.wav" << "";
-        QTest::newRow("missing file") << "Res\\Sound\\fg9.wav" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("relative, same case") << "Res\\Sound\\cg1.wav"
+                                             << "Res/Sound/cg1.wav";
+        QTest::newRow("relative, other case") << "Res\\SOUND\\CG1.WAV"
+                                              << "Res/Sound/cg1.wav";
+        QTest::newRow("forward slashes") << "res/sound/cg1.wav"
+                                         << "Res/Sound/cg1.wav";
+        QTest::newRow("install folder") << "C:\\Program Files\\Velmora知识竞赛系统\\sound\\x.wav"
+                                        << "sound/x.wav";
+        QTest::newRow("install folder, other case") << "c:\\PROGRAM FILES\\velmora知识竞赛系统\\Sound\\X.WAV"
+                                                    << "sound/x.wav";
+        QTest::newRow("other drive") << "D:\\images\\背景.jpg"
+                                     << "images/背景.JPG";
+        QTest::newRow("look-alike install folder") << "C:\\Program Files\\Velmora知识竞赛系统2\\sound\\x.wav"
+                                                   << "";
+        QTest::newRow("missing file") << "Res\\Sound\\fg9.wav"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void pathResolution()
     {
@@ -330,7 +349,8 @@ private slots:
         static const QRegularExpression time(QStringLiteral("^\\d{2}:[0-5]\\d$"));
         int integers = 0;
         for (const SettingDefault &d : settingDefaults()) {
-            const QString section = QString::fromUtf8(d.section), key = QString::fromUtf8(d.key), value = QString::fromUtf8(d.value);
+            const QString section = QString::fromUtf8(d.section), key = QString::fromUtf8(d.key),
+                          value = QString::fromUtf8(d.value);
             if (value.isEmpty())
                 continue;
             switch (settingKind(section, key)) {
@@ -362,9 +382,10 @@ private slots:
     void problemsOfAFile()
     {
         IniFile ini;
-        ini.parse(toAnsi(QStringLiteral("[JB_QS]\r\nJB_QS_CD_K=abc\r\nJB_QS_CD_TOP=\r\nJB_QS_HDBT=任意文字\r\nJB_QS_CD_SIZE=$0F\r\n"
-                                        "[HJ_FXT]\r\nHJ_FXT_BT_LEFT=\r\n[JF_PM]\r\nJF_PM_Visible=是\r\n[QDQ]\r\nQDQ_XS=1:5\r\n"
-                                        "[jb_qs]\r\nJB_QS_CD_G=30\r\n")));
+        ini.parse(
+            toAnsi(QStringLiteral("[JB_QS]\r\nJB_QS_CD_K=abc\r\nJB_QS_CD_TOP=\r\nJB_QS_HDBT=任意文字\r\nJB_QS_CD_SIZE=$0F\r\n"
+                                  "[HJ_FXT]\r\nHJ_FXT_BT_LEFT=\r\n[JF_PM]\r\nJF_PM_Visible=是\r\n[QDQ]\r\nQDQ_XS=1:5\r\n"
+                                  "[jb_qs]\r\nJB_QS_CD_G=30\r\n")));
         const QStringList problems = settingsProblems(ini);
         QCOMPARE(problems.size(), 4);
         QVERIFY(problems.at(0).startsWith(QStringLiteral("[JB_QS] JB_QS_CD_K=abc")));

@@ -15,8 +15,7 @@ class LockHolder
 public:
     enum class Lock { Write, Exclusive };
 
-    explicit LockHolder(const QString &file, Lock lock = Lock::Write,
-                        const QString &connection = QStringLiteral("lock-holder"))
+    explicit LockHolder(const QString &file, Lock lock = Lock::Write, const QString &connection = QStringLiteral("lock-holder"))
         : m_connection(connection)
     {
         {

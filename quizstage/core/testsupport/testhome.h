@@ -186,7 +186,7 @@ public:
 
 protected:
     // For fixtures that build more on an open data module.
-    virtual void opened(TDM &) {}
+    virtual void opened(TDM &) { }
 };
 
 } // namespace qs::test

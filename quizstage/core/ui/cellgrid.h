@@ -12,12 +12,11 @@
 
 namespace qs {
 
-template <typename T>
-using CellArray = QVector<QVector<T *>>; // [row][column]
+template <typename T> using CellArray = QVector<QVector<T *>>; // [row][column]
 
-using TBTN = CellArray<QFrame>;      // panels of picture buttons
-using TIMG = CellArray<QLabel>;      // pictures
-using TLBL = CellArray<StageLabel>;  // captions
+using TBTN = CellArray<QFrame>;     // panels of picture buttons
+using TIMG = CellArray<QLabel>;     // pictures
+using TLBL = CellArray<StageLabel>; // captions
 
 struct CellGrids
 {

@@ -16,10 +16,7 @@ CommandBar::CommandBar(QWidget *parent, QObject *owner)
 {
 }
 
-CommandBar::~CommandBar()
-{
-    clear();
-}
+CommandBar::~CommandBar() { clear(); }
 
 void CommandBar::clear()
 {
@@ -108,10 +105,7 @@ void CommandBar::setParentPanel(QWidget *parent)
     }
 }
 
-void CommandBar::setPointerY(int stageY)
-{
-    setShown(visibleAt(stageY));
-}
+void CommandBar::setPointerY(int stageY) { setShown(visibleAt(stageY)); }
 
 void CommandBar::setShown(bool shown)
 {

@@ -13,8 +13,7 @@ ScreenLauncher::ScreenLauncher(StageContext &context)
 namespace {
 bool refuseTwice(const char *what, const QString &entry)
 {
-    qWarning("screen launcher: %s %s is registered already; the second registration is refused", what,
-             qUtf8Printable(entry));
+    qWarning("screen launcher: %s %s is registered already; the second registration is refused", what, qUtf8Printable(entry));
     return false;
 }
 
@@ -23,9 +22,8 @@ bool refuseTwice(const char *what, const QString &entry)
 void prepareTimer(TDM &dm, const QString &data)
 {
     ReadGNMK(dm.db(), data, dm.ShengYin.JS_JM_JSFS, dm.CurrentFunction);
-    dm.TimerStart = timingDirectionOf(dm.CurrentFunction.TimingMode) == TimingDirection::Up
-                        ? QStringLiteral("00:00")
-                        : dm.CurrentFunction.AnswerTime;
+    dm.TimerStart = timingDirectionOf(dm.CurrentFunction.TimingMode) == TimingDirection::Up ? QStringLiteral("00:00")
+                                                                                            : dm.CurrentFunction.AnswerTime;
 }
 } // namespace
 
@@ -79,7 +77,7 @@ int ScreenLauncher::OpenFunction(const QString &data, const QString &mode, const
     if (it != m_byCode.end() && it->second) {
         // Copy: an opener may register further screens while it runs.
         const ScreenOpener opener = it->second;
-        opener(m_context, LaunchArgs{data, mode, key});
+        opener(m_context, LaunchArgs {data, mode, key});
     }
     return code;
 }

@@ -27,10 +27,7 @@ QString TFrmPt::captionFor(const QString &mediaKind)
     return mediaKind == QLatin1String("4") ? QStringLiteral("显示PPT") : QStringLiteral("显示图片");
 }
 
-bool TFrmPt::hasPicture() const
-{
-    return !m_picture.isNull();
-}
+bool TFrmPt::hasPicture() const { return !m_picture.isNull(); }
 
 void TFrmPt::showMedia(const QString &file, const QString &mediaKind)
 {

@@ -29,10 +29,7 @@ int LivePresenter::runModal(StageScreen &screen)
     return result;
 }
 
-void LivePresenter::showMain(StageScreen &screen)
-{
-    screen.showOnStage();
-}
+void LivePresenter::showMain(StageScreen &screen) { screen.showOnStage(); }
 
 int RecordingPresenter::runModal(StageScreen &screen)
 {

@@ -55,10 +55,7 @@ void CenterStagePanel(QWidget *panel)
     CenterStagePanel(panel, screen ? screen->geometry().size() : kStageSize);
 }
 
-int fittedColumnWidth(int longestAnsiBytes)
-{
-    return 8 * longestAnsiBytes + 3;
-}
+int fittedColumnWidth(int longestAnsiBytes) { return 8 * longestAnsiBytes + 3; }
 
 void FitGridColumns(QTableWidget *grid)
 {

@@ -12,7 +12,7 @@ namespace qs {
 
 inline constexpr int kStageWidth = 1024;
 inline constexpr int kStageHeight = 768;
-inline constexpr QSize kStageSize{kStageWidth, kStageHeight};
+inline constexpr QSize kStageSize {kStageWidth, kStageHeight};
 
 // Where the stage panel sits on a display of `screenSize`: centred, the
 // halves rounded toward zero (1280 x 1024 gives left 128, top 128).

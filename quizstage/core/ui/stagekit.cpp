@@ -1,7 +1,7 @@
 #include "stagekit.h"
 
-#include "core/numbers.h"
 #include "commandbar.h"
+#include "core/numbers.h"
 #include "stagefonts.h"
 #include "stagepicture.h"
 
@@ -26,10 +26,7 @@ int SectionReader::color(const QString &key, const QString &defaultValue) const
     return strToIntStrict(text(key, defaultValue)).value_or(fallback);
 }
 
-bool SectionReader::bold(const QString &key, const QString &defaultValue) const
-{
-    return isBoldText(text(key, defaultValue));
-}
+bool SectionReader::bold(const QString &key, const QString &defaultValue) const { return isBoldText(text(key, defaultValue)); }
 
 void applyStyle(QLabel *label, const CaptionStyle &style)
 {
@@ -62,8 +59,8 @@ TileGrid readTileGrid(const Settings &settings, const ProgramFolder &folder, con
     g.cols = qMax(0, number("_L"));
     g.width = number("_K");
     g.height = number("_G");
-    g.style = CaptionStyle{s.text(key("_NAME"), fallback("_NAME")), number("_SIZE"), s.color(key("_COLOR"), fallback("_COLOR")),
-                           s.bold(key("_BOLD"), fallback("_BOLD"))};
+    g.style = CaptionStyle {s.text(key("_NAME"), fallback("_NAME")), number("_SIZE"), s.color(key("_COLOR"), fallback("_COLOR")),
+                            s.bold(key("_BOLD"), fallback("_BOLD"))};
     return g;
 }
 
@@ -115,15 +112,9 @@ PictureButton::PictureButton(QWidget *parent, const QRect &geometry, const QStri
     connect(m_caption, &StageLabel::clicked, this, &PictureButton::clicked);
 }
 
-void PictureButton::setText(const QString &text)
-{
-    m_caption->setText(text);
-}
+void PictureButton::setText(const QString &text) { m_caption->setText(text); }
 
-QString PictureButton::text() const
-{
-    return m_caption->text();
-}
+QString PictureButton::text() const { return m_caption->text(); }
 
 void PictureButton::setNormalColor(const QColor &color)
 {

@@ -24,7 +24,11 @@ class CommandBar;
 class SectionReader
 {
 public:
-    SectionReader(const Settings &settings, const QString &section) : m_settings(settings), m_section(section) {}
+    SectionReader(const Settings &settings, const QString &section)
+        : m_settings(settings)
+        , m_section(section)
+    {
+    }
 
     QString text(const QString &key, const QString &defaultValue) const;
     int number(const QString &key, int defaultValue) const;

@@ -88,8 +88,8 @@ void centreHorizontally(QWidget *caption)
 {
     if (!caption)
         return;
-    const int parentWidth = caption->parentWidget() && caption->parentWidget()->width() > 0 ? caption->parentWidget()->width()
-                                                                                              : kStageWidth;
+    const int parentWidth
+        = caption->parentWidget() && caption->parentWidget()->width() > 0 ? caption->parentWidget()->width() : kStageWidth;
     caption->move((parentWidth - caption->width()) / 2, caption->y());
 }
 

@@ -29,10 +29,7 @@ bool loadStretchedPicture(QLabel *picture, const QString &file)
     return true;
 }
 
-QString generalBackgroundFile(const ProgramFolder &folder)
-{
-    return folder.file(QStringLiteral("Res/images/通用背景.jpg"));
-}
+QString generalBackgroundFile(const ProgramFolder &folder) { return folder.file(QStringLiteral("Res/images/通用背景.jpg")); }
 
 void ShowBackground(const ProgramFolder &folder, const TGNMK &module, QLabel *picture, Sound &sound)
 {

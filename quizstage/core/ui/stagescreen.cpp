@@ -132,10 +132,7 @@ void StageScreen::runCommand(const QString &name)
         done(0);
 }
 
-bool StageScreen::FormKeyDown(QKeyEvent *)
-{
-    return false;
-}
+bool StageScreen::FormKeyDown(QKeyEvent *) { return false; }
 
 QPoint StageScreen::stagePosFromGlobal(const QPoint &globalPos) const
 {
@@ -179,10 +176,7 @@ void StageScreen::markOpen()
     m_result = 0;
 }
 
-int StageScreen::runModal()
-{
-    return m_context.presenter.runModal(*this);
-}
+int StageScreen::runModal() { return m_context.presenter.runModal(*this); }
 
 void StageScreen::done(int result)
 {
@@ -194,10 +188,7 @@ void StageScreen::done(int result)
         emit finished(result);
 }
 
-QImage StageScreen::grabStage()
-{
-    return m_stage->grab().toImage();
-}
+QImage StageScreen::grabStage() { return m_stage->grab().toImage(); }
 
 void StageScreen::changeEvent(QEvent *event)
 {

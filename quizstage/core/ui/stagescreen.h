@@ -87,7 +87,7 @@ protected:
     // Runs a command of the command bar; the default closes on "返回".
     virtual void runCommand(const QString &name);
     // Called each time the screen becomes the active window again.
-    virtual void FormActivate() {}
+    virtual void FormActivate() { }
     // Keys pressed while the screen has the keyboard (before the focused
     // widget sees them); return true when handled.
     virtual bool FormKeyDown(QKeyEvent *event);

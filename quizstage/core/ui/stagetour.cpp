@@ -1,8 +1,8 @@
 #include "stagetour.h"
 
+#include "core/media/videopanel.h"
 #include "stagecontext.h"
 #include "stagescreen.h"
-#include "core/media/videopanel.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,10 +14,7 @@
 
 namespace qs {
 
-void StageTour::add(const QString &name, std::function<void(StageContext &)> open)
-{
-    m_stops.push_back({name, std::move(open)});
-}
+void StageTour::add(const QString &name, std::function<void(StageContext &)> open) { m_stops.push_back({name, std::move(open)}); }
 
 std::vector<TourStop> StageTour::stops() const
 {
@@ -52,7 +49,8 @@ void processFor(int ms)
 bool videosWaiting(const StageScreen &screen)
 {
     const QList<VideoPanel *> panels = screen.stage()->findChildren<VideoPanel *>();
-    return std::any_of(panels.begin(), panels.end(), [](const VideoPanel *p) { return p->isVisible() && p->isPlaying() && !p->hasFrame(); });
+    return std::any_of(panels.begin(), panels.end(),
+                       [](const VideoPanel *p) { return p->isVisible() && p->isPlaying() && !p->hasFrame(); });
 }
 } // namespace
 
@@ -87,10 +85,7 @@ int TourPresenter::runModal(StageScreen &screen)
     return 0;
 }
 
-void TourPresenter::showMain(StageScreen &screen)
-{
-    capture(screen);
-}
+void TourPresenter::showMain(StageScreen &screen) { capture(screen); }
 
 int runTour(const StageTour &tour, StageContext &context, TourPresenter &presenter)
 {

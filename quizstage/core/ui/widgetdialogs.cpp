@@ -10,10 +10,7 @@
 namespace qs {
 
 namespace {
-QString titleOr(const QString &title)
-{
-    return title.isEmpty() ? WidgetDialogs::defaultTitle() : title;
-}
+QString titleOr(const QString &title) { return title.isEmpty() ? WidgetDialogs::defaultTitle() : title; }
 
 void toErrorOutput(const QString &title, const QString &text)
 {
@@ -30,13 +27,11 @@ int run(QMessageBox &box)
 
 bool WidgetDialogs::headless()
 {
-    return QGuiApplication::platformName() == QLatin1String("offscreen") || QGuiApplication::platformName() == QLatin1String("minimal");
+    return QGuiApplication::platformName() == QLatin1String("offscreen")
+        || QGuiApplication::platformName() == QLatin1String("minimal");
 }
 
-QWidget *WidgetDialogs::owner()
-{
-    return QApplication::activeWindow();
-}
+QWidget *WidgetDialogs::owner() { return QApplication::activeWindow(); }
 
 void WidgetDialogs::information(const QString &text, const QString &title)
 {
@@ -62,17 +57,29 @@ Dialogs::Button WidgetDialogs::question(const QString &text, const QString &titl
     }
     QMessageBox::StandardButtons set;
     switch (buttons) {
-    case Buttons::Ok: set = QMessageBox::Ok; break;
-    case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-    case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::Ok:
+        set = QMessageBox::Ok;
+        break;
+    case Buttons::OkCancel:
+        set = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case Buttons::YesNo:
+        set = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Buttons::YesNoCancel:
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
     }
     QMessageBox box(QMessageBox::Question, titleOr(title), text, set, owner());
     switch (run(box)) {
-    case QMessageBox::Ok: return Button::Ok;
-    case QMessageBox::Yes: return Button::Yes;
-    case QMessageBox::No: return Button::No;
-    default: return Button::Cancel;
+    case QMessageBox::Ok:
+        return Button::Ok;
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    default:
+        return Button::Cancel;
     }
 }
 

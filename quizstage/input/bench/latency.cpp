@@ -75,10 +75,7 @@ private:
 
 Arrival g_arrival;
 
-void onLibraryRecord(const ProtocolObj *)
-{
-    g_arrival.mark();
-}
+void onLibraryRecord(const ProtocolObj *) { g_arrival.mark(); }
 
 QByteArray frame(const QByteArray &body)
 {
@@ -125,8 +122,8 @@ void report(const char *what, std::vector<double> delays)
     }
     std::sort(delays.begin(), delays.end());
     const auto at = [&](double q) { return delays[std::min(delays.size() - 1, size_t(q * double(delays.size())))]; };
-    std::printf("%-34s frames %5zu  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", what, delays.size(),
-                at(0.5) / 1000.0, at(0.99) / 1000.0, delays.back() / 1000.0);
+    std::printf("%-34s frames %5zu  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", what, delays.size(), at(0.5) / 1000.0,
+                at(0.99) / 1000.0, delays.back() / 1000.0);
 }
 
 } // namespace
@@ -151,8 +148,8 @@ int main(int argc, char **argv)
     // (a) the library's callback, bound directly.
     {
         QString error;
-        const std::unique_ptr<qs::PadLibrary> lib = qs::PadLibrary::load(
-            QDir(QCoreApplication::applicationDirPath()).filePath(qs::padLibBaseName()), &error);
+        const std::unique_ptr<qs::PadLibrary> lib
+            = qs::PadLibrary::load(QDir(QCoreApplication::applicationDirPath()).filePath(qs::padLibBaseName()), &error);
         if (!lib) {
             std::fprintf(stderr, "cannot load the keypad library: %s\n", qPrintable(error));
             return 1;

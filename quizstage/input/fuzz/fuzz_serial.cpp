@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (e.kind == qs::BuzzerEvent::Kind::HostPress && (!config.hostUnit || e.number != *config.hostUnit))
                 std::abort();
             // A KTB-50 press is always a mapped contestant's.
-            if (e.kind == qs::BuzzerEvent::Kind::Press && config.format == qs::SerialFormat::Ktb50
-                && e.number != 11 && e.number != 3 && e.number != 9)
+            if (e.kind == qs::BuzzerEvent::Kind::Press && config.format == qs::SerialFormat::Ktb50 && e.number != 11
+                && e.number != 3 && e.number != 9)
                 std::abort();
         }
         for (const qs::SentFrame &f : reader.feed(chunk)) {

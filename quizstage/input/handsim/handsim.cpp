@@ -13,8 +13,8 @@
 #include <QUdpSocket>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -31,28 +31,25 @@ bool toInt(const QString &text, int &value, int min, int max)
     return ok && value >= min && value <= max;
 }
 
-QByteArray digits(int value, int width)
-{
-    return QByteArray::number(value).rightJustified(width, '0');
-}
+QByteArray digits(int value, int width) { return QByteArray::number(value).rightJustified(width, '0'); }
 
 const QString kUsageWired = QStringLiteral("press N..., link [ok|bad], raw HEX");
-const QString kUsageKeypad = QStringLiteral(
-    "keypad buzz N | answer N LETTERS | score N VALUE | status N S | frame TEXT | silent N | answerback N");
-const QString kUsageUdp = QStringLiteral(
-    "udp judge ID TEXT | judge-announce ID | link on|off | audience ID LETTERS | raw HEX");
+const QString kUsageKeypad
+    = QStringLiteral("keypad buzz N | answer N LETTERS | score N VALUE | status N S | frame TEXT | silent N | answerback N");
+const QString kUsageUdp = QStringLiteral("udp judge ID TEXT | judge-announce ID | link on|off | audience ID LETTERS | raw HEX");
 
 } // namespace
 
-HandSim::HandSim(const Options &options, QObject *parent) : QObject(parent), m_options(options)
+HandSim::HandSim(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
 {
     m_format = serialFormatFor(options.model);
 }
 
 HandSim::~HandSim()
 {
-    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).isSymLink()
-        && QFile::symLinkTarget(m_linkPath) == m_devicePath)
+    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).isSymLink() && QFile::symLinkTarget(m_linkPath) == m_devicePath)
         QFile::remove(m_linkPath);
     if (m_slave >= 0)
         ::close(m_slave);
@@ -208,11 +205,9 @@ int HandSim::execute(const QString &line)
     } else if (verb == QLatin1String("udp")) {
         error = udpCommand(words);
     } else if (verb == QLatin1String("keypad")) {
-        error = m_options.mode == Mode::Keypad ? keypadCommand(words)
-                                               : QStringLiteral("keypad commands need --mode keypad");
+        error = m_options.mode == Mode::Keypad ? keypadCommand(words) : QStringLiteral("keypad commands need --mode keypad");
     } else if (verb == QLatin1String("press") || verb == QLatin1String("link")) {
-        error = m_options.mode == Mode::Wired ? wiredCommand(words)
-                                              : QStringLiteral("%1 needs --mode wired").arg(verb);
+        error = m_options.mode == Mode::Wired ? wiredCommand(words) : QStringLiteral("%1 needs --mode wired").arg(verb);
     } else if (verb == QLatin1String("raw")) {
         QByteArray bytes;
         if (words.size() < 2 || !parseHexBytes(words.mid(1).join(QLatin1Char(' ')), bytes))
@@ -222,8 +217,8 @@ int HandSim::execute(const QString &line)
         else
             print(QStringLiteral("sent raw %1").arg(hexBytes(bytes)));
     } else {
-        error = QStringLiteral("unknown command '%1' (%2; %3; %4; wait MS; quit)")
-                    .arg(verb, kUsageWired, kUsageKeypad, kUsageUdp);
+        error
+            = QStringLiteral("unknown command '%1' (%2; %3; %4; wait MS; quit)").arg(verb, kUsageWired, kUsageKeypad, kUsageUdp);
     }
     if (!error.isEmpty()) {
         ++m_errors;

@@ -27,13 +27,13 @@ public:
 
     struct Options
     {
-        QString home;         // program folder (ports/ lives there)
-        QString port;         // "COM3"; empty: no serial device
+        QString home; // program folder (ports/ lives there)
+        QString port; // "COM3"; empty: no serial device
         Mode mode = Mode::Wired;
-        QString model;        // QDQ_XH text of the wired bus
+        QString model; // QDQ_XH text of the wired bus
         QHostAddress udpHost = QHostAddress::LocalHost;
         quint16 udpPort = 1234;
-        QString scriptFile;   // commands from this file instead of stdin
+        QString scriptFile; // commands from this file instead of stdin
     };
 
     explicit HandSim(const Options &options, QObject *parent = nullptr);

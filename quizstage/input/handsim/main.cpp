@@ -28,18 +28,28 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("handsim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Virtual handsets: a pseudo-terminal linked as ports/COMn of a program folder that plays the wired "
-        "buzzer bus or the keypad receiver, and UDP datagrams of the judges' and audience keypads. "
-        "Commands come one per line from standard input or a script file."));
+    parser.setApplicationDescription(
+        QStringLiteral("Virtual handsets: a pseudo-terminal linked as ports/COMn of a program folder that plays the wired "
+                       "buzzer bus or the keypad receiver, and UDP datagrams of the judges' and audience keypads. "
+                       "Commands come one per line from standard input or a script file."));
     parser.addHelpOption();
-    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Program folder (default: $QS_HOME or handsim's folder)."), QStringLiteral("DIR"));
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Link the device as ports/PORT, e.g. COM3."), QStringLiteral("PORT"));
-    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("wired (buzzer bus, default) or keypad (keypad receiver)."), QStringLiteral("MODE"), QStringLiteral("wired"));
-    const QCommandLineOption modelOption(QStringLiteral("model"), QStringLiteral("Buzzer model of the wired bus (default: QDQ_XH of the program folder's settings)."), QStringLiteral("MODEL"));
-    const QCommandLineOption udpHostOption(QStringLiteral("udp-host"), QStringLiteral("Where datagrams go (default 127.0.0.1)."), QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption udpPortOption(QStringLiteral("udp-port"), QStringLiteral("UDP port of the program (default 1234)."), QStringLiteral("PORT"), QStringLiteral("1234"));
-    const QCommandLineOption scriptOption(QStringLiteral("script"), QStringLiteral("Read commands from FILE instead of standard input."), QStringLiteral("FILE"));
+    const QCommandLineOption homeOption(
+        QStringLiteral("home"), QStringLiteral("Program folder (default: $QS_HOME or handsim's folder)."), QStringLiteral("DIR"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Link the device as ports/PORT, e.g. COM3."),
+                                        QStringLiteral("PORT"));
+    const QCommandLineOption modeOption(QStringLiteral("mode"),
+                                        QStringLiteral("wired (buzzer bus, default) or keypad (keypad receiver)."),
+                                        QStringLiteral("MODE"), QStringLiteral("wired"));
+    const QCommandLineOption modelOption(
+        QStringLiteral("model"),
+        QStringLiteral("Buzzer model of the wired bus (default: QDQ_XH of the program folder's settings)."),
+        QStringLiteral("MODEL"));
+    const QCommandLineOption udpHostOption(QStringLiteral("udp-host"), QStringLiteral("Where datagrams go (default 127.0.0.1)."),
+                                           QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption udpPortOption(QStringLiteral("udp-port"), QStringLiteral("UDP port of the program (default 1234)."),
+                                           QStringLiteral("PORT"), QStringLiteral("1234"));
+    const QCommandLineOption scriptOption(
+        QStringLiteral("script"), QStringLiteral("Read commands from FILE instead of standard input."), QStringLiteral("FILE"));
     parser.addOptions({homeOption, portOption, modeOption, modelOption, udpHostOption, udpPortOption, scriptOption});
     parser.process(app);
 

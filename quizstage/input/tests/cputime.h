@@ -12,7 +12,7 @@ namespace qs::test {
 
 inline double processCpuSeconds()
 {
-    timespec t{};
+    timespec t {};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }

@@ -60,7 +60,7 @@ public:
             if (n > 0) {
                 done += n;
             } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-                pollfd p{m_master, POLLOUT, 0};
+                pollfd p {m_master, POLLOUT, 0};
                 ::poll(&p, 1, 100);
             } else {
                 return false;
@@ -77,7 +77,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         while (out.size() < atLeast && clock.elapsed() < timeoutMs) {
-            pollfd p{m_master, POLLIN, 0};
+            pollfd p {m_master, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0)
                 continue;
             char buf[512];

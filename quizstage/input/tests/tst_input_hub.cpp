@@ -11,9 +11,9 @@
 #include "input/seriallink.h"
 #include "input/udphandsetlink.h"
 
+#include "core/clock/scheduler.h"
 #include "core/dialogs.h"
 #include "core/records.h"
-#include "core/clock/scheduler.h"
 
 #include <QUdpSocket>
 #include <QtTest>
@@ -35,13 +35,13 @@ public:
     std::optional<GroupEntry> groupOfHandset(int id) const override
     {
         if (id > 100 && id <= 108)
-            return GroupEntry{id - 100, id};
+            return GroupEntry {id - 100, id};
         return std::nullopt;
     }
     std::optional<GroupEntry> group(int n) const override
     {
         if (n >= 1 && n <= 8)
-            return GroupEntry{n, 100 + n};
+            return GroupEntry {n, 100 + n};
         return std::nullopt;
     }
 };
@@ -60,7 +60,7 @@ HandsetHubSettings hubSettings(const QString &model, PortUse use, const QString 
 KeypadEvent parsed(const QByteArray &record)
 {
     const auto e = parseKeypadRecord(record);
-    return e ? *e : KeypadEvent{};
+    return e ? *e : KeypadEvent {};
 }
 
 // A hub on fakes with its own registry, scheduler and dialogs.
@@ -197,18 +197,23 @@ void TstInputHub::queuePausesBetweenFrames()
     QList<qint64> at;
     QList<bool> results;
     for (int i = 0; i < 3; ++i)
-        queue.frame([&] { at << clock.nowMs(); return at.size() != 2; }, [&](bool ok) { results << ok; });
-    QCOMPARE(at, QList<qint64>{0});
+        queue.frame(
+            [&] {
+                at << clock.nowMs();
+                return at.size() != 2;
+            },
+            [&](bool ok) { results << ok; });
+    QCOMPARE(at, QList<qint64> {0});
     QVERIFY(!queue.idle());
     clock.advanceMs(599);
     QCOMPARE(at.size(), 1);
     clock.advanceMs(1);
-    QCOMPARE(at, (QList<qint64>{0, 600}));
+    QCOMPARE(at, (QList<qint64> {0, 600}));
     // A frame queued meanwhile waits its turn.
     queue.step([&] { at << -clock.nowMs(); });
     clock.advanceMs(5000);
-    QCOMPARE(at, (QList<qint64>{0, 600, 1200, -1800}));
-    QCOMPARE(results, (QList<bool>{true, false, true}));
+    QCOMPARE(at, (QList<qint64> {0, 600, 1200, -1800}));
+    QCOMPARE(results, (QList<bool> {true, false, true}));
     QVERIFY(queue.idle());
 }
 
@@ -218,15 +223,17 @@ void TstInputHub::queueQueryReplyOrTimeout()
     HandsetSendQueue queue(clock);
     QStringList log;
     const auto isReply = [](const HandsetEvent &e) { return e.kind == HandsetEvent::Kind::QueryReply && e.handset == 3; };
-    queue.query([] { return true; }, isReply, [&](const std::optional<HandsetEvent> &r) {
-        log << (r ? QStringLiteral("reply %1 at %2").arg(r->text).arg(clock.nowMs()) : QStringLiteral("none"));
-    });
-    queue.query([] { return true; }, isReply, [&](const std::optional<HandsetEvent> &r) {
-        log << (r ? r->text : QStringLiteral("timeout at %1").arg(clock.nowMs()));
-    });
-    queue.query([] { return false; }, isReply, [&](const std::optional<HandsetEvent> &r) {
-        log << (r ? r->text : QStringLiteral("not sent at %1").arg(clock.nowMs()));
-    });
+    queue.query([] { return true; }, isReply,
+                [&](const std::optional<HandsetEvent> &r) {
+                    log << (r ? QStringLiteral("reply %1 at %2").arg(r->text).arg(clock.nowMs()) : QStringLiteral("none"));
+                });
+    queue.query(
+        [] { return true; }, isReply,
+        [&](const std::optional<HandsetEvent> &r) { log << (r ? r->text : QStringLiteral("timeout at %1").arg(clock.nowMs())); });
+    queue.query([] { return false; }, isReply,
+                [&](const std::optional<HandsetEvent> &r) {
+                    log << (r ? r->text : QStringLiteral("not sent at %1").arg(clock.nowMs()));
+                });
     clock.advanceMs(100);
     HandsetEvent other;
     other.kind = HandsetEvent::Kind::QueryReply;
@@ -237,12 +244,13 @@ void TstInputHub::queueQueryReplyOrTimeout()
     reply.handset = 3;
     reply.text = QStringLiteral("00042");
     queue.offer(reply);
-    QCOMPARE(log, QStringList{QStringLiteral("reply 00042 at 100")});
+    QCOMPARE(log, QStringList {QStringLiteral("reply 00042 at 100")});
     clock.advanceMs(599);
     QCOMPARE(log.size(), 1);
     clock.advanceMs(1);
-    QCOMPARE(log, (QStringList{QStringLiteral("reply 00042 at 100"), QStringLiteral("timeout at 700"),
-                               QStringLiteral("not sent at 700")}));
+    QCOMPARE(log,
+             (QStringList {QStringLiteral("reply 00042 at 100"), QStringLiteral("timeout at 700"),
+                           QStringLiteral("not sent at 700")}));
     // A late answer to a query that timed out is nobody's.
     queue.offer(reply);
     QCOMPARE(log.size(), 3);
@@ -256,7 +264,10 @@ void TstInputHub::queueCancelAndHold()
     int sent = 0;
     bool replied = false;
     for (int i = 0; i < 4; ++i)
-        queue.frame([&] { ++sent; return true; });
+        queue.frame([&] {
+            ++sent;
+            return true;
+        });
     clock.advanceMs(600);
     QCOMPARE(sent, 2);
     queue.hold();
@@ -280,7 +291,7 @@ void TstInputHub::hubOpensByModel_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<int>("use");
-    QTest::addColumn<int>("serialBaud");   // 0: no serial link opened
+    QTest::addColumn<int>("serialBaud"); // 0: no serial link opened
     QTest::addColumn<int>("keypads");
     QTest::addColumn<bool>("udp");
 
@@ -317,10 +328,10 @@ void TstInputHub::hubOpensByModel()
     }
     QCOMPARE(r.factory.keypads.size(), keypads);
     if (keypads)
-        QCOMPARE(r.factory.keypadAt()->opens, QStringList{QStringLiteral("COM7")});
+        QCOMPARE(r.factory.keypadAt()->opens, QStringList {QStringLiteral("COM7")});
     QCOMPARE(r.factory.udps.size(), udp ? 1 : 0);
     if (udp)
-        QCOMPARE(r.factory.udpAt()->opens, QList<quint16>{kHandsetUdpPort});
+        QCOMPARE(r.factory.udpAt()->opens, QList<quint16> {kHandsetUdpPort});
     QCOMPARE(r.hub.linkLamp(), serialBaud || keypads || udp);
     r.hub.close();
     QVERIFY(!r.hub.linkLamp());
@@ -346,8 +357,9 @@ void TstInputHub::hubEventsInArrivalOrder()
     serial->inject(QByteArray::fromHex("3c0d"));
     serial->inject(QByteArray::fromHex("aa3a900d"));
     serial->inject(QByteArray::fromHex("aa01ba0d"));
-    QCOMPARE(r.events, (QStringList{QStringLiteral("serial buzz 2 group 2"), QStringLiteral("serial host 10"),
-                                    QStringLiteral("serial link-on 0")}));
+    QCOMPARE(r.events,
+             (QStringList {QStringLiteral("serial buzz 2 group 2"), QStringLiteral("serial host 10"),
+                           QStringLiteral("serial link-on 0")}));
     QVERIFY(r.hub.deviceLamp());
 
     // Keypad buzz and answer, with the group looked up.
@@ -364,8 +376,8 @@ void TstInputHub::hubEventsInArrivalOrder()
     answer.handset = 103;
     answer.text = QStringLiteral("AC");
     emit k.factory.keypadAt()->keypadEvent(answer);
-    QCOMPARE(k.events, (QStringList{QStringLiteral("keypad 0 buzz 105 group 5"),
-                                              QStringLiteral("keypad 0 answer 103 group 3 AC")}));
+    QCOMPARE(k.events,
+             (QStringList {QStringLiteral("keypad 0 buzz 105 group 5"), QStringLiteral("keypad 0 answer 103 group 3 AC")}));
 }
 
 void TstInputHub::hubLampsFollowTheDevice()
@@ -406,7 +418,7 @@ void TstInputHub::hubLossAndRestore()
     QVERIFY(!r.hub.linkLamp());
     QVERIFY(!r.hub.deviceLamp());
     const QStringList told = r.notices();
-    QCOMPARE(told, QStringList{HandsetHub::portLostMessage(QStringLiteral("COM7"), QStringLiteral("hang-up"))});
+    QCOMPARE(told, QStringList {HandsetHub::portLostMessage(QStringLiteral("COM7"), QStringLiteral("hang-up"))});
     QVERIFY(!r.hub.writeFrame(ktb40ResetFrame()));
 
     // Half a frame before the loss must not join a frame after it.
@@ -415,7 +427,7 @@ void TstInputHub::hubLossAndRestore()
     QVERIFY(r.hub.linkLamp());
     r.events.clear();
     serial->inject(QByteArray::fromHex("aa34bb"));
-    QCOMPARE(r.events, QStringList{QStringLiteral("serial buzz 5 group 5")});
+    QCOMPARE(r.events, QStringList {QStringLiteral("serial buzz 5 group 5")});
     QVERIFY(r.hub.writeFrame(ktb40ResetFrame()));
     QCOMPARE(r.notices().size(), 1);
     // A second loss is told again.
@@ -482,7 +494,7 @@ void TstInputHub::hubUnknownHandsetToldOncePerQuestion()
     for (int i = 0; i < 3; ++i)
         r.factory.serialAt()->inject(QByteArray::fromHex("aa39930d"));
     QCOMPARE(r.events.size(), 0);
-    QCOMPARE(r.notices(), QStringList{HandsetHub::unknownHandsetMessage(9)});
+    QCOMPARE(r.notices(), QStringList {HandsetHub::unknownHandsetMessage(9)});
     // Another unknown handset (8) is told too; a known one (101) is not.
     r.factory.serialAt()->inject(QByteArray::fromHex("aa38920d"));
     r.factory.serialAt()->inject(QByteArray::fromHex("aa953f0d"));
@@ -500,12 +512,10 @@ void TstInputHub::hubQueryThroughTheQueue()
     QVERIFY(r.hub.open(hubSettings(model::ktb35(), PortUse::RoundMenu)));
     FakeKeypadLink *keypad = r.factory.keypadAt();
     QStringList log;
-    r.hub.queueQuery(keypadQueryRecord(3), [&](const std::optional<HandsetEvent> &e) {
-        log << (e ? e->text : QStringLiteral("none"));
-    });
-    r.hub.queueQuery(keypadQueryRecord(4), [&](const std::optional<HandsetEvent> &e) {
-        log << (e ? e->text : QStringLiteral("none"));
-    });
+    r.hub.queueQuery(keypadQueryRecord(3),
+                     [&](const std::optional<HandsetEvent> &e) { log << (e ? e->text : QStringLiteral("none")); });
+    r.hub.queueQuery(keypadQueryRecord(4),
+                     [&](const std::optional<HandsetEvent> &e) { log << (e ? e->text : QStringLiteral("none")); });
     QCOMPARE(keypad->sent.size(), 1);
     QCOMPARE(parsed(keypad->sent[0]).handset, 3);
     KeypadEvent reply;
@@ -515,10 +525,10 @@ void TstInputHub::hubQueryThroughTheQueue()
     reply.handset = 3;
     reply.text = QStringLiteral("00012");
     emit keypad->keypadEvent(reply);
-    QCOMPARE(log, QStringList{QStringLiteral("00012")});
+    QCOMPARE(log, QStringList {QStringLiteral("00012")});
     QCOMPARE(keypad->sent.size(), 2); // the next query goes out at once
     r.scheduler.advanceMs(600);
-    QCOMPARE(log, (QStringList{QStringLiteral("00012"), QStringLiteral("none")}));
+    QCOMPARE(log, (QStringList {QStringLiteral("00012"), QStringLiteral("none")}));
 }
 
 void TstInputHub::portTakeoverMidPass()
@@ -543,10 +553,10 @@ void TstInputHub::portTakeoverMidPass()
     QVERIFY(question.hub.linkLamp());
     FakeSerialLink *questionLink = question.factory.serialAt();
     QVERIFY(question.hub.writeFrame(ktb50ResetFrame()));
-    QCOMPARE(questionLink->writes, QList<QByteArray>{ktb50ResetFrame()});
+    QCOMPARE(questionLink->writes, QList<QByteArray> {ktb50ResetFrame()});
     questionLink->inject(QByteArray::fromHex("aa35"));
     questionLink->inject(QByteArray::fromHex("9f0d"));
-    QCOMPARE(question.events, QStringList{QStringLiteral("serial buzz 5 group 5")});
+    QCOMPARE(question.events, QStringList {QStringLiteral("serial buzz 5 group 5")});
     // The pass holds while the question runs.
     pass.scheduler.advanceMs(10000);
     QCOMPARE(passLink->writes.size(), 3);
@@ -572,7 +582,7 @@ void TstInputHub::votingOpensOneReceiverPerPort()
     QCOMPARE(s.keypadPorts.size(), 5);
     QVERIFY(r.hub.open(s));
     QCOMPARE(r.hub.keypadCount(), 5);
-    QCOMPARE(r.factory.keypadAt(1)->opens, QStringList{QStringLiteral("COM4")});
+    QCOMPARE(r.factory.keypadAt(1)->opens, QStringList {QStringLiteral("COM4")});
     QVERIFY(r.hub.receiverLamp(4));
     emit r.factory.keypadAt(1)->linkLost(QStringLiteral("gone"));
     QVERIFY(!r.hub.receiverLamp(1));

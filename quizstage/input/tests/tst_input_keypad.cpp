@@ -1,10 +1,10 @@
 // The keypad library binding and the keypad receiver, against the real
 // libpadlinkd.so on pseudo-terminals linked as ports/COMn.
 #include "core/dialogs.h"
+#include "cputime.h"
 #include "input/buzzermodels.h"
 #include "input/keypadreceiver.h"
 #include "input/padlibrary.h"
-#include "cputime.h"
 #include "ptypair.h"
 
 #include <QDir>
@@ -151,8 +151,8 @@ void TestKeypad::missingEntryPointFailsCleanly()
     QVERIFY(PadLib());
     QCOMPARE(LoadPadLib(), 0); // already loaded
     const PadLibrary::EntryPoints &api = PadLib()->api();
-    QVERIFY(api.PadCreate && api.PadRelease && api.PadSetRevMode && api.PadIsRevAnsyMode && api.PadSendBuf
-            && api.PadSendPobj && api.PadSendHexStr && api.PadRevPobj);
+    QVERIFY(api.PadCreate && api.PadRelease && api.PadSetRevMode && api.PadIsRevAnsyMode && api.PadSendBuf && api.PadSendPobj
+            && api.PadSendHexStr && api.PadRevPobj);
 }
 
 void TestKeypad::recordsArriveOnUiThreadInOrder()
@@ -185,8 +185,8 @@ void TestKeypad::recordsArriveOnUiThreadInOrder()
         burst += frame(QByteArray("#7") + QByteArray::number(100 + i));
     QVERIFY(pty.write(burst));
 
-    QStringList expected{"class=35 cmd=55 tid=12 buzz", "class=35 cmd=53 tid=3 answer=AC", "class=35 cmd=55 tid=4 buzz",
-                         "class=35 cmd=55 tid=99 buzz"};
+    QStringList expected {"class=35 cmd=55 tid=12 buzz", "class=35 cmd=53 tid=3 answer=AC", "class=35 cmd=55 tid=4 buzz",
+                          "class=35 cmd=55 tid=99 buzz"};
     for (int i = 1; i <= 20; ++i)
         expected << QStringLiteral("class=35 cmd=55 tid=%1 buzz").arg(100 + i);
     QTRY_COMPARE_WITH_TIMEOUT(got.events, expected, 10000);
@@ -264,8 +264,8 @@ void TestKeypad::opensComTenAndTwoReceiversAtOnce()
     QVERIFY(ten.write(frame("#7010")));
     QVERIFY(one.write(frame("#7001")));
     QVERIFY(ten.write(frame("#7011")));
-    QTRY_COMPARE_WITH_TIMEOUT(gotA.events, (QStringList{"class=35 cmd=55 tid=10 buzz", "class=35 cmd=55 tid=11 buzz"}), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(gotB.events, QStringList{"class=35 cmd=55 tid=1 buzz"}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(gotA.events, (QStringList {"class=35 cmd=55 tid=10 buzz", "class=35 cmd=55 tid=11 buzz"}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(gotB.events, QStringList {"class=35 cmd=55 tid=1 buzz"}, 10000);
 
     a.close();
     QVERIFY(one.write(frame("#7002")));
@@ -279,13 +279,13 @@ void TestKeypad::portThatCannotOpen()
     KeypadReceiver receiver(dialogs);
     QVERIFY(!receiver.open("COM99", model::ktb60()));
     QVERIFY(!receiver.lampsOn());
-    QCOMPARE(dialogs.texts(), (QStringList{"打开设备端口失败", "设置异步接收模式失败"}));
+    QCOMPARE(dialogs.texts(), (QStringList {"打开设备端口失败", "设置异步接收模式失败"}));
 
     // The voting screen does not check the asynchronous mode.
     dialogs.messages.clear();
     receiver.setCheckAsyncMode(false);
     QVERIFY(!receiver.open("COM99", model::ktb70()));
-    QCOMPARE(dialogs.texts(), QStringList{"打开设备端口失败"});
+    QCOMPARE(dialogs.texts(), QStringList {"打开设备端口失败"});
 }
 
 void TestKeypad::closingFreesTheLibrary()
@@ -310,7 +310,7 @@ void TestKeypad::closingFreesTheLibrary()
     Collected got;
     collect(second, got);
     QVERIFY(pty.write(frame("#7005")));
-    QTRY_COMPARE_WITH_TIMEOUT(got.events, QStringList{"class=35 cmd=55 tid=5 buzz"}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(got.events, QStringList {"class=35 cmd=55 tid=5 buzz"}, 10000);
     QVERIFY(dialogs.messages.empty());
 }
 
@@ -330,7 +330,7 @@ void TestKeypad::lostReceiverIsReportedAndReopened()
     Collected got;
     collect(receiver, got);
     QVERIFY(first->write(frame("#7006")));
-    QTRY_COMPARE_WITH_TIMEOUT(got.events, QStringList{"class=35 cmd=55 tid=6 buzz"}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(got.events, QStringList {"class=35 cmd=55 tid=6 buzz"}, 10000);
 
     first->closeFarEnd();
     // Its name now leads nowhere (the freed terminal number may soon serve
@@ -357,7 +357,7 @@ void TestKeypad::lostReceiverIsReportedAndReopened()
     QVERIFY(receiver.lampsOn());
     QVERIFY(receiver.isOpen());
     QVERIFY(second.write(frame("#7007")));
-    QTRY_COMPARE_WITH_TIMEOUT(got.events, (QStringList{"class=35 cmd=55 tid=6 buzz", "class=35 cmd=55 tid=7 buzz"}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(got.events, (QStringList {"class=35 cmd=55 tid=6 buzz", "class=35 cmd=55 tid=7 buzz"}), 10000);
     QVERIFY(receiver.send(keypadAcceptRecord(7)));
     QCOMPARE(second.read(frame("#;0713").size()), frame("#;0713"));
     QCOMPARE(lost.size(), 1);

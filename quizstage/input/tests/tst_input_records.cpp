@@ -31,13 +31,8 @@ QByteArray received(int recordClass, int command, int tid, int size)
     std::memcpy(r.data() + 32, &tid, 4);
     return r;
 }
-template <typename T>
-void put(QByteArray &r, int offset, T value)
-{
-    std::memcpy(r.data() + offset, &value, sizeof value);
-}
-template <typename T>
-T get(const QByteArray &r, int offset)
+template <typename T> void put(QByteArray &r, int offset, T value) { std::memcpy(r.data() + offset, &value, sizeof value); }
+template <typename T> T get(const QByteArray &r, int offset)
 {
     T value;
     std::memcpy(&value, r.constData() + offset, sizeof value);
@@ -240,7 +235,7 @@ void TestRecords::sentKeypadRecords()
     QCOMPARE(keypadNumberRecord(1, 12345).mid(36, 5), QByteArray("9999\0", 5));
     QCOMPARE(keypadNumberRecord(1, -4).mid(36, 4), QByteArray("0000"));
 
-    for (const auto &[record, command] : {std::pair{keypadAcceptRecord(9), 59}, std::pair{keypadRejectRecord(9), 60}}) {
+    for (const auto &[record, command] : {std::pair {keypadAcceptRecord(9), 59}, std::pair {keypadRejectRecord(9), 60}}) {
         QCOMPARE(record.size(), 41);
         QCOMPARE(get<int32_t>(record, 0), 41);
         QCOMPARE(get<int32_t>(record, 28), command);

@@ -1,17 +1,17 @@
 // Wired buzzers: the receive decoder, the frames sent, and the serial link
 // on a real pseudo-terminal.
-#include "input/contestantlookup.h"
 #include "core/contestdb.h"
 #include "cputime.h"
-#include "ptypair.h"
+#include "input/contestantlookup.h"
 #include "input/serialdecoder.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
+#include "ptypair.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -76,61 +76,86 @@ void TestSerialInput::decoder_data()
     const QString k40 = model::ktb40();
     const QString k50 = model::ktb50();
     // Handsets 5 and 6 belong to contestants 3 and 4 (see the lookup below).
-    QTest::newRow("ktb40 0x30 is contestant 1") << k40 << "" << "" << QStringList{"AA 30 BB"} << QStringList{"press 1"};
-    QTest::newRow("ktb40 0x39 is contestant 10") << k40 << "" << "" << QStringList{"AA 39 0D"} << QStringList{"press 10"};
-    QTest::newRow("ktb40 unit QDQ_ZKIDH is the host") << k40 << "" << "10" << QStringList{"AA 39 BB"} << QStringList{"host 10"};
-    QTest::newRow("ktb40 noise before a frame skipped")
-        << k40 << "" << "" << QStringList{"00 11 55 AA 32 BB"} << QStringList{"press 3"};
+    QTest::newRow("ktb40 0x30 is contestant 1") << k40 << ""
+                                                << "" << QStringList {"AA 30 BB"} << QStringList {"press 1"};
+    QTest::newRow("ktb40 0x39 is contestant 10") << k40 << ""
+                                                 << "" << QStringList {"AA 39 0D"} << QStringList {"press 10"};
+    QTest::newRow("ktb40 unit QDQ_ZKIDH is the host") << k40 << ""
+                                                      << "10" << QStringList {"AA 39 BB"} << QStringList {"host 10"};
+    QTest::newRow("ktb40 noise before a frame skipped") << k40 << ""
+                                                        << "" << QStringList {"00 11 55 AA 32 BB"} << QStringList {"press 3"};
     // A byte that cannot continue a frame drops it; the decoder picks up at
     // the next start byte, which may be that very byte.
     QTest::newRow("ktb40 noise in place of the terminator drops the frame")
-        << k40 << "" << "" << QStringList{"AA 32 55 BB 0D"} << QStringList{};
-    QTest::newRow("ktb40 cut frame, next start byte taken")
-        << k40 << "" << "" << QStringList{"AA 32", "AA 33 BB"} << QStringList{"press 4"};
+        << k40 << ""
+        << "" << QStringList {"AA 32 55 BB 0D"} << QStringList {};
+    QTest::newRow("ktb40 cut frame, next start byte taken") << k40 << ""
+                                                            << "" << QStringList {"AA 32", "AA 33 BB"} << QStringList {"press 4"};
     QTest::newRow("ktb40 start byte in place of the number restarts")
-        << k40 << "" << "" << QStringList{"AA AA 33 0D"} << QStringList{"press 4"};
+        << k40 << ""
+        << "" << QStringList {"AA AA 33 0D"} << QStringList {"press 4"};
     QTest::newRow("ktb40 byte below 0x30 names no contestant")
-        << k40 << "" << "" << QStringList{"AA 2F BB AA 00 0D AA 30 BB"} << QStringList{"press 1"};
+        << k40 << ""
+        << "" << QStringList {"AA 2F BB AA 00 0D AA 30 BB"} << QStringList {"press 1"};
     QTest::newRow("ktb40 link status cut by a start byte")
-        << k40 << "" << "" << QStringList{"AA DD AA 31 BB"} << QStringList{"lamp off", "press 2"};
-    QTest::newRow("ktb40 no press before the terminator (pending)")
-        << k40 << "" << "" << QStringList{"AA 32"} << QStringList{};
-    QTest::newRow("ktb40 link lamp") << k40 << "" << "" << QStringList{"AA DD BB AA DD 00"}
-                                     << QStringList{"lamp red", "lamp off"};
-    QTest::newRow("ktb40 0xBB starts nothing") << k40 << "" << "" << QStringList{"BB 31 BB"} << QStringList{};
+        << k40 << ""
+        << "" << QStringList {"AA DD AA 31 BB"} << QStringList {"lamp off", "press 2"};
+    QTest::newRow("ktb40 no press before the terminator (pending)") << k40 << ""
+                                                                    << "" << QStringList {"AA 32"} << QStringList {};
+    QTest::newRow("ktb40 link lamp") << k40 << ""
+                                     << "" << QStringList {"AA DD BB AA DD 00"} << QStringList {"lamp red", "lamp off"};
+    QTest::newRow("ktb40 0xBB starts nothing") << k40 << ""
+                                               << "" << QStringList {"BB 31 BB"} << QStringList {};
 
-    QTest::newRow("ktb50 AA 35 9F 0D is handset 5") << k50 << "" << "10" << QStringList{"AA 35 9F 0D"} << QStringList{"press 3"};
-    QTest::newRow("ktb50 0xBB start and terminator") << k50 << "" << "10" << QStringList{"BB 35 9F BB"} << QStringList{"press 3"};
-    QTest::newRow("ktb50 bad check byte dropped") << k50 << "" << "10" << QStringList{"AA 35 9E 0D"} << QStringList{"lamp off"};
-    QTest::newRow("ktb50 split after start") << k50 << "" << "10" << QStringList{"AA", "35 9F 0D"} << QStringList{"press 3"};
-    QTest::newRow("ktb50 split after handset") << k50 << "" << "10" << QStringList{"AA 35", "9F 0D"} << QStringList{"press 3"};
-    QTest::newRow("ktb50 split byte by byte") << k50 << "" << "10" << QStringList{"AA", "35", "9F", "0D"} << QStringList{"press 3"};
-    QTest::newRow("ktb50 two frames in one event") << k50 << "" << "10" << QStringList{"AA 35 9F 0D AA 36 9C 0D"}
-                                                   << QStringList{"press 3", "press 4"};
-    QTest::newRow("ktb50 host unit not mapped") << k50 << "" << "10" << QStringList{"AA 3A 90 0D"} << QStringList{"host 10"};
-    QTest::newRow("ktb50 link lamp red") << k50 << "" << "10" << QStringList{"AA 01 BA 0D"} << QStringList{"lamp red"};
-    QTest::newRow("ktb50 link lamp off") << k50 << "" << "10" << QStringList{"BB 01 BA 00", "AA 01 00"}
-                                         << QStringList{"lamp off", "lamp off"};
-    QTest::newRow("ktb50 no press before the terminator (pending)")
-        << k50 << "" << "10" << QStringList{"AA 35", "9F"} << QStringList{};
+    QTest::newRow("ktb50 AA 35 9F 0D is handset 5") << k50 << ""
+                                                    << "10" << QStringList {"AA 35 9F 0D"} << QStringList {"press 3"};
+    QTest::newRow("ktb50 0xBB start and terminator") << k50 << ""
+                                                     << "10" << QStringList {"BB 35 9F BB"} << QStringList {"press 3"};
+    QTest::newRow("ktb50 bad check byte dropped") << k50 << ""
+                                                  << "10" << QStringList {"AA 35 9E 0D"} << QStringList {"lamp off"};
+    QTest::newRow("ktb50 split after start") << k50 << ""
+                                             << "10" << QStringList {"AA", "35 9F 0D"} << QStringList {"press 3"};
+    QTest::newRow("ktb50 split after handset") << k50 << ""
+                                               << "10" << QStringList {"AA 35", "9F 0D"} << QStringList {"press 3"};
+    QTest::newRow("ktb50 split byte by byte") << k50 << ""
+                                              << "10" << QStringList {"AA", "35", "9F", "0D"} << QStringList {"press 3"};
+    QTest::newRow("ktb50 two frames in one event")
+        << k50 << ""
+        << "10" << QStringList {"AA 35 9F 0D AA 36 9C 0D"} << QStringList {"press 3", "press 4"};
+    QTest::newRow("ktb50 host unit not mapped") << k50 << ""
+                                                << "10" << QStringList {"AA 3A 90 0D"} << QStringList {"host 10"};
+    QTest::newRow("ktb50 link lamp red") << k50 << ""
+                                         << "10" << QStringList {"AA 01 BA 0D"} << QStringList {"lamp red"};
+    QTest::newRow("ktb50 link lamp off") << k50 << ""
+                                         << "10" << QStringList {"BB 01 BA 00", "AA 01 00"}
+                                         << QStringList {"lamp off", "lamp off"};
+    QTest::newRow("ktb50 no press before the terminator (pending)") << k50 << ""
+                                                                    << "10" << QStringList {"AA 35", "9F"} << QStringList {};
     QTest::newRow("ktb50 cut before the terminator, next frame taken")
-        << k50 << "" << "10" << QStringList{"AA 35 9F", "AA 36 9C 0D"} << QStringList{"press 4"};
+        << k50 << ""
+        << "10" << QStringList {"AA 35 9F", "AA 36 9C 0D"} << QStringList {"press 4"};
     QTest::newRow("ktb50 noise in place of the terminator drops the frame")
-        << k50 << "" << "10" << QStringList{"AA 35 9F 55 0D AA 35 9F 0D"} << QStringList{"press 3"};
+        << k50 << ""
+        << "10" << QStringList {"AA 35 9F 55 0D AA 35 9F 0D"} << QStringList {"press 3"};
     QTest::newRow("ktb50 bad check byte, resync on next start byte")
-        << k50 << "" << "10" << QStringList{"AA 35 77 9F 0D BB 36 9C 0D"} << QStringList{"lamp off", "press 4"};
+        << k50 << ""
+        << "10" << QStringList {"AA 35 77 9F 0D BB 36 9C 0D"} << QStringList {"lamp off", "press 4"};
     QTest::newRow("ktb50 start byte in place of the check restarts")
-        << k50 << "" << "10" << QStringList{"AA 35 AA 36 9C 0D"} << QStringList{"lamp off", "press 4"};
+        << k50 << ""
+        << "10" << QStringList {"AA 35 AA 36 9C 0D"} << QStringList {"lamp off", "press 4"};
     QTest::newRow("ktb50 start byte in place of the handset restarts")
-        << k50 << "" << "10" << QStringList{"BB AA 35 9F BB"} << QStringList{"press 3"};
+        << k50 << ""
+        << "10" << QStringList {"BB AA 35 9F BB"} << QStringList {"press 3"};
     QTest::newRow("ktb50 handset byte below 0x30 resyncs")
-        << k50 << "" << "10" << QStringList{"AA 20 8A 0D AA 36 9C 0D"} << QStringList{"press 4"};
+        << k50 << ""
+        << "10" << QStringList {"AA 20 8A 0D AA 36 9C 0D"} << QStringList {"press 4"};
     QTest::newRow("ktb50 link check cut by a start byte")
-        << k50 << "" << "10" << QStringList{"AA 01 BA AA 35 9F 0D"} << QStringList{"lamp off", "press 3"};
-    QTest::newRow("voting model selects ktb50 frames") << model::ktb30() << k50 << "10" << QStringList{"AA 35 9F 0D"}
-                                                       << QStringList{"press 3"};
-    QTest::newRow("ktb40 buzzers answer link as ktb40") << k40 << k50 << "10" << QStringList{"AA 01 BB", "AA 35 9F 0D"}
-                                                        << QStringList{"lamp red", "press 3"};
+        << k50 << ""
+        << "10" << QStringList {"AA 01 BA AA 35 9F 0D"} << QStringList {"lamp off", "press 3"};
+    QTest::newRow("voting model selects ktb50 frames")
+        << model::ktb30() << k50 << "10" << QStringList {"AA 35 9F 0D"} << QStringList {"press 3"};
+    QTest::newRow("ktb40 buzzers answer link as ktb40")
+        << k40 << k50 << "10" << QStringList {"AA 01 BB", "AA 35 9F 0D"} << QStringList {"lamp red", "press 3"};
 }
 
 void TestSerialInput::decoder()
@@ -173,15 +198,16 @@ void TestSerialInput::mapsHandsetsThroughGroupTable()
         // Handset 5 -> contestant 2; handset 8 has no contestant: the message,
         // once however often it presses, and never a press. A frame with a
         // bad check byte, or one cut before its terminator, asks nothing.
-        QCOMPARE(feedAll(decoder, {"AA 35 9F 0D", "AA 38 92 0D", "AA 37 9D 0D", "AA 39 00 0D", "AA 38 92 0D",
-                                   "BB 38 92 BB", "AA 3B 91", "AA 3B 91 55"}),
-                 (QStringList{"press 2", "press 9", "lamp off"}));
-        QCOMPARE(messages, QStringList{QStringLiteral("找不到参赛组！")});
-        QCOMPARE(decoder.unknownHandsets(), QVector<int>{8});
+        QCOMPARE(feedAll(decoder,
+                         {"AA 35 9F 0D", "AA 38 92 0D", "AA 37 9D 0D", "AA 39 00 0D", "AA 38 92 0D", "BB 38 92 BB", "AA 3B 91",
+                          "AA 3B 91 55"}),
+                 (QStringList {"press 2", "press 9", "lamp off"}));
+        QCOMPARE(messages, QStringList {QStringLiteral("找不到参赛组！")});
+        QCOMPARE(decoder.unknownHandsets(), QVector<int> {8});
         // Another unknown handset is a report of its own.
         QCOMPARE(feedAll(decoder, {"AA 3B 91 0D", "AA 3B 91 0D"}), QStringList());
         QCOMPARE(messages.size(), 2);
-        QCOMPARE(decoder.unknownHandsets(), (QVector<int>{8, 11}));
+        QCOMPARE(decoder.unknownHandsets(), (QVector<int> {8, 11}));
     }
     {
         // KTB-40 buzzers send the contestant number itself: 2 and 9 take
@@ -191,9 +217,9 @@ void TestSerialInput::mapsHandsetsThroughGroupTable()
         SerialDecoder decoder(SerialDecoderConfig::fromSettings(model::ktb40(), QString(), "10"), &lookup,
                               [&](const QString &m) { messages << m; });
         QCOMPARE(feedAll(decoder, {"AA 31 BB", "AA 33 BB", "AA 38 0D", "AA 33 0D", "AA 39 BB"}),
-                 (QStringList{"press 2", "press 9", "host 10"}));
-        QCOMPARE(messages, QStringList{QStringLiteral("找不到参赛组！")});
-        QCOMPARE(decoder.unknownHandsets(), QVector<int>{4});
+                 (QStringList {"press 2", "press 9", "host 10"}));
+        QCOMPARE(messages, QStringList {QStringLiteral("找不到参赛组！")});
+        QCOMPARE(decoder.unknownHandsets(), QVector<int> {4});
     }
     db = QSqlDatabase();
     ContestDatabase::close("tst_input_serial");
@@ -222,11 +248,10 @@ void TestSerialInput::lineNoiseCrownsNoOne()
     lookup.groups = {{5, 3}, {6, 4}};
     lookup.contestants = {3, 4};
     int messages = 0;
-    SerialDecoder decoder(SerialDecoderConfig::fromSettings(buzzerModel, QString(), "10"), &lookup,
-                          [&](const QString &m) {
-                              QCOMPARE(m, SerialDecoder::contestantNotFoundMessage());
-                              ++messages;
-                          });
+    SerialDecoder decoder(SerialDecoderConfig::fromSettings(buzzerModel, QString(), "10"), &lookup, [&](const QString &m) {
+        QCOMPARE(m, SerialDecoder::contestantNotFoundMessage());
+        ++messages;
+    });
     const QByteArray frame = ktb50 ? hex("AA 35 9F 0D") : hex("AA 32 BB");
 
     QRandomGenerator random(seed);
@@ -298,7 +323,7 @@ void TestSerialInput::sentFrameReaderSplitsStream()
         for (const SentFrame &f : reader.feed(stream.mid(i, 3)))
             seen << describe(f);
     }
-    QCOMPARE(seen, (QStringList{"score 3 1234", "reset ktb50", "unknown 55", "reset ktb40"}));
+    QCOMPARE(seen, (QStringList {"score 3 1234", "reset ktb50", "unknown 55", "reset ktb40"}));
     QCOMPARE(hexBytes(resetFrame(SerialFormat::Ktb50)), QString("AA 01 AB 0D"));
     QCOMPARE(hexBytes(resetFrame(SerialFormat::Ktb40)), QString("AA CC BB"));
 }
@@ -311,7 +336,7 @@ void TestSerialInput::serialLinkOnPseudoTerminal()
     QVERIFY(QDir(home.path()).mkpath("ports"));
     QVERIFY(QFile::link(pty.slavePath(), home.filePath("ports/COM3")));
 
-    QtSerialLink link{ProgramFolder(home.path())};
+    QtSerialLink link {ProgramFolder(home.path())};
     QVERIFY2(link.open("COM3", 19200), qPrintable(link.errorString()));
     QCOMPARE(link.devicePath(), pty.slavePath());
 
@@ -330,7 +355,7 @@ void TestSerialInput::serialLinkOnPseudoTerminal()
     QVERIFY(pty.write(hex("9F 0D")));
     QTRY_COMPARE_WITH_TIMEOUT(presses.size(), 1, 10000);
     QVERIFY(pty.write(hex("AA 3A 90 0D AA 01 BA 0D")));
-    QTRY_COMPARE_WITH_TIMEOUT(presses, (QStringList{"press 3", "host 10", "lamp red"}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(presses, (QStringList {"press 3", "host 10", "lamp red"}), 10000);
 
     // What the program sends reaches the device unchanged.
     QVERIFY(link.write(qs::scoreDisplayFrame(4, 7)));
@@ -351,7 +376,7 @@ void TestSerialInput::writeDoesNotWaitForXoff()
 {
     test::PtyPair pty;
     QVERIFY(pty.isValid());
-    QtSerialLink link{ProgramFolder()};
+    QtSerialLink link {ProgramFolder()};
     QVERIFY2(link.open(pty.slavePath(), 19200), qPrintable(link.errorString()));
     QByteArray received;
     connect(&link, &SerialLink::bytesReceived, this, [&](const QByteArray &bytes) { received += bytes; });
@@ -386,7 +411,7 @@ void TestSerialInput::lostDeviceIsReportedAndReopened()
     QVERIFY(first->isValid());
     QVERIFY(QFile::link(first->slavePath(), com3));
 
-    QtSerialLink link{ProgramFolder(home.path())};
+    QtSerialLink link {ProgramFolder(home.path())};
     QSignalSpy lost(&link, &SerialLink::linkLost);
     QSignalSpy restored(&link, &SerialLink::linkRestored);
     QByteArray received;
@@ -459,7 +484,7 @@ void TestSerialInput::comNamesFollowProgramFolder()
     QCOMPARE(comPortNumber("COM10"), 10);
     QCOMPARE(comPortNumber("COM1"), 1);
 
-    QStringList ports{"stale"};
+    QStringList ports {"stale"};
     ListSerialPorts(ports, folder);
     QVERIFY(ports.size() >= 2);
     QVERIFY2(ports[0].endsWith("(COM2)") && ports[0].contains(b.slavePath()), qPrintable(ports.join('|')));

@@ -24,10 +24,7 @@ using namespace qs;
 
 namespace {
 
-QString tool(const QString &name)
-{
-    return qEnvironmentVariable("QS_PROGRAM_DIR") + QLatin1Char('/') + name;
-}
+QString tool(const QString &name) { return qEnvironmentVariable("QS_PROGRAM_DIR") + QLatin1Char('/') + name; }
 
 struct Run
 {
@@ -137,14 +134,15 @@ void TestTools::padtoolWiredDecode()
 {
     // Receive events as arguments: a frame split over two events, two frames
     // in one, a bad check byte. Without --home numbers are not mapped.
-    const Run r = runTool("padtool", {"wired-decode", "--model", model::ktb50(), "AA", "35 9F 0D", "AA369C0DAA3A900D",
-                                      "AA 35 9E 0D", "AA 01 BA 0D"});
+    const Run r = runTool(
+        "padtool",
+        {"wired-decode", "--model", model::ktb50(), "AA", "35 9F 0D", "AA369C0DAA3A900D", "AA 35 9E 0D", "AA 01 BA 0D"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, (QStringList{"press 5", "press 6", "press 10", "lamp off", "lamp red"}));
+    QCOMPARE(r.out, (QStringList {"press 5", "press 6", "press 10", "lamp off", "lamp red"}));
 
     const Run k40 = runTool("padtool", {"wired-decode", "--model", model::ktb40(), "AA 30 BB AA 39", "0D", "AA DD BB"});
     QCOMPARE(k40.exitCode, 0);
-    QCOMPARE(k40.out, (QStringList{"press 1", "press 10", "lamp red"}));
+    QCOMPARE(k40.out, (QStringList {"press 1", "press 10", "lamp red"}));
 
     QCOMPARE(runTool("padtool", {"wired-decode", "AA"}).exitCode, 2);
     QCOMPARE(runTool("padtool", {"wired-decode", "--model", model::ktb50(), "XYZ"}).exitCode, 2);
@@ -162,11 +160,11 @@ void TestTools::padtoolWiredDecodeWithContest()
         QVERIFY(q.exec("insert into groupname (ID, groupno, groupname) values (5, 2, 'A')"));
     }
     ContestDatabase::close("tst_input_tools");
-    const Run r = runTool("padtool", {"wired-decode", "--model", model::ktb50(), "--home", home.path(), "AA 35 9F 0D",
-                                      "AA 37 9D 0D"});
+    const Run r
+        = runTool("padtool", {"wired-decode", "--model", model::ktb50(), "--home", home.path(), "AA 35 9F 0D", "AA 37 9D 0D"});
     QCOMPARE(r.exitCode, 0);
     // Handset 7 belongs to no contestant: reported, and no press, as on stage.
-    QCOMPARE(r.out, (QStringList{"press 2"}));
+    QCOMPARE(r.out, (QStringList {"press 2"}));
     QVERIFY2(r.err.contains(QStringLiteral("找不到参赛组！")), qPrintable(r.err));
 }
 
@@ -174,19 +172,19 @@ void TestTools::padtoolWiredEncode_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("frame");
-    QTest::newRow("score 7") << QStringList{"score", "4", "7"} << "AA 03 04 00 00 07 AA 0D";
-    QTest::newRow("score 1234") << QStringList{"score", "1", "1234"} << "AA 03 01 0C 03 04 A3 0D";
-    QTest::newRow("reset ktb50") << QStringList{"reset", "--model", model::ktb50()} << "AA 01 AB 0D";
-    QTest::newRow("reset ktb40") << QStringList{"reset", "--model", model::ktb40()} << "AA CC BB";
+    QTest::newRow("score 7") << QStringList {"score", "4", "7"} << "AA 03 04 00 00 07 AA 0D";
+    QTest::newRow("score 1234") << QStringList {"score", "1", "1234"} << "AA 03 01 0C 03 04 A3 0D";
+    QTest::newRow("reset ktb50") << QStringList {"reset", "--model", model::ktb50()} << "AA 01 AB 0D";
+    QTest::newRow("reset ktb40") << QStringList {"reset", "--model", model::ktb40()} << "AA CC BB";
 }
 
 void TestTools::padtoolWiredEncode()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, frame);
-    const Run r = runTool("padtool", QStringList{"wired-encode"} + args);
+    const Run r = runTool("padtool", QStringList {"wired-encode"} + args);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, QStringList{frame});
+    QCOMPARE(r.out, QStringList {frame});
 }
 
 void TestTools::padtoolUdpDecode_data()
@@ -194,13 +192,13 @@ void TestTools::padtoolUdpDecode_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("judge digits") << QStringList{"judge", "AA BB 04 03 00 03 10 11 0A"} << 0
-                                  << QStringList{"kind=4", "keypad=3", "count=3", "keys=10 11 0A", "text=9.5"};
-    QTest::newRow("judge link on") << QStringList{"judge", "AABB02"} << 0 << QStringList{"kind=2"};
-    QTest::newRow("judge too short") << QStringList{"judge", "AA BB"} << 1 << QStringList{};
-    QTest::newRow("audience") << QStringList{"audience", "00 00 65 01"} << 0
-                              << QStringList{"keypad=101", "choices=1", "letters=A"};
-    QTest::newRow("audience 5 bytes") << QStringList{"audience", "00 00 65 01 00"} << 1 << QStringList{};
+    QTest::newRow("judge digits") << QStringList {"judge", "AA BB 04 03 00 03 10 11 0A"} << 0
+                                  << QStringList {"kind=4", "keypad=3", "count=3", "keys=10 11 0A", "text=9.5"};
+    QTest::newRow("judge link on") << QStringList {"judge", "AABB02"} << 0 << QStringList {"kind=2"};
+    QTest::newRow("judge too short") << QStringList {"judge", "AA BB"} << 1 << QStringList {};
+    QTest::newRow("audience") << QStringList {"audience", "00 00 65 01"} << 0
+                              << QStringList {"keypad=101", "choices=1", "letters=A"};
+    QTest::newRow("audience 5 bytes") << QStringList {"audience", "00 00 65 01 00"} << 1 << QStringList {};
 }
 
 void TestTools::padtoolUdpDecode()
@@ -208,7 +206,7 @@ void TestTools::padtoolUdpDecode()
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QStringList, lines);
-    const Run r = runTool("padtool", QStringList{"udp-decode"} + args);
+    const Run r = runTool("padtool", QStringList {"udp-decode"} + args);
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(r.out, lines);
 }
@@ -220,7 +218,7 @@ void TestTools::handsimWiredBus()
     QTRY_VERIFY_WITH_TIMEOUT(!sim.matching("ready COM3 ").isEmpty(), 10000);
     QVERIFY(QFileInfo(m_home.filePath("ports/COM3")).isSymLink());
 
-    QtSerialLink link{ProgramFolder(m_home.path())};
+    QtSerialLink link {ProgramFolder(m_home.path())};
     QVERIFY2(link.open("COM3", 19200), qPrintable(link.errorString()));
     FakeContestantLookup lookup;
     lookup.groups = {{5, 3}};
@@ -234,7 +232,7 @@ void TestTools::handsimWiredBus()
     sim.send("press 5");
     sim.send("press 5 10");
     sim.send("link");
-    QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList{"press 3", "press 3", "press 10", "lamp red"}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList {"press 3", "press 3", "press 10", "lamp red"}), 10000);
 
     QVERIFY(link.write(scoreDisplayFrame(4, 7)));
     QVERIFY(link.write(ktb50ResetFrame()));
@@ -262,8 +260,8 @@ void TestTools::handsimKeypadReceiver()
     sim.send("keypad score 2 9.5");
     sim.send("keypad status 201 1");
     QTRY_COMPARE_WITH_TIMEOUT(events,
-                              (QStringList{"class=35 cmd=55 tid=5 buzz", "class=35 cmd=53 tid=5 answer=AC",
-                                           "class=35 cmd=49 tid=2 score=9.5", "class=38 cmd=49 tid=201 status=1"}),
+                              (QStringList {"class=35 cmd=55 tid=5 buzz", "class=35 cmd=53 tid=5 answer=AC",
+                                            "class=35 cmd=49 tid=2 score=9.5", "class=38 cmd=49 tid=201 status=1"}),
                               10000);
 
     // A number shown is acknowledged; a query is answered with it.

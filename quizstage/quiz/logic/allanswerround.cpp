@@ -30,8 +30,8 @@ QString twoDigitTotal(double total)
 QRect allAnswerIndicatorRect(const TShuXing &element, int index, int count)
 {
     const int perRow = element.DS > 0 ? element.DS : std::max(1, count);
-    return QRect(element.Left + (index % perRow) * element.ColGap, element.Top + (index / perRow) * element.RowGap,
-                 element.Width, element.Height);
+    return QRect(element.Left + (index % perRow) * element.ColGap, element.Top + (index / perRow) * element.RowGap, element.Width,
+                 element.Height);
 }
 
 AllAnswerRound::AllAnswerRound(QuizStateRef state, ScoreRecorder &recorder, GroupDirectory &groups, QObject *parent)
@@ -42,10 +42,7 @@ AllAnswerRound::AllAnswerRound(QuizStateRef state, ScoreRecorder &recorder, Grou
 {
 }
 
-QString AllAnswerRound::category() const
-{
-    return m_state.round->Category.trimmed();
-}
+QString AllAnswerRound::category() const { return m_state.round->Category.trimmed(); }
 
 void AllAnswerRound::rebuild()
 {
@@ -92,17 +89,16 @@ void AllAnswerRound::judge()
     m_answer = round.AnswerText;
     const QString answer = round.AnswerText.trimmed();
     const auto points = pointsValue(round.Points);
-    const bool recordable =
-        !m_judged && points && isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average});
+    const bool recordable = !m_judged && points && isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average});
     const double amount = points ? *points * round.ScoreRatio : 0.0;
     const auto record = [&](int group, bool subtract) {
         if (!recordable)
             return;
-        if (!m_recorder.addRoundScore(group, round.RoundName, category().toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average), subtract,
-                                      amount))
-            emit recordFailed(group, scoreNotRecordedMessage(
-                                         scoreChangeText(group, round.RoundName, subtract ? -amount : amount),
-                                         m_recorder.failureCause()));
+        if (!m_recorder.addRoundScore(group, round.RoundName, category().toInt(),
+                                      isScoreMode(m_rules.scoringMode, ScoreMode::Average), subtract, amount))
+            emit recordFailed(group,
+                              scoreNotRecordedMessage(scoreChangeText(group, round.RoundName, subtract ? -amount : amount),
+                                                      m_recorder.failureCause()));
     };
     for (Column &c : m_columns) {
         const bool right = !c.keys.isEmpty() && c.keys == answer;

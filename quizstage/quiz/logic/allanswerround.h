@@ -39,10 +39,10 @@ public:
     {
         int group = 0;
         std::optional<int> handsetId;
-        QString keys;     // the keys as received ("AB"); empty when none
+        QString keys;          // the keys as received ("AB"); empty when none
         bool answered = false; // the indicator shows the answered colour
-        QString points;   // "得分"
-        QString total;    // "成绩"
+        QString points;        // "得分"
+        QString total;         // "成绩"
     };
 
     AllAnswerRound(QuizStateRef state, ScoreRecorder &recorder, GroupDirectory &groups, QObject *parent = nullptr);

@@ -7,8 +7,7 @@
 
 namespace qs {
 
-BuzzerConsole::BuzzerConsole(QuestionSession &session, ScoreRecorder &recorder, GroupDirectory &groups,
-                             QObject *parent)
+BuzzerConsole::BuzzerConsole(QuestionSession &session, ScoreRecorder &recorder, GroupDirectory &groups, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_recorder(recorder)

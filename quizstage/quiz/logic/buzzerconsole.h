@@ -21,10 +21,10 @@ class ScoreRecorder;
 // A row of sttx for the round selector.
 struct ConsoleRound
 {
-    QString name;       // sttx
-    QString category;   // lb
-    QString points;     // fz
-    QString answerTime; // dtsj
+    QString name;            // sttx
+    QString category;        // lb
+    QString points;          // fz
+    QString answerTime;      // dtsj
     double scoreRatio = 1.0; // jfb
 };
 
@@ -32,8 +32,7 @@ class BuzzerConsole : public QObject
 {
     Q_OBJECT
 public:
-    BuzzerConsole(QuestionSession &session, ScoreRecorder &recorder, GroupDirectory &groups,
-                  QObject *parent = nullptr);
+    BuzzerConsole(QuestionSession &session, ScoreRecorder &recorder, GroupDirectory &groups, QObject *parent = nullptr);
 
     // Builds the grid from element "抢答器" (module "1010") in a bar of
     // `barWidth`; scores are groupname.FenShu as plain decimals.
@@ -59,8 +58,8 @@ public:
     // Label6 "暂停": switches the timer unless it shows "时间到" or "00:00".
     void pauseClicked();
 
-    QString numberText() const { return m_number; }  // Label4
-    QString scoreLabelText() const { return m_score; } // Label3
+    QString numberText() const { return m_number; }           // Label4
+    QString scoreLabelText() const { return m_score; }        // Label3
     bool scoreLabelVisible() const { return m_scoreVisible; } // Label3 shown, Label1 hidden
 
 signals:

@@ -20,10 +20,7 @@ void BuzzerReset::sendReset()
         m_hardware.sendResetFrame(BuzzerResetFrame::Ktb50);
 }
 
-void BuzzerReset::activated()
-{
-    sendReset();
-}
+void BuzzerReset::activated() { sendReset(); }
 
 void BuzzerReset::secondTick()
 {
@@ -42,9 +39,6 @@ void BuzzerReset::startTicking()
         m_ticker.start();
 }
 
-void BuzzerReset::stopTicking()
-{
-    m_ticker.stop();
-}
+void BuzzerReset::stopTicking() { m_ticker.stop(); }
 
 } // namespace qs

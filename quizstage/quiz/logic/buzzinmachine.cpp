@@ -34,10 +34,7 @@ void BuzzInMachine::setSettings(const BuzzSettings &settings)
     m_timer.setDisplay(settings.timerDisplayUnit, settings.isKtb35());
 }
 
-BuzzPhase BuzzInMachine::phase() const
-{
-    return BuzzPhase(*m_state.buzzPhase);
-}
+BuzzPhase BuzzInMachine::phase() const { return BuzzPhase(*m_state.buzzPhase); }
 
 void BuzzInMachine::setPhase(BuzzPhase phase)
 {
@@ -47,10 +44,7 @@ void BuzzInMachine::setPhase(BuzzPhase phase)
     emit phaseChanged(phase);
 }
 
-QString BuzzInMachine::category() const
-{
-    return m_state.round->Category.trimmed();
-}
+QString BuzzInMachine::category() const { return m_state.round->Category.trimmed(); }
 
 QString BuzzInMachine::answerStartText() const
 {
@@ -139,17 +133,11 @@ void BuzzInMachine::startTiming()
     }
 }
 
-void BuzzInMachine::togglePause()
-{
-    m_timer.toggle();
-}
+void BuzzInMachine::togglePause() { m_timer.toggle(); }
 
 // --- presses --------------------------------------------------------------
 
-void BuzzInMachine::serialPress(int group)
-{
-    press(group, PressSource::Serial, std::nullopt);
-}
+void BuzzInMachine::serialPress(int group) { press(group, PressSource::Serial, std::nullopt); }
 
 void BuzzInMachine::keypadPress(int group, int handsetId)
 {
@@ -226,8 +214,7 @@ void BuzzInMachine::accept(int group, std::optional<int> handsetId)
 
 void BuzzInMachine::announce(const QString &prefix, int group)
 {
-    m_sound.PlaySound(m_folder.resolve(QStringLiteral("Res\\Sound\\") + prefix + twoDigitNumber(group)
-                                       + QStringLiteral(".wav")));
+    m_sound.PlaySound(m_folder.resolve(QStringLiteral("Res\\Sound\\") + prefix + twoDigitNumber(group) + QStringLiteral(".wav")));
 }
 
 // --- foul list ------------------------------------------------------------

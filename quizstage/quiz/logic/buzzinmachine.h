@@ -39,8 +39,8 @@ class BuzzInMachine : public QObject
 public:
     static constexpr int FoulSlotCount = 6;
 
-    BuzzInMachine(const BuzzSettings &settings, QuizStateRef state, QuestionTimer &timer, Sound &sound,
-                  BuzzHardware &hardware, const ProgramFolder &folder, QObject *parent = nullptr);
+    BuzzInMachine(const BuzzSettings &settings, QuizStateRef state, QuestionTimer &timer, Sound &sound, BuzzHardware &hardware,
+                  const ProgramFolder &folder, QObject *parent = nullptr);
 
     void setSettings(const BuzzSettings &settings);
     const BuzzSettings &settings() const { return m_settings; }

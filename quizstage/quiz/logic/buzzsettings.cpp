@@ -5,7 +5,6 @@
 
 namespace qs {
 
-
 EarlyPressRule earlyPressRuleOf(const QString &text)
 {
     return text.trimmed() == QStringLiteral("先判") ? EarlyPressRule::JudgeAtOnce : EarlyPressRule::Queue;

@@ -17,22 +17,22 @@ EarlyPressRule earlyPressRuleOf(const QString &text);
 
 struct BuzzSettings
 {
-    QString model = QStringLiteral("KTB-50型抢答器");       // QDQ_XH
-    QString votingModel = QStringLiteral("KTB-50型抢答器"); // TPQ_XH
-    BuzzMode mode = BuzzMode::ReadyBeep;                    // QDQ_QDFS
+    QString model = QStringLiteral("KTB-50型抢答器");          // QDQ_XH
+    QString votingModel = QStringLiteral("KTB-50型抢答器");    // TPQ_XH
+    BuzzMode mode = BuzzMode::ReadyBeep;                       // QDQ_QDFS
     EarlyPressRule earlyPresses = EarlyPressRule::JudgeAtOnce; // QDQ_QDWLPD
-    std::optional<int> hostUnit = 10;                       // QDQ_ZKIDH (none when not a number)
-    QString buzzWindow = QStringLiteral("00:15");           // QDQ_XS
-    int timerDisplayUnit = 4;                               // QDQ_JSPH
-    TimingDirection direction = TimingDirection::Up;        // JS_JM_JSFS
-    QString warningThreshold = QStringLiteral("00:10");     // JS_JM_DJSTS
+    std::optional<int> hostUnit = 10;                          // QDQ_ZKIDH (none when not a number)
+    QString buzzWindow = QStringLiteral("00:15");              // QDQ_XS
+    int timerDisplayUnit = 4;                                  // QDQ_JSPH
+    TimingDirection direction = TimingDirection::Up;           // JS_JM_JSFS
+    QString warningThreshold = QStringLiteral("00:10");        // JS_JM_DJSTS
     // Sound files as stored (Windows paths, resolved against the program
     // folder when played).
-    QString readySound;   // QDQ_YBSY
-    QString warningSound; // JS_JM_DJSTSSY
-    QString timeUpSound;  // QDQ_DTSJDSY
-    QString addSound;     // QDQ_JFTSY
-    QString deductSound;  // QDQ_JFTSY1
+    QString readySound;        // QDQ_YBSY
+    QString warningSound;      // JS_JM_DJSTSSY
+    QString timeUpSound;       // QDQ_DTSJDSY
+    QString addSound;          // QDQ_JFTSY
+    QString deductSound;       // QDQ_JFTSY1
     bool keypadSuccess = true; // QDQ_Success
     bool keypadFailure = true; // QDQ_Failure
 

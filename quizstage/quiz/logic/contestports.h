@@ -14,10 +14,12 @@ class ScoreBook;
 class BookScoreRecorder : public ScoreRecorder
 {
 public:
-    explicit BookScoreRecorder(ScoreBook &book) : m_book(book) {}
+    explicit BookScoreRecorder(ScoreBook &book)
+        : m_book(book)
+    {
+    }
 
-    bool addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract,
-                       double amount) override;
+    bool addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract, double amount) override;
     double groupScore(int group) const override;
     QString failureCause() const override;
 

@@ -31,8 +31,8 @@ public:
     static constexpr int SendPauseMs = HandsetSendQueue::kPauseMs;
 
     enum class Confirmation {
-        Check,   // warn when the keypad did not confirm
-        Silent,  // the panel update of "加分"/"减分": no warning
+        Check,  // warn when the keypad did not confirm
+        Silent, // the panel update of "加分"/"减分": no warning
     };
 
     HandsetSender(Scheduler &scheduler, BuzzHardware &hardware, Dialogs &dialogs, QObject *parent = nullptr);

@@ -12,8 +12,7 @@ const QString kDisappear = QStringLiteral("消失");
 const QString kNoGroup = QStringLiteral("1000");
 } // namespace
 
-QList<BoardQuestion> readBoardQuestions(QSqlDatabase db, const QString &roundName, const QString &groupFilter,
-                                        bool *ok)
+QList<BoardQuestion> readBoardQuestions(QSqlDatabase db, const QString &roundName, const QString &groupFilter, bool *ok)
 {
     QList<BoardQuestion> list;
     QSqlQuery q(db);
@@ -90,10 +89,7 @@ QuestionBoard::QuestionBoard(QSqlDatabase db, int rows, int cols)
     m_tiles.resize(tileCount());
 }
 
-void QuestionBoard::reload()
-{
-    m_list = readBoardQuestions(m_db, m_roundName, m_groupFilter);
-}
+void QuestionBoard::reload() { m_list = readBoardQuestions(m_db, m_roundName, m_groupFilter); }
 
 void QuestionBoard::activate(const QString &roundName, const QString &groupFilter)
 {

@@ -19,7 +19,7 @@ struct BoardQuestion
 
 struct BoardTile
 {
-    QString caption;      // the number shown; empty when none
+    QString caption; // the number shown; empty when none
     bool visible = false;
 };
 

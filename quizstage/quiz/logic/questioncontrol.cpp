@@ -12,19 +12,10 @@ void BasicQuestionControl::prepareBuzzIn()
     m_dm.BuzzPhase = buzzPhaseValue(free ? BuzzPhase::Open : BuzzPhase::Shown);
 }
 
-void BasicQuestionControl::prepareAnswerTimer()
-{
-    m_dm.BuzzPhase = buzzPhaseValue(BuzzPhase::Answering);
-}
+void BasicQuestionControl::prepareAnswerTimer() { m_dm.BuzzPhase = buzzPhaseValue(BuzzPhase::Answering); }
 
-void BasicQuestionControl::startQuickAnswer()
-{
-    m_dm.BuzzPhase = buzzPhaseValue(BuzzPhase::Answering);
-}
+void BasicQuestionControl::startQuickAnswer() { m_dm.BuzzPhase = buzzPhaseValue(BuzzPhase::Answering); }
 
-bool BasicQuestionControl::runCommand(const QString &)
-{
-    return false;
-}
+bool BasicQuestionControl::runCommand(const QString &) { return false; }
 
 } // namespace qs

@@ -40,26 +40,29 @@ public:
     // know.
     virtual bool runCommand(const QString &command) = 0;
     // The screen became the active window again (FormActivate).
-    virtual void activated() {}
+    virtual void activated() { }
     // The screen closes.
-    virtual void close() {}
+    virtual void close() { }
 };
 
 // The stand-in: BuzzPhase only.
 class BasicQuestionControl : public QuestionControl
 {
 public:
-    explicit BasicQuestionControl(TDM &dm) : m_dm(dm) {}
+    explicit BasicQuestionControl(TDM &dm)
+        : m_dm(dm)
+    {
+    }
 
-    void clearFouls() override {}
+    void clearFouls() override { }
     void prepareBuzzIn() override;
     void prepareAnswerTimer() override;
     void startQuickAnswer() override;
-    void stopTimer() override {}
-    void hideTimerPanel() override {}
-    void hideScorePanel() override {}
-    void resetAllAnswer() override {}
-    void judgeAllAnswers() override {}
+    void stopTimer() override { }
+    void hideTimerPanel() override { }
+    void hideScorePanel() override { }
+    void resetAllAnswer() override { }
+    void judgeAllAnswers() override { }
     bool runCommand(const QString &command) override;
 
 private:

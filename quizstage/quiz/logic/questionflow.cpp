@@ -11,8 +11,7 @@ namespace {
 const QString kSpaces = QStringLiteral("   ");
 } // namespace
 
-QString attributeTitle(const QString &roundName, const QString &questionType, const QString &points,
-                       const QString &answerTime)
+QString attributeTitle(const QString &roundName, const QString &questionType, const QString &points, const QString &answerTime)
 {
     return QStringLiteral("环节：") + roundName + kSpaces + QStringLiteral("题型：") + questionType + kSpaces
         + QStringLiteral("分值：") + points + kSpaces + QStringLiteral("答题时间：") + answerTime;
@@ -26,15 +25,9 @@ QuestionFlow::QuestionFlow(TDM &dm, QuestionView &view, QuestionControl &control
 {
 }
 
-QString QuestionFlow::category() const
-{
-    return m_dm.CurrentRound.Category;
-}
+QString QuestionFlow::category() const { return m_dm.CurrentRound.Category; }
 
-bool QuestionFlow::presentationMode() const
-{
-    return isScreenMode(m_dm.CurrentRound.ScreenMode, ScreenMode::Presentation);
-}
+bool QuestionFlow::presentationMode() const { return isScreenMode(m_dm.CurrentRound.ScreenMode, ScreenMode::Presentation); }
 
 void QuestionFlow::setUp()
 {

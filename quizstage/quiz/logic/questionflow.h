@@ -38,8 +38,7 @@ public:
 };
 
 // The title line "环节：… 题型：… 分值：… 答题时间：…" of CurrentRound.
-QString attributeTitle(const QString &roundName, const QString &questionType, const QString &points,
-                       const QString &answerTime);
+QString attributeTitle(const QString &roundName, const QString &questionType, const QString &points, const QString &answerTime);
 
 class QuestionFlow
 {

@@ -1,25 +1,24 @@
 #include "questionlinks.h"
 
+#include "core/clock/scheduler.h"
 #include "input/buzzermodels.h"
 #include "input/contestantlookup.h"
 #include "input/handsethub.h"
 #include "input/keypadlink.h"
 #include "input/seriallink.h"
-#include "core/clock/scheduler.h"
 
 #include <memory>
 
 namespace qs {
 
-QuestionLinks::QuestionLinks(const TShengYin &settings, QSqlDatabase db, Dialogs &dialogs,
-                             std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad, QObject *parent)
+QuestionLinks::QuestionLinks(const TShengYin &settings, QSqlDatabase db, Dialogs &dialogs, std::unique_ptr<SerialLink> serial,
+                             std::unique_ptr<KeypadLink> keypad, QObject *parent)
     : QuestionLinks(settings, std::move(db), dialogs, std::move(serial), std::move(keypad), PortRegistry::shared(), parent)
 {
 }
 
-QuestionLinks::QuestionLinks(const TShengYin &settings, QSqlDatabase db, Dialogs &dialogs,
-                             std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad, PortRegistry &ports,
-                             QObject *parent)
+QuestionLinks::QuestionLinks(const TShengYin &settings, QSqlDatabase db, Dialogs &dialogs, std::unique_ptr<SerialLink> serial,
+                             std::unique_ptr<KeypadLink> keypad, PortRegistry &ports, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_groups(std::make_unique<SqlGroupDirectory>(std::move(db)))
@@ -32,30 +31,15 @@ QuestionLinks::QuestionLinks(const TShengYin &settings, QSqlDatabase db, Dialogs
     connect(m_hub.get(), &HandsetHub::lampsChanged, this, &QuestionLinks::lampsChanged);
 }
 
-QuestionLinks::~QuestionLinks()
-{
-    close();
-}
+QuestionLinks::~QuestionLinks() { close(); }
 
-bool QuestionLinks::isKeypadBuzzerModel(const QString &m)
-{
-    return isQuestionKeypadModel(m);
-}
+bool QuestionLinks::isKeypadBuzzerModel(const QString &m) { return isQuestionKeypadModel(m); }
 
-void QuestionLinks::open()
-{
-    m_hub->open(HandsetHubSettings::fromShengYin(m_settings, PortUse::QuestionScreen));
-}
+void QuestionLinks::open() { m_hub->open(HandsetHubSettings::fromShengYin(m_settings, PortUse::QuestionScreen)); }
 
-void QuestionLinks::close()
-{
-    m_hub->close();
-}
+void QuestionLinks::close() { m_hub->close(); }
 
-void QuestionLinks::newQuestion()
-{
-    m_hub->newQuestion();
-}
+void QuestionLinks::newQuestion() { m_hub->newQuestion(); }
 
 bool QuestionLinks::linkLamp() const { return m_hub->linkLamp(); }
 bool QuestionLinks::deviceLamp() const { return m_hub->deviceLamp(); }

@@ -44,8 +44,9 @@ bool QuestionList::open(const QString &roundName, QuestionListForm form, const Q
 {
     clear();
     // The title page (stno 9999) is only ever shown as the title page.
-    QString sql = QStringLiteral("SELECT a.sttx, a.dtsj, a.fz, a.lb, a.ppt, b.* FROM sttx a INNER JOIN question b ON a.sttx = b.tx "
-                                 "WHERE a.sttx = ? ");
+    QString sql
+        = QStringLiteral("SELECT a.sttx, a.dtsj, a.fz, a.lb, a.ppt, b.* FROM sttx a INNER JOIN question b ON a.sttx = b.tx "
+                         "WHERE a.sttx = ? ");
     switch (form) {
     case QuestionListForm::TitlePage:
         sql += QStringLiteral("AND b.stno = 9999");
@@ -107,10 +108,7 @@ bool QuestionList::prior()
     return true;
 }
 
-void QuestionList::first()
-{
-    m_position = m_rows.isEmpty() ? -1 : 0;
-}
+void QuestionList::first() { m_position = m_rows.isEmpty() ? -1 : 0; }
 
 bool QuestionList::moveToNumber(int number)
 {

@@ -9,15 +9,12 @@ namespace qs {
 namespace {
 
 const char *const kColumnNames[] = {
-    "id", "sttx", "dtsj", "fz", "lb", "ppt", "stno", "xz", "type", "question", "question_size", "Fonts_Name", "Fonts_Size",
-    "Fonts_Color", "YesShow", "answer", "A_Fonts_Name", "A_Fonts_Size", "A_Fonts_Color", "A_YesShow", "wenjian", "tss",
-    "haveselect",
+    "id",           "sttx",         "dtsj",          "fz",         "lb",         "ppt",         "stno",       "xz",
+    "type",         "question",     "question_size", "Fonts_Name", "Fonts_Size", "Fonts_Color", "YesShow",    "answer",
+    "A_Fonts_Name", "A_Fonts_Size", "A_Fonts_Color", "A_YesShow",  "wenjian",    "tss",         "haveselect",
 };
 
-int integerOf(const QString &text)
-{
-    return strToIntStrict(text).value_or(0);
-}
+int integerOf(const QString &text) { return strToIntStrict(text).value_or(0); }
 
 bool flagOf(const QString &text)
 {
@@ -41,15 +38,9 @@ MediaKind mediaKindOf(const QString &tss)
     return MediaKind::None;
 }
 
-QString pointsText(double value)
-{
-    return QString::number(value, 'g', 12);
-}
+QString pointsText(double value) { return QString::number(value, 'g', 12); }
 
-QuestionRow QuestionRow::fromRecord(const QSqlRecord &record)
-{
-    return QuestionRowReader(record).read(record);
-}
+QuestionRow QuestionRow::fromRecord(const QSqlRecord &record) { return QuestionRowReader(record).read(record); }
 
 QuestionRowReader::QuestionRowReader(const QSqlRecord &columns)
 {
@@ -58,18 +49,11 @@ QuestionRowReader::QuestionRowReader(const QSqlRecord &columns)
         m_index[c] = columns.indexOf(QLatin1String(kColumnNames[c]));
 }
 
-QuestionRow QuestionRowReader::read(const QSqlRecord &r) const
-{
-    return readFrom(r);
-}
+QuestionRow QuestionRowReader::read(const QSqlRecord &r) const { return readFrom(r); }
 
-QuestionRow QuestionRowReader::read(const QSqlQuery &q) const
-{
-    return readFrom(q);
-}
+QuestionRow QuestionRowReader::read(const QSqlQuery &q) const { return readFrom(q); }
 
-template <typename Source>
-QuestionRow QuestionRowReader::readFrom(const Source &r) const
+template <typename Source> QuestionRow QuestionRowReader::readFrom(const Source &r) const
 {
     const auto value = [&](Column c) { return m_index[c] < 0 ? QVariant() : r.value(m_index[c]); };
     const auto text = [&](Column c) { return value(c).toString(); };

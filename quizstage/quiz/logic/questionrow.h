@@ -13,31 +13,31 @@ MediaKind mediaKindOf(const QString &tss);
 
 struct QuestionRow
 {
-    qint64 id = 0;            // question.id, the row that `haveselect` marks
+    qint64 id = 0; // question.id, the row that `haveselect` marks
     // From the round.
-    QString roundName;        // sttx
-    QString answerTime;       // dtsj, "mm:ss"
-    QString points;           // fz as text
-    QString category;         // lb as text
-    QString roundPpt;         // ppt
+    QString roundName;  // sttx
+    QString answerTime; // dtsj, "mm:ss"
+    QString points;     // fz as text
+    QString category;   // lb as text
+    QString roundPpt;   // ppt
     // From the question.
-    int number = 0;           // stno
-    QString group;            // xz
-    QString type;             // question kind, "单选题" …
-    QString question;         // plain or rich text
-    int questionSize = 0;     // question_size, 0 when not set
-    QString fontName;         // Fonts_Name
-    int fontSize = 0;         // Fonts_Size
-    int fontColorIndex = 0;   // Fonts_Color: entry of the editor's colour table
-    bool ownFont = false;     // YesShow
+    int number = 0;         // stno
+    QString group;          // xz
+    QString type;           // question kind, "单选题" …
+    QString question;       // plain or rich text
+    int questionSize = 0;   // question_size, 0 when not set
+    QString fontName;       // Fonts_Name
+    int fontSize = 0;       // Fonts_Size
+    int fontColorIndex = 0; // Fonts_Color: entry of the editor's colour table
+    bool ownFont = false;   // YesShow
     QString answer;
-    QString answerFontName;   // A_Fonts_Name
-    int answerFontSize = 0;   // A_Fonts_Size
-    int answerColorIndex = 0; // A_Fonts_Color
-    bool answerOwnFont = false; // A_YesShow
-    QString mediaFile;        // wenjian
+    QString answerFontName;                  // A_Fonts_Name
+    int answerFontSize = 0;                  // A_Fonts_Size
+    int answerColorIndex = 0;                // A_Fonts_Color
+    bool answerOwnFont = false;              // A_YesShow
+    QString mediaFile;                       // wenjian
     QString mediaKind = QStringLiteral("0"); // tss
-    bool asked = false;       // haveselect <> 0
+    bool asked = false;                      // haveselect <> 0
 
     // Reads a row of the list query (columns named as in the tables).
     static QuestionRow fromRecord(const QSqlRecord &record);
@@ -53,11 +53,32 @@ public:
     QuestionRow read(const QSqlQuery &query) const;
 
 private:
-    template <typename Source>
-    QuestionRow readFrom(const Source &source) const;
+    template <typename Source> QuestionRow readFrom(const Source &source) const;
     enum Column {
-        Id, Sttx, Dtsj, Fz, Lb, Ppt, Stno, Xz, Type, Question, QuestionSize, FontsName, FontsSize, FontsColor,
-        YesShow, Answer, AFontsName, AFontsSize, AFontsColor, AYesShow, Wenjian, Tss, HaveSelect, ColumnCount
+        Id,
+        Sttx,
+        Dtsj,
+        Fz,
+        Lb,
+        Ppt,
+        Stno,
+        Xz,
+        Type,
+        Question,
+        QuestionSize,
+        FontsName,
+        FontsSize,
+        FontsColor,
+        YesShow,
+        Answer,
+        AFontsName,
+        AFontsSize,
+        AFontsColor,
+        AYesShow,
+        Wenjian,
+        Tss,
+        HaveSelect,
+        ColumnCount
     };
     int m_index[ColumnCount];
 };

@@ -18,11 +18,10 @@ QuestionSession::QuestionSession(const QuestionServices &services, QuizStateRef 
     , m_groups(services.groups)
 {
     m_timer = std::make_unique<QuestionTimer>(services.clock, services.hardware);
-    m_buzz = std::make_unique<BuzzInMachine>(config.buzz, state, *m_timer, services.sound, services.hardware,
-                                             services.folder);
+    m_buzz = std::make_unique<BuzzInMachine>(config.buzz, state, *m_timer, services.sound, services.hardware, services.folder);
     m_sender = std::make_unique<HandsetSender>(services.scheduler, services.hardware, services.dialogs);
-    m_scores = std::make_unique<ScoreDesk>(state, services.recorder, services.groups, *m_sender, *m_timer,
-                                           services.sound, services.folder);
+    m_scores = std::make_unique<ScoreDesk>(state, services.recorder, services.groups, *m_sender, *m_timer, services.sound,
+                                           services.folder);
     m_allAnswer = std::make_unique<AllAnswerRound>(state, services.recorder, services.groups);
     m_buzzerReset = std::make_unique<BuzzerReset>(services.hardware);
     setConfig(config);
@@ -50,15 +49,9 @@ void QuestionSession::setConfig(const QuestionConfig &config)
     m_buzzerReset->setSettings(config.buzz);
 }
 
-QString QuestionSession::category() const
-{
-    return m_state.round->Category.trimmed();
-}
+QString QuestionSession::category() const { return m_state.round->Category.trimmed(); }
 
-bool QuestionSession::consoleMode() const
-{
-    return isScreenMode(m_state.round->ScreenMode, ScreenMode::Console);
-}
+bool QuestionSession::consoleMode() const { return isScreenMode(m_state.round->ScreenMode, ScreenMode::Console); }
 
 void QuestionSession::setContestant(const QString &contestant)
 {
@@ -93,10 +86,7 @@ void QuestionSession::stopTimer() { m_timer->stop(); }
 void QuestionSession::hideTimerPanel() { m_timer->setPanelVisible(false); }
 void QuestionSession::hideScorePanel() { m_scores->hidePanel(); }
 
-void QuestionSession::resetAllAnswer()
-{
-    m_allAnswer->rebuild();
-}
+void QuestionSession::resetAllAnswer() { m_allAnswer->rebuild(); }
 
 void QuestionSession::judgeAllAnswers()
 {
@@ -144,10 +134,7 @@ void QuestionSession::close()
 
 // --- input ----------------------------------------------------------------
 
-void QuestionSession::serialPress(int number)
-{
-    m_buzz->serialPress(number);
-}
+void QuestionSession::serialPress(int number) { m_buzz->serialPress(number); }
 
 void QuestionSession::keypadBuzz(int handsetId)
 {
@@ -160,10 +147,7 @@ void QuestionSession::keypadAnswer(int handsetId, const QString &keys)
     m_allAnswer->takeAnswer(handsetId, keys, m_timer->label().text);
 }
 
-void QuestionSession::keypadConfirmed(int unit, double value)
-{
-    m_sender->keypadConfirmed(unit, value);
-}
+void QuestionSession::keypadConfirmed(int unit, double value) { m_sender->keypadConfirmed(unit, value); }
 
 void QuestionSession::activated()
 {

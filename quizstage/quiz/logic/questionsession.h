@@ -13,11 +13,11 @@
 // It is the content flow's QuestionControl: clearFouls() ... close() are the
 // seam the flow calls. CurrentRound, BuzzPhase and AllAnswer are the data module's
 // (QuizStateRef): the flow and this logic change them in turn.
+#include "allanswerround.h"
 #include "buzzsettings.h"
+#include "questioncontrol.h"
 #include "quizstate.h"
 #include "scoredesk.h"
-#include "allanswerround.h"
-#include "questioncontrol.h"
 
 #include <QObject>
 #include <QString>
@@ -52,10 +52,10 @@ struct QuestionServices
 
 struct QuestionConfig
 {
-    BuzzSettings buzz;                                   // from ShengYin
-    ScoringRules scoring;                                // ScoringMode, ScoreFormat
+    BuzzSettings buzz;                                    // from ShengYin
+    ScoringRules scoring;                                 // ScoringMode, ScoreFormat
     ChoiceDisplay choiceDisplay = ChoiceDisplay::Letters; // HJ_JM_ST_FS_XSFS
-    bool deductWrong = false; // "View" of element "共答选手编号" (module "26")
+    bool deductWrong = false;                             // "View" of element "共答选手编号" (module "26")
 };
 
 class QuestionSession : public QObject, public QuestionControl

@@ -49,10 +49,7 @@ void QuestionTimer::setLabelText(const QString &text)
     sendToDisplay();
 }
 
-std::optional<int> QuestionTimer::labelSeconds() const
-{
-    return clockSeconds(m_label.text);
-}
+std::optional<int> QuestionTimer::labelSeconds() const { return clockSeconds(m_label.text); }
 
 void QuestionTimer::setPanelVisible(bool visible)
 {

@@ -48,8 +48,7 @@ public:
         double amount;
     };
 
-    bool addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract,
-                       double amount) override
+    bool addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract, double amount) override
     {
         calls.push_back({group, roundName, category, averaged, subtract, amount});
         if (failing)
@@ -70,7 +69,10 @@ class FixedGroupDirectory : public GroupDirectory
 {
 public:
     FixedGroupDirectory() = default;
-    explicit FixedGroupDirectory(QList<GroupEntry> entries) : list(std::move(entries)) {}
+    explicit FixedGroupDirectory(QList<GroupEntry> entries)
+        : list(std::move(entries))
+    {
+    }
     // Groups 1..count with handsets 100 + number.
     static FixedGroupDirectory numbered(int count, int handsetBase = 100)
     {

@@ -4,9 +4,6 @@
 
 namespace qs {
 
-QuizStateRef quizStateOf(TDM &dm)
-{
-    return {&dm.CurrentRound, &dm.BuzzPhase, &dm.AllAnswer};
-}
+QuizStateRef quizStateOf(TDM &dm) { return {&dm.CurrentRound, &dm.BuzzPhase, &dm.AllAnswer}; }
 
 } // namespace qs

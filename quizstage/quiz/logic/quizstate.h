@@ -11,7 +11,7 @@ class TDM;
 
 struct QuizStateRef
 {
-    stred *round = nullptr;  // CurrentRound
+    stred *round = nullptr;   // CurrentRound
     int *buzzPhase = nullptr; // BuzzPhase
     int *allAnswer = nullptr; // AllAnswer
 };

@@ -23,10 +23,7 @@ RoundRow readRound(const QSqlQuery &q)
 }
 } // namespace
 
-QString defaultRiskTitle()
-{
-    return QStringLiteral("风险题");
-}
+QString defaultRiskTitle() { return QStringLiteral("风险题"); }
 
 QList<RoundRow> menuRounds(QSqlDatabase db, bool pptMode, bool *ok)
 {
@@ -60,8 +57,7 @@ QStringList roundButtonNames(const QList<RoundRow> &rounds, const QString &riskT
     return names;
 }
 
-RoundChoice chooseRound(const QList<RoundRow> &rounds, const QString &caption, const QString &riskTitle,
-                        stred &round)
+RoundChoice chooseRound(const QList<RoundRow> &rounds, const QString &caption, const QString &riskTitle, stred &round)
 {
     round.RoundName = caption;
     if (caption == riskTitle)

@@ -14,13 +14,13 @@ namespace qs {
 // One row of sttx as the round menu reads it.
 struct RoundRow
 {
-    QString name;        // sttx
+    QString name;                                   // sttx
     RoundCategory category = RoundCategory::BuzzIn; // lb (a number outside 0..8 is kept: it opens nothing)
-    QString ppt;         // presentation file of a PPT round
-    QString points;      // fz as text
-    QString answerTime;  // dtsj
-    int number = 0;      // txno
-    double ratio = 1.0;  // jfb
+    QString ppt;                                    // presentation file of a PPT round
+    QString points;                                 // fz as text
+    QString answerTime;                             // dtsj
+    int number = 0;                                 // txno
+    double ratio = 1.0;                             // jfb
 };
 
 // What a round button opens.
@@ -53,8 +53,7 @@ QStringList roundButtonNames(const QList<RoundRow> &rounds, const QString &riskT
 
 // A click on a round button: fills CurrentRound as the round menu does and
 // says what to open.
-RoundChoice chooseRound(const QList<RoundRow> &rounds, const QString &caption, const QString &riskTitle,
-                        stred &currentRound);
+RoundChoice chooseRound(const QList<RoundRow> &rounds, const QString &caption, const QString &riskTitle, stred &currentRound);
 
 // Round names of the score panel's round selector, in table order.
 QStringList scorePanelRounds(QSqlDatabase db);

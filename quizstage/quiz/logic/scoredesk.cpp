@@ -36,15 +36,9 @@ ScoreDesk::ScoreDesk(QuizStateRef state, ScoreRecorder &recorder, GroupDirectory
 {
 }
 
-QString ScoreDesk::category() const
-{
-    return m_state.round->Category.trimmed();
-}
+QString ScoreDesk::category() const { return m_state.round->Category.trimmed(); }
 
-QString ScoreDesk::formatTotal(double total) const
-{
-    return formatScore(total, decimalsOfFormat(m_rules.scoreFormat));
-}
+QString ScoreDesk::formatTotal(double total) const { return formatScore(total, decimalsOfFormat(m_rules.scoreFormat)); }
 
 std::optional<int> ScoreDesk::groupNumber(const QString &contestant) const
 {
@@ -77,10 +71,7 @@ void ScoreDesk::showPanel()
     setPanel(p);
 }
 
-void ScoreDesk::showScore(const QString &contestant)
-{
-    showScore(contestant, Origin::Panel);
-}
+void ScoreDesk::showScore(const QString &contestant) { showScore(contestant, Origin::Panel); }
 
 void ScoreDesk::showScore(const QString &contestant, Origin origin)
 {
@@ -91,9 +82,8 @@ void ScoreDesk::showScore(const QString &contestant, Origin origin)
     }
     const GroupEntry group = *m_groups.group(*number);
     const double total = m_recorder.groupScore(*number);
-    m_sender.sendPanelScore(group, total,
-                            origin == Origin::ScoreChange ? HandsetSender::Confirmation::Silent
-                                                          : HandsetSender::Confirmation::Check);
+    m_sender.sendPanelScore(
+        group, total, origin == Origin::ScoreChange ? HandsetSender::Confirmation::Silent : HandsetSender::Confirmation::Check);
     setPanel({true, QString::number(*number) + QStringLiteral("号台"), QStringLiteral("成绩：") + formatTotal(total)});
     m_timer.stop();
 }
@@ -131,9 +121,9 @@ void ScoreDesk::playChangeSound(ScoreChange change)
 void ScoreDesk::record(int group, ScoreChange change, const QString &points)
 {
     const QString c = category();
-    const bool recordedCategory =
-        isCategory(c, {RoundCategory::BuzzIn, RoundCategory::Pick, RoundCategory::PickGroup, RoundCategory::Risk,
-                       RoundCategory::Quick, RoundCategory::Presentation});
+    const bool recordedCategory = isCategory(c,
+                                             {RoundCategory::BuzzIn, RoundCategory::Pick, RoundCategory::PickGroup,
+                                              RoundCategory::Risk, RoundCategory::Quick, RoundCategory::Presentation});
     if (!recordedCategory || !isScoreMode(m_rules.scoringMode, {ScoreMode::Sum, ScoreMode::Average}))
         return;
     const QString round = m_state.round->RoundName;
@@ -144,15 +134,19 @@ void ScoreDesk::record(int group, ScoreChange change, const QString &points)
         bool numeric = false;
         const double typed = points.trimmed().toDouble(&numeric);
         if (numeric)
-            emit recordFailed(group, scoreNotRecordedMessage(scoreChangeText(group, round, change == ScoreChange::Deduct ? -typed : typed),
-                                                             scoreFailureCauseText(ScoreFailureCause::OutOfRange)));
+            emit recordFailed(
+                group,
+                scoreNotRecordedMessage(scoreChangeText(group, round, change == ScoreChange::Deduct ? -typed : typed),
+                                        scoreFailureCauseText(ScoreFailureCause::OutOfRange)));
         return;
     }
     const double amount = *p * m_state.round->ScoreRatio;
     const bool subtract = change == ScoreChange::Deduct;
-    if (!m_recorder.addRoundScore(group, round, c.toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average), subtract, amount))
-        emit recordFailed(group, scoreNotRecordedMessage(scoreChangeText(group, round, subtract ? -amount : amount),
-                                                         m_recorder.failureCause()));
+    if (!m_recorder.addRoundScore(group, round, c.toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average), subtract,
+                                  amount))
+        emit recordFailed(
+            group,
+            scoreNotRecordedMessage(scoreChangeText(group, round, subtract ? -amount : amount), m_recorder.failureCause()));
 }
 
 void ScoreDesk::changeScore(ScoreChange change, const QString &contestant, const QString &points)

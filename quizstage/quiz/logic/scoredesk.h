@@ -43,8 +43,8 @@ class ScoreDesk : public QObject
 {
     Q_OBJECT
 public:
-    ScoreDesk(QuizStateRef state, ScoreRecorder &recorder, GroupDirectory &groups, HandsetSender &sender,
-              QuestionTimer &timer, Sound &sound, const ProgramFolder &folder, QObject *parent = nullptr);
+    ScoreDesk(QuizStateRef state, ScoreRecorder &recorder, GroupDirectory &groups, HandsetSender &sender, QuestionTimer &timer,
+              Sound &sound, const ProgramFolder &folder, QObject *parent = nullptr);
 
     void setSettings(const BuzzSettings &settings) { m_settings = settings; }
     void setRules(const ScoringRules &rules) { m_rules = rules; }

@@ -7,26 +7,23 @@
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "core/ui/stagefonts.h"
+#include "core/ui/stagekit.h"
 #include "core/ui/stagepicture.h"
 #include "quiz/logic/buzzinmachine.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
 #include "quiz/logic/scoredesk.h"
-#include "core/ui/stagekit.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
-#include <QFontMetrics>
 
 namespace qs {
 
 namespace {
 const QString kSection = QStringLiteral("HJ_JM");
 
-QString setting(const SectionReader &s, const QString &key)
-{
-    return s.text(key, Settings::catalogueDefault(kSection, key));
-}
+QString setting(const SectionReader &s, const QString &key) { return s.text(key, Settings::catalogueDefault(kSection, key)); }
 
 QFrame *lamp(QWidget *stage, int x)
 {
@@ -58,12 +55,15 @@ BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, const ProgramFold
         const QString k = QString::fromLatin1(key);
         return s.number(k, strToIntStrict(Settings::catalogueDefault(kSection, k)).value_or(0));
     };
-    m_styles[int(TimerLabelStyle::Number)] = {font, s.number(QStringLiteral("HJ_JM_ST_QD_SZIE"), 66),
-                                              s.color(QStringLiteral("HJ_JM_ST_QD_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_QD_COLOR")))};
-    m_styles[int(TimerLabelStyle::Time)] = {font, s.number(QStringLiteral("HJ_JM_ST_JS_SIZE"), 66),
-                                            s.color(QStringLiteral("HJ_JM_ST_JS_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_JS_COLOR")))};
-    m_styles[int(TimerLabelStyle::Prompt)] = {font, s.number(QStringLiteral("HJ_JM_ST_TS_SIZE"), 48),
-                                              s.color(QStringLiteral("HJ_JM_ST_TS_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_TS_COLOR")))};
+    m_styles[int(TimerLabelStyle::Number)]
+        = {font, s.number(QStringLiteral("HJ_JM_ST_QD_SZIE"), 66),
+           s.color(QStringLiteral("HJ_JM_ST_QD_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_QD_COLOR")))};
+    m_styles[int(TimerLabelStyle::Time)]
+        = {font, s.number(QStringLiteral("HJ_JM_ST_JS_SIZE"), 66),
+           s.color(QStringLiteral("HJ_JM_ST_JS_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_JS_COLOR")))};
+    m_styles[int(TimerLabelStyle::Prompt)]
+        = {font, s.number(QStringLiteral("HJ_JM_ST_TS_SIZE"), 48),
+           s.color(QStringLiteral("HJ_JM_ST_TS_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_TS_COLOR")))};
 
     // The timer panel: place, size and picture from the settings.
     m_panel = new QFrame(stage);
@@ -72,7 +72,9 @@ BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, const ProgramFold
                          qMax(40, number("HJ_JM_ST_DAJSTS_G")));
     auto *picture = new QLabel(m_panel);
     picture->setGeometry(m_panel->rect());
-    loadStretchedPicture(picture, existingPicture(folder, setting(s, QStringLiteral("HJ_JM_ST_DAJSTS_BJ")), QStringLiteral("button/button07.jpg")));
+    loadStretchedPicture(
+        picture,
+        existingPicture(folder, setting(s, QStringLiteral("HJ_JM_ST_DAJSTS_BJ")), QStringLiteral("button/button07.jpg")));
     m_label = new QLabel(m_panel);
     m_label->setObjectName(QStringLiteral("Lbl_PPTQDH"));
     m_label->setAlignment(Qt::AlignCenter);
@@ -169,13 +171,14 @@ ScorePanelView::ScorePanelView(QWidget *stage, QuestionSession &session, const S
     m_panel->setFrameShape(QFrame::NoFrame);
     m_panel->setAutoFillBackground(true);
     QPalette palette = m_panel->palette();
-    palette.setColor(QPalette::Window, colorFromStored(s.color(QStringLiteral("HJ_JM_ST_FS_TY_BCOLOR"), text("HJ_JM_ST_FS_TY_BCOLOR"))));
+    palette.setColor(QPalette::Window,
+                     colorFromStored(s.color(QStringLiteral("HJ_JM_ST_FS_TY_BCOLOR"), text("HJ_JM_ST_FS_TY_BCOLOR"))));
     m_panel->setPalette(palette);
     m_line1 = new QLabel(m_panel);
     m_line2 = new QLabel(m_panel);
-    const CaptionStyle style{text("HJ_JM_ST_FS_TY_NAME"), number("HJ_JM_ST_FS_TY_SIZE"),
-                             s.color(QStringLiteral("HJ_JM_ST_FS_TY_COLOR"), text("HJ_JM_ST_FS_TY_COLOR")),
-                             s.bold(QStringLiteral("HJ_JM_ST_FS_TY_BOLD"), text("HJ_JM_ST_FS_TY_BOLD"))};
+    const CaptionStyle style {text("HJ_JM_ST_FS_TY_NAME"), number("HJ_JM_ST_FS_TY_SIZE"),
+                              s.color(QStringLiteral("HJ_JM_ST_FS_TY_COLOR"), text("HJ_JM_ST_FS_TY_COLOR")),
+                              s.bold(QStringLiteral("HJ_JM_ST_FS_TY_BOLD"), text("HJ_JM_ST_FS_TY_BOLD"))};
     for (QLabel *l : {m_line1, m_line2}) {
         l->setAlignment(Qt::AlignCenter);
         applyStyle(l, style);

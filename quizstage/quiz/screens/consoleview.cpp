@@ -3,12 +3,12 @@
 #include "core/layoutstore.h"
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "core/ui/stagekit.h"
 #include "core/ui/stagelabel.h"
 #include "quiz/logic/buzzerconsole.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
 #include "quiz/logic/scoredesk.h"
-#include "core/ui/stagekit.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -38,15 +38,9 @@ QLabel *bigLabel(QWidget *parent, const QString &name, const QString &text, int 
     return label;
 }
 
-int sized(const SectionReader &s, const QString &key)
-{
-    return s.number(key, Settings::catalogueDefault(kSection, key).toInt());
-}
+int sized(const SectionReader &s, const QString &key) { return s.number(key, Settings::catalogueDefault(kSection, key).toInt()); }
 
-int colour(const SectionReader &s, const QString &key)
-{
-    return s.color(key, Settings::catalogueDefault(kSection, key));
-}
+int colour(const SectionReader &s, const QString &key) { return s.color(key, Settings::catalogueDefault(kSection, key)); }
 
 // Caption -> what a click does.
 struct CaptionDef
@@ -55,14 +49,14 @@ struct CaptionDef
     const char *text;
 };
 constexpr CaptionDef kCaptions[] = {
-    {"Label5", "计时"}, {"Label6", "暂停"}, {"Label7", "抢答"}, {"Label8", "违规"},
+    {"Label5", "计时"}, {"Label6", "暂停"},  {"Label7", "抢答"},  {"Label8", "违规"},
     {"Label9", "加分"}, {"Label10", "减分"}, {"Label11", "复位"},
 };
 } // namespace
 
 ConsoleView::ConsoleView(QWidget *stage, QSqlDatabase db, const Settings &settings, const ProgramFolder &folder,
-                         QuestionSession &session, ScoreRecorder &recorder, GroupDirectory &groups,
-                         CommandSink runCommand, QObject *parent)
+                         QuestionSession &session, ScoreRecorder &recorder, GroupDirectory &groups, CommandSink runCommand,
+                         QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_console(std::make_unique<BuzzerConsole>(session, recorder, groups))
@@ -84,8 +78,8 @@ ConsoleView::ConsoleView(QWidget *stage, QSqlDatabase db, const Settings &settin
     if (!picture.isEmpty())
         background->setPixmap(QPixmap(folder.resolve(picture)));
 
-    m_timer = bigLabel(m_panel, QStringLiteral("Label1"), QStringLiteral("00:00"), sized(s, QStringLiteral("HJ_JM_ST_JS_FontSize")),
-                       colour(s, QStringLiteral("HJ_JM_ST_JS_FontColor")));
+    m_timer = bigLabel(m_panel, QStringLiteral("Label1"), QStringLiteral("00:00"),
+                       sized(s, QStringLiteral("HJ_JM_ST_JS_FontSize")), colour(s, QStringLiteral("HJ_JM_ST_JS_FontColor")));
     m_timer->setGeometry(112, 200, 800, 200);
     m_numberSizePt = sized(s, QStringLiteral("HJ_JM_ST_HT_FontSize"));
     m_number = bigLabel(m_panel, QStringLiteral("Label4"), QString(), m_numberSizePt,
@@ -143,8 +137,8 @@ void ConsoleView::buildBar(QSqlDatabase db, const Settings &settings, const Prog
     p.setColor(QPalette::Window, colorFromStored(bar.BackColor));
     m_bar->setPalette(p);
 
-    const QString captionPicture =
-        existingPicture(folder, settings.readString(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CDBJ")), QString());
+    const QString captionPicture
+        = existingPicture(folder, settings.readString(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CDBJ")), QString());
     int x = 8;
     for (const CaptionDef &def : kCaptions) {
         if (!captionPicture.isEmpty()) {

@@ -37,19 +37,18 @@ public:
 
     // `runCommand` takes "预备", "违例", "加分", "减分", "复位" (the screen's
     // RunCommand).
-    ConsoleView(QWidget *stage, QSqlDatabase db, const Settings &settings, const ProgramFolder &folder,
-                QuestionSession &session, ScoreRecorder &recorder, GroupDirectory &groups, CommandSink runCommand,
-                QObject *parent = nullptr);
+    ConsoleView(QWidget *stage, QSqlDatabase db, const Settings &settings, const ProgramFolder &folder, QuestionSession &session,
+                ScoreRecorder &recorder, GroupDirectory &groups, CommandSink runCommand, QObject *parent = nullptr);
     ~ConsoleView() override;
 
     BuzzerConsole &console() const { return *m_console; }
     QFrame *panel() const { return m_panel; }
-    QLabel *timerLabel() const { return m_timer; }    // Label1
-    QLabel *numberLabel() const { return m_number; }  // Label4
-    QLabel *scoreLabel() const { return m_score; }    // Label3
-    QComboBox *roundBox() const { return m_rounds; }  // ComboBox2
+    QLabel *timerLabel() const { return m_timer; }            // Label1
+    QLabel *numberLabel() const { return m_number; }          // Label4
+    QLabel *scoreLabel() const { return m_score; }            // Label3
+    QComboBox *roundBox() const { return m_rounds; }          // ComboBox2
     QComboBox *contestantBox() const { return m_contestant; } // ComboBox3
-    QLineEdit *pointsBox() const { return m_points; } // Label2
+    QLineEdit *pointsBox() const { return m_points; }         // Label2
     QList<StageLabel *> captions() const { return m_captions; }
     // The grid: number and score label of each group, in cell order.
     QList<QLabel *> gridNumbers() const { return m_gridNumbers; }

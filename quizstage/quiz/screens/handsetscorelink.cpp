@@ -1,5 +1,6 @@
 #include "handsetscorelink.h"
 
+#include "core/clock/scheduler.h"
 #include "core/datamodule.h"
 #include "core/numbers.h"
 #include "input/buzzermodels.h"
@@ -8,7 +9,6 @@
 #include "input/keypadrecords.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
-#include "core/clock/scheduler.h"
 
 #include <QPointer>
 
@@ -43,15 +43,9 @@ void HandsetScoreLink::setWaitMs(int ms)
     m_hub->queue().setPauseMs(m_waitMs);
 }
 
-bool HandsetScoreLink::serialModel() const
-{
-    return takesRoundMenuScoreFrames(m_dm.ShengYin.QDQ_XH);
-}
+bool HandsetScoreLink::serialModel() const { return takesRoundMenuScoreFrames(m_dm.ShengYin.QDQ_XH); }
 
-bool HandsetScoreLink::keypadModel() const
-{
-    return isRoundMenuKeypadModel(m_dm.ShengYin.QDQ_XH);
-}
+bool HandsetScoreLink::keypadModel() const { return isRoundMenuKeypadModel(m_dm.ShengYin.QDQ_XH); }
 
 void HandsetScoreLink::setOpen(bool open)
 {
@@ -170,9 +164,8 @@ void HandsetScoreLink::sendScores(const QList<GroupTarget> &targets, std::functi
 
 void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, std::function<void()> next)
 {
-    const auto report = [this, group] {
-        m_dm.dialogs().warning(QString::number(group) + QStringLiteral("号无硬件或读取数据失败!"));
-    };
+    const auto report
+        = [this, group] { m_dm.dialogs().warning(QString::number(group) + QStringLiteral("号无硬件或读取数据失败!")); };
     const auto valueOf = [](const std::optional<HandsetEvent> &reply) -> std::optional<int> {
         if (!reply || reply->kind != HandsetEvent::Kind::QueryReply)
             return std::nullopt;
@@ -186,27 +179,28 @@ void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, s
         return;
     }
     QPointer<HandsetScoreLink> self(this);
-    m_hub->queueQuery(keypadQueryRecord(group), [self, group, store, next, report, valueOf](const std::optional<HandsetEvent> &first) {
-        if (!self)
-            return;
-        if (!valueOf(first)) {
-            report();
-            next();
-            return;
-        }
-        // The first answer wakes the handset; the second is its score.
-        self->m_hub->queueQuery(keypadQueryRecord(group), [group, store, next, report, valueOf](const std::optional<HandsetEvent> &second) {
-            if (const auto value = valueOf(second))
-                store(group, *value);
-            else
+    m_hub->queueQuery(
+        keypadQueryRecord(group), [self, group, store, next, report, valueOf](const std::optional<HandsetEvent> &first) {
+            if (!self)
+                return;
+            if (!valueOf(first)) {
                 report();
-            next();
+                next();
+                return;
+            }
+            // The first answer wakes the handset; the second is its score.
+            self->m_hub->queueQuery(keypadQueryRecord(group),
+                                    [group, store, next, report, valueOf](const std::optional<HandsetEvent> &second) {
+                                        if (const auto value = valueOf(second))
+                                            store(group, *value);
+                                        else
+                                            report();
+                                        next();
+                                    });
         });
-    });
 }
 
-void HandsetScoreLink::readScores(const QList<int> &groupNumbers, std::function<void(int, int)> store,
-                                  std::function<void()> done)
+void HandsetScoreLink::readScores(const QList<int> &groupNumbers, std::function<void(int, int)> store, std::function<void()> done)
 {
     QPointer<HandsetScoreLink> self(this);
     walk(

@@ -27,8 +27,7 @@ class HandsetScoreLink : public QObject
 {
     Q_OBJECT
 public:
-    HandsetScoreLink(TDM &dm, std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad,
-                     QObject *parent = nullptr);
+    HandsetScoreLink(TDM &dm, std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad, QObject *parent = nullptr);
     ~HandsetScoreLink() override;
 
     void setWaitMs(int ms);
@@ -48,21 +47,19 @@ public:
 
     struct GroupTarget
     {
-        int number = 0;   // groupno
-        int handset = 0;  // groupname.ID
-        int value = 0;    // score to show
+        int number = 0;  // groupno
+        int handset = 0; // groupname.ID
+        int value = 0;   // score to show
     };
     // Shows each value on its group's handset, one after another; a handset
     // that does not take it is reported and the walk goes on. `before` runs
     // as each group's turn starts and may set the value (the panel records
     // the points, then shows and sends that group's new total).
-    void sendScores(const QList<GroupTarget> &targets, std::function<void(GroupTarget &)> before,
-                    std::function<void()> done);
+    void sendScores(const QList<GroupTarget> &targets, std::function<void(GroupTarget &)> before, std::function<void()> done);
     // "读取分": asks each group's handset (addressed by group number) for
     // its score, twice; `store` gets the second answer. No answer is
     // reported and the walk goes on.
-    void readScores(const QList<int> &groupNumbers, std::function<void(int group, int value)> store,
-                    std::function<void()> done);
+    void readScores(const QList<int> &groupNumbers, std::function<void(int group, int value)> store, std::function<void()> done);
 
     SerialLink *serial() const;
     KeypadLink *keypad() const;
@@ -88,7 +85,7 @@ private:
     int m_waitMs = 600;
     bool m_open = false;
     bool m_busy = false;
-    std::function<void()> m_done;                // the running walk's end
+    std::function<void()> m_done;                  // the running walk's end
     std::shared_ptr<std::function<void()>> m_walk; // its next step
 };
 

@@ -3,9 +3,9 @@
 #include "core/numbers.h"
 #include "core/ui/commandbar.h"
 #include "core/ui/stagefonts.h"
+#include "core/ui/stagekit.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagescreen.h"
-#include "core/ui/stagekit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,10 +73,7 @@ void QuestionBar::build(const QList<BarItem> &items)
     setEnabled(command::foul(), false);
 }
 
-QStringList QuestionBar::captions() const
-{
-    return m_screen.commandBar()->names();
-}
+QStringList QuestionBar::captions() const { return m_screen.commandBar()->names(); }
 
 void QuestionBar::setEnabled(const QString &caption, bool enabled)
 {

@@ -91,9 +91,10 @@ void TF_XT::prepare()
     m_title = new StageLabel(stage());
     m_title->setAutoSize(true);
     m_title->setCursor(Qt::PointingHandCursor);
-    applyStyle(m_title, {s.text(QStringLiteral("HJ_XT_FONT"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_XT_FONTSIZE"), 36),
-                         s.color(QStringLiteral("HJ_XT_FONTCOLOR"), QStringLiteral("$FFFF0000")),
-                         s.bold(QStringLiteral("HJ_XT_FONTSTYLE"), QStringLiteral("粗体"))});
+    applyStyle(m_title,
+               {s.text(QStringLiteral("HJ_XT_FONT"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_XT_FONTSIZE"), 36),
+                s.color(QStringLiteral("HJ_XT_FONTCOLOR"), QStringLiteral("$FFFF0000")),
+                s.bold(QStringLiteral("HJ_XT_FONTSTYLE"), QStringLiteral("粗体"))});
     s.text(QStringLiteral("HJ_XT_TITLE"), QString()); // read as the board always has; the caption is the round's name
     m_title->setText(round.RoundName);
     m_title->move(s.number(QStringLiteral("HJ_XT_LEFT"), 150), s.number(QStringLiteral("HJ_XT_TOP"), 60));
@@ -249,7 +250,7 @@ void TF_XT::titleClicked()
 void TF_XT::runCommand(const QString &name)
 {
     if (name == QStringLiteral("规则"))
-        context().launcher.openPage(QStringLiteral("图文"), LaunchArgs{QString(), QString(), dm().CurrentRound.RoundName});
+        context().launcher.openPage(QStringLiteral("图文"), LaunchArgs {QString(), QString(), dm().CurrentRound.RoundName});
     else if (name == QStringLiteral("进入"))
         enter(false);
     else if (name == QStringLiteral("机选"))

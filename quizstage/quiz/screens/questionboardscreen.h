@@ -3,12 +3,12 @@
 // questions as tiles, page by page; a pick (a tile, "进入", "机选", the
 // random roll, the title) opens the question screen on top, and the board
 // refreshes when it closes.
-#include "quizscreens.h"
 #include "core/ui/stagekit.h"
+#include "quizscreens.h"
 
+#include "core/randomroll.h"
 #include "core/ui/stagescreen.h"
 #include "quiz/logic/questionboard.h"
-#include "core/randomroll.h"
 
 #include <QList>
 #include <memory>

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextFrame>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <array>
 
@@ -46,10 +46,9 @@ void setTextColor(QTextEdit *edit, const QColor &color)
 QColor editorColor(int index)
 {
     static const std::array<QRgb, 16> table = {
-        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
-        qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
+        qRgb(0, 0, 0),     qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),   qRgb(0, 0, 128), qRgb(128, 0, 128),
+        qRgb(0, 128, 128), qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(255, 0, 0),     qRgb(0, 255, 0), qRgb(255, 255, 0),
+        qRgb(0, 0, 255),   qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(255, 255, 255),
     };
     if (index < 0 || index >= int(table.size()))
         return QColor(Qt::black);
@@ -65,23 +64,27 @@ QuestionLayout QuestionLayout::read(const Settings &settings, const ProgramFolde
     l.showCustomTitle = s.text(QStringLiteral("HJ_JM_ST_BT_View"), QStringLiteral("0")) == QLatin1String("1");
     l.showAttributes = s.text(QStringLiteral("HJ_JM_ST_SX_View"), QStringLiteral("1")) == QLatin1String("1");
     l.titleTop = s.number(QStringLiteral("HJ_JM_ST_BT_TOP_"), 10);
-    l.titleStyle = {s.text(QStringLiteral("HJ_JM_ST_BT_NAME"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_JM_ST_BT_SIZE"), 20),
-                    s.color(QStringLiteral("HJ_JM_ST_BT_COLOR"), QStringLiteral("$FFFF0000")),
-                    s.bold(QStringLiteral("HJ_JM_ST_BT_BOLD"), QStringLiteral("粗体"))};
+    l.titleStyle
+        = {s.text(QStringLiteral("HJ_JM_ST_BT_NAME"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_JM_ST_BT_SIZE"), 20),
+           s.color(QStringLiteral("HJ_JM_ST_BT_COLOR"), QStringLiteral("$FFFF0000")),
+           s.bold(QStringLiteral("HJ_JM_ST_BT_BOLD"), QStringLiteral("粗体"))};
     l.areaOffsetX = s.number(QStringLiteral("HJ_JM_ST_BT_TOP"), 10);
     l.textTop = s.number(QStringLiteral("HJ_JM_ST_WT_TOP"), 75);
-    l.questionStyle = {s.text(QStringLiteral("HJ_JM_ST_WT_NAME"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_JM_ST_WT_SIZE"), 30),
-                       s.color(QStringLiteral("HJ_JM_ST_WT_COLOR"), QStringLiteral("0")),
-                       s.bold(QStringLiteral("HJ_JM_ST_WT_BOLD"), QStringLiteral("粗体"))};
-    l.areaSize = QSize(qMax(50, s.number(QStringLiteral("Question_Width"), 860)), qMax(50, s.number(QStringLiteral("Question_Heigth"), 490)));
+    l.questionStyle
+        = {s.text(QStringLiteral("HJ_JM_ST_WT_NAME"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_JM_ST_WT_SIZE"), 30),
+           s.color(QStringLiteral("HJ_JM_ST_WT_COLOR"), QStringLiteral("0")),
+           s.bold(QStringLiteral("HJ_JM_ST_WT_BOLD"), QStringLiteral("粗体"))};
+    l.areaSize = QSize(qMax(50, s.number(QStringLiteral("Question_Width"), 860)),
+                       qMax(50, s.number(QStringLiteral("Question_Heigth"), 490)));
     l.answerPicture = existingPicture(folder, s.text(QStringLiteral("HJ_JM_ST_DA_BJ"), def("HJ_JM_ST_DA_BJ")), QString());
     l.answerBackColor = s.color(QStringLiteral("HJ_JM_ST_DA_BCOLOR"), QStringLiteral("$FFFF0000"));
     l.answerBottomGap = s.number(QStringLiteral("HJ_JM_ST_DA_XBJ"), 28);
     l.answerInset = qBound(0, s.number(QStringLiteral("HJ_JM_ST_DA_LEFT"), 20), 200);
     l.answerAlignment = s.text(QStringLiteral("HJ_JM_ST_DA_Alignment"), QStringLiteral("居中"));
-    l.answerStyle = {s.text(QStringLiteral("HJ_JM_ST_DA_NAME"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_JM_ST_DA_SIZE"), 28),
-                     s.color(QStringLiteral("HJ_JM_ST_DA_COLOR"), QStringLiteral("$FFFF0000")),
-                     s.bold(QStringLiteral("HJ_JM_ST_DA_BOLD"), QStringLiteral("粗体"))};
+    l.answerStyle
+        = {s.text(QStringLiteral("HJ_JM_ST_DA_NAME"), QStringLiteral("黑体")), s.number(QStringLiteral("HJ_JM_ST_DA_SIZE"), 28),
+           s.color(QStringLiteral("HJ_JM_ST_DA_COLOR"), QStringLiteral("$FFFF0000")),
+           s.bold(QStringLiteral("HJ_JM_ST_DA_BOLD"), QStringLiteral("粗体"))};
     // Answer_Width / Answer_Height ship empty: the panel then takes the
     // question area's width and room for two lines.
     const int answerWidth = s.number(QStringLiteral("Answer_Width"), 0);
@@ -150,9 +153,9 @@ QuestionContent::QuestionContent(QWidget *stage, const QuestionLayout &layout, Q
     m_play->setFont(stageFont(QStringLiteral("黑体"), 16, true));
     m_play->setCursor(Qt::PointingHandCursor);
     m_play->setFocusPolicy(Qt::NoFocus);
-    m_play->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: rgba(180, 20, 20, 200); border: 2px solid rgba(255,255,255,160);"
-        " border-radius: 8px; } QPushButton:hover { color: yellow; }"));
+    m_play->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: rgba(180, 20, 20, 200); border: 2px solid rgba(255,255,255,160);"
+                       " border-radius: 8px; } QPushButton:hover { color: yellow; }"));
     m_play->hide();
     connect(m_play, &QPushButton::clicked, this, &QuestionContent::playClicked);
 }
@@ -172,7 +175,8 @@ void QuestionContent::present(const QuestionRow &row, const stred &round, bool m
     QFont font;
     QColor color;
     if (row.ownFont && !row.fontName.trimmed().isEmpty()) {
-        font = stageFont(row.fontName, row.fontSize > 0 ? row.fontSize : m_layout.questionStyle.size, m_layout.questionStyle.bold);
+        font
+            = stageFont(row.fontName, row.fontSize > 0 ? row.fontSize : m_layout.questionStyle.size, m_layout.questionStyle.bold);
         color = editorColor(row.fontColorIndex);
     } else {
         font = stageFont(m_layout.questionStyle.fontName, m_layout.questionStyle.size, m_layout.questionStyle.bold);
@@ -229,10 +233,7 @@ void QuestionContent::setAnswerVisible(bool visible)
         m_answerPanel->raise();
 }
 
-bool QuestionContent::answerVisible() const
-{
-    return m_answerPanel->isVisible();
-}
+bool QuestionContent::answerVisible() const { return m_answerPanel->isVisible(); }
 
 int QuestionContent::answerLineCount() const
 {

@@ -22,24 +22,24 @@ namespace qs {
 struct QuestionLayout
 {
     // Title line.
-    QString customTitle;        // HJ_JM_ST_BT
+    QString customTitle;          // HJ_JM_ST_BT
     bool showCustomTitle = false; // HJ_JM_ST_BT_View
-    bool showAttributes = true; // HJ_JM_ST_SX_View
-    int titleTop = 10;          // HJ_JM_ST_BT_TOP_
+    bool showAttributes = true;   // HJ_JM_ST_SX_View
+    int titleTop = 10;            // HJ_JM_ST_BT_TOP_
     CaptionStyle titleStyle;
     // Question.
-    int areaOffsetX = 10;       // HJ_JM_ST_BT_TOP
-    int textTop = 75;           // HJ_JM_ST_WT_TOP
+    int areaOffsetX = 10; // HJ_JM_ST_BT_TOP
+    int textTop = 75;     // HJ_JM_ST_WT_TOP
     CaptionStyle questionStyle;
-    QSize areaSize{860, 490};   // Question_Width, Question_Heigth
+    QSize areaSize {860, 490}; // Question_Width, Question_Heigth
     // Answer.
-    QString answerPicture;      // HJ_JM_ST_DA_BJ, resolved; "" when missing
-    int answerBackColor = 0;    // HJ_JM_ST_DA_BCOLOR
-    int answerBottomGap = 28;   // HJ_JM_ST_DA_XBJ
-    int answerInset = 20;       // HJ_JM_ST_DA_LEFT
-    QString answerAlignment;    // HJ_JM_ST_DA_Alignment: "靠左", "居中", "靠右"
+    QString answerPicture;    // HJ_JM_ST_DA_BJ, resolved; "" when missing
+    int answerBackColor = 0;  // HJ_JM_ST_DA_BCOLOR
+    int answerBottomGap = 28; // HJ_JM_ST_DA_XBJ
+    int answerInset = 20;     // HJ_JM_ST_DA_LEFT
+    QString answerAlignment;  // HJ_JM_ST_DA_Alignment: "靠左", "居中", "靠右"
     CaptionStyle answerStyle;
-    QSize answerSize{860, 130}; // Answer_Width, Answer_Height
+    QSize answerSize {860, 130}; // Answer_Width, Answer_Height
 
     static QuestionLayout read(const Settings &settings, const ProgramFolder &folder);
     // The question area on the stage: centred, then offset.

@@ -1,14 +1,14 @@
 #include "questionmedia.h"
 
-#include "core/media/presentationviewer.h"
 #include "core/media/presentationsource.h"
+#include "core/media/presentationviewer.h"
 
+#include "core/media/qtsound.h"
+#include "core/media/videopanel.h"
 #include "core/programfolder.h"
 #include "core/sound.h"
 #include "core/ui/pictureform.h"
-#include "core/media/qtsound.h"
 #include "core/ui/stagegeometry.h"
-#include "core/media/videopanel.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -17,8 +17,7 @@
 
 namespace qs {
 
-QuestionMedia::QuestionMedia(QWidget *stage, const QRect &videoArea, const ProgramFolder &folder, Sound &sound,
-                             QObject *parent)
+QuestionMedia::QuestionMedia(QWidget *stage, const QRect &videoArea, const ProgramFolder &folder, Sound &sound, QObject *parent)
     : QObject(parent)
     , m_folder(folder)
     , m_sound(sound)
@@ -33,15 +32,9 @@ QuestionMedia::QuestionMedia(QWidget *stage, const QRect &videoArea, const Progr
     m_video->hide();
 }
 
-QuestionMedia::~QuestionMedia()
-{
-    closeWindow();
-}
+QuestionMedia::~QuestionMedia() { closeWindow(); }
 
-bool QuestionMedia::canPlay(const QString &file) const
-{
-    return QFileInfo(file).isFile() && m_hasAudio && m_hasAudio();
-}
+bool QuestionMedia::canPlay(const QString &file) const { return QFileInfo(file).isFile() && m_hasAudio && m_hasAudio(); }
 
 void QuestionMedia::show(MediaKind kind, const QString &storedFile)
 {

@@ -30,8 +30,7 @@ class QuestionMedia : public QObject
 {
     Q_OBJECT
 public:
-    QuestionMedia(QWidget *stage, const QRect &videoArea, const ProgramFolder &folder, Sound &sound,
-                  QObject *parent = nullptr);
+    QuestionMedia(QWidget *stage, const QRect &videoArea, const ProgramFolder &folder, Sound &sound, QObject *parent = nullptr);
     ~QuestionMedia() override;
 
     // Overrides the test for a sound output (tests).

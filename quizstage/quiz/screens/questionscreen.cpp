@@ -2,10 +2,10 @@
 
 #include "core/media/presentationsource.h"
 #include "core/media/presentationviewer.h"
+#include "core/ui/stagekit.h"
 #include "questionbar.h"
 #include "questioncontent.h"
 #include "questionmedia.h"
-#include "core/ui/stagekit.h"
 
 #include "core/ui/commandbar.h"
 #include "core/ui/stagepicture.h"
@@ -40,20 +40,11 @@ TF_STN::TF_STN(StageContext &context, const QuizServices &services, QWidget *par
     connect(this, &StageScreen::finished, this, [this] { finish(); });
 }
 
-TF_STN::~TF_STN()
-{
-    finish();
-}
+TF_STN::~TF_STN() { finish(); }
 
-QComboBox *TF_STN::contestantBox() const
-{
-    return m_bar ? m_bar->contestantBox() : nullptr;
-}
+QComboBox *TF_STN::contestantBox() const { return m_bar ? m_bar->contestantBox() : nullptr; }
 
-PointsBox *TF_STN::pointsBox() const
-{
-    return m_bar ? m_bar->pointsBox() : nullptr;
-}
+PointsBox *TF_STN::pointsBox() const { return m_bar ? m_bar->pointsBox() : nullptr; }
 
 void TF_STN::inp()
 {
@@ -102,19 +93,19 @@ void TF_STN::layoutNormal()
     const Settings settings = dm().settings();
     const SectionReader s(settings, kSection);
     loadStretchedPicture(background(),
-                         existingPicture(folder, s.text(QStringLiteral("HJ_JM_ST_BJ"), Settings::catalogueDefault(kSection, QStringLiteral("HJ_JM_ST_BJ"))),
+                         existingPicture(folder,
+                                         s.text(QStringLiteral("HJ_JM_ST_BJ"),
+                                                Settings::catalogueDefault(kSection, QStringLiteral("HJ_JM_ST_BJ"))),
                                          QStringLiteral("Res/images/竞赛主界面.jpg")));
     const QuestionLayout layout = QuestionLayout::read(settings, folder);
     m_content = new QuestionContent(stage(), layout, this);
     connect(m_content, &QuestionContent::playClicked, this, &TF_STN::Button1Click);
     m_media = new QuestionMedia(stage(), layout.questionArea(), folder, context().sound, this);
     m_media->setMainWindow(this);
-    m_media->setPresentationCache(m_services.presentationCache.isEmpty()
-                                      ? folder.file(QStringLiteral("Res/cache/presentations"))
-                                      : m_services.presentationCache);
-    connect(m_media, &QuestionMedia::presentationFailed, this, [this] {
-        context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示"));
-    });
+    m_media->setPresentationCache(m_services.presentationCache.isEmpty() ? folder.file(QStringLiteral("Res/cache/presentations"))
+                                                                         : m_services.presentationCache);
+    connect(m_media, &QuestionMedia::presentationFailed, this,
+            [this] { context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示")); });
 }
 
 void TF_STN::layoutPresentation()
@@ -125,9 +116,8 @@ void TF_STN::layoutPresentation()
     m_viewer->source()->setCacheFolder(m_services.presentationCache.isEmpty()
                                            ? folder.file(QStringLiteral("Res/cache/presentations"))
                                            : m_services.presentationCache);
-    connect(m_viewer, &PresentationViewer::failed, this, [this] {
-        context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示"));
-    });
+    connect(m_viewer, &PresentationViewer::failed, this,
+            [this] { context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示")); });
     const QString file = dm().CurrentRound.PptFile;
     if (!folder.fileExists(file)) {
         context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示"));
@@ -274,9 +264,6 @@ void TF_STN::stopMedia()
         m_media->stop();
 }
 
-void TF_STN::closeScreen()
-{
-    done(0);
-}
+void TF_STN::closeScreen() { done(0); }
 
 } // namespace qs

@@ -16,10 +16,7 @@ RoundMenuScoreDesk::RoundMenuScoreDesk(ScoreBook &book, HandsetScoreLink &link, 
 {
 }
 
-bool RoundMenuScoreDesk::isBusy() const
-{
-    return m_busy || m_link.isBusy();
-}
+bool RoundMenuScoreDesk::isBusy() const { return m_busy || m_link.isBusy(); }
 
 void RoundMenuScoreDesk::setBusy(bool busy)
 {
@@ -39,8 +36,7 @@ void RoundMenuScoreDesk::finish()
     m_dialogs.warning(message);
 }
 
-void RoundMenuScoreDesk::changePoints(std::optional<int> group, const QString &round, const QString &points,
-                                      bool subtract)
+void RoundMenuScoreDesk::changePoints(std::optional<int> group, const QString &round, const QString &points, bool subtract)
 {
     if (isBusy())
         return;
@@ -50,9 +46,8 @@ void RoundMenuScoreDesk::changePoints(std::optional<int> group, const QString &r
         bool numeric = false;
         const double typed = points.trimmed().toDouble(&numeric);
         if (numeric)
-            m_dialogs.warning(scoreNotRecordedMessage(
-                scoreChangeText(group.value_or(0), round, subtract ? -typed : typed),
-                scoreFailureCauseText(ScoreFailureCause::OutOfRange)));
+            m_dialogs.warning(scoreNotRecordedMessage(scoreChangeText(group.value_or(0), round, subtract ? -typed : typed),
+                                                      scoreFailureCauseText(ScoreFailureCause::OutOfRange)));
         return;
     }
     QList<HandsetScoreLink::GroupTarget> targets;

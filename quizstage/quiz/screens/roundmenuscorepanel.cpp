@@ -109,10 +109,7 @@ StageLabel *RoundMenuScorePanel::caption(const QString &text, const QRect &geome
     return c;
 }
 
-void RoundMenuScorePanel::showLamp(bool red)
-{
-    m_lamp->setStyleSheet(lampStyle(red));
-}
+void RoundMenuScorePanel::showLamp(bool red) { m_lamp->setStyleSheet(lampStyle(red)); }
 
 void RoundMenuScorePanel::fillRounds()
 {
@@ -122,10 +119,7 @@ void RoundMenuScorePanel::fillRounds()
     m_round->setCurrentIndex(m_round->count() > 0 ? 0 : -1);
 }
 
-void RoundMenuScorePanel::roundChanged()
-{
-    m_points->setText(pointsOfRound(m_context.db(), m_round->currentText()));
-}
+void RoundMenuScorePanel::roundChanged() { m_points->setText(pointsOfRound(m_context.db(), m_round->currentText())); }
 
 std::optional<int> RoundMenuScorePanel::chosenGroup() const
 {
@@ -238,10 +232,7 @@ void RoundMenuScorePanel::rebuild()
     m_points->show();
 }
 
-QList<StageLabel *> RoundMenuScorePanel::groupButtons() const
-{
-    return m_cellCaptions;
-}
+QList<StageLabel *> RoundMenuScorePanel::groupButtons() const { return m_cellCaptions; }
 
 void RoundMenuScorePanel::selectGroup(int index)
 {
@@ -261,15 +252,9 @@ void RoundMenuScorePanel::setBusy(bool busy)
         c->setEnabled(!busy);
 }
 
-void RoundMenuScorePanel::addPoints()
-{
-    changePoints(false);
-}
+void RoundMenuScorePanel::addPoints() { changePoints(false); }
 
-void RoundMenuScorePanel::deductPoints()
-{
-    changePoints(true);
-}
+void RoundMenuScorePanel::deductPoints() { changePoints(true); }
 
 void RoundMenuScorePanel::changePoints(bool subtract)
 {
@@ -300,9 +285,6 @@ void RoundMenuScorePanel::readScores()
     m_desk->readScores(group, m_round->currentText());
 }
 
-void RoundMenuScorePanel::undoLast()
-{
-    m_desk->undoLast();
-}
+void RoundMenuScorePanel::undoLast() { m_desk->undoLast(); }
 
 } // namespace qs

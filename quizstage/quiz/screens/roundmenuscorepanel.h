@@ -39,10 +39,10 @@ public:
     // The operator's actions.
     void selectGroup(int index);
     void roundChanged();
-    void addPoints();     // "加分"
-    void deductPoints();  // "减分"
-    void syncScores();    // "同步分"
-    void readScores();    // "读取分"
+    void addPoints();    // "加分"
+    void deductPoints(); // "减分"
+    void syncScores();   // "同步分"
+    void readScores();   // "读取分"
     // Takes back the latest change after the operator confirms (Ctrl+Z on
     // the round menu while the panel shows).
     void undoLast();

@@ -17,8 +17,8 @@ namespace qs {
 
 namespace {
 const QString kSection = QStringLiteral("HJ_HJ");
-const QStringList kCommands{QStringLiteral("计时"), QStringLiteral("记分"), QStringLiteral("分数"),
-                            QStringLiteral("环节分"), QStringLiteral("排名"), QStringLiteral("返回")};
+const QStringList kCommands {QStringLiteral("计时"),   QStringLiteral("记分"), QStringLiteral("分数"),
+                             QStringLiteral("环节分"), QStringLiteral("排名"), QStringLiteral("返回")};
 } // namespace
 
 TF_JSZJM::TF_JSZJM(StageContext &context, const QuizServices &services, QWidget *parent)
@@ -49,8 +49,9 @@ void TF_JSZJM::prepare()
     m_prepared = true;
     const Settings settings = dm().settings();
     const SectionReader s(settings, kSection);
-    loadStretchedPicture(background(), existingPicture(context().folder(), s.text(QStringLiteral("HJ_HJ_BJ"), QString()),
-                                                       QStringLiteral("Res/images/竞赛主界面.jpg")));
+    loadStretchedPicture(background(),
+                         existingPicture(context().folder(), s.text(QStringLiteral("HJ_HJ_BJ"), QString()),
+                                         QStringLiteral("Res/images/竞赛主界面.jpg")));
     placeCommands(kCommands);
     m_riskTitle = dm().settings().readString(QStringLiteral("HJ_FXT"), QStringLiteral("HJ_FXT_TITLE"), defaultRiskTitle());
     buildGrid();

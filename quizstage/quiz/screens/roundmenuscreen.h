@@ -3,8 +3,8 @@
 // background, the command bar, and the score panel for points by hand.
 // Choosing a round fills CurrentRound and opens the screen its category
 // calls for; the menu stays underneath and is refreshed when that closes.
-#include "quizscreens.h"
 #include "core/ui/stagekit.h"
+#include "quizscreens.h"
 
 #include "core/ui/stagescreen.h"
 #include "quiz/logic/roundmenumodel.h"

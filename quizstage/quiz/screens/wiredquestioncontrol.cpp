@@ -7,6 +7,8 @@
 #include "quiz/logic/linkbuzzhardware.h"
 #include "quiz/logic/questionlinks.h"
 
+#include "core/clock/monotonicclock.h"
+#include "core/clock/scheduler.h"
 #include "core/contestvalues.h"
 #include "core/datamodule.h"
 #include "core/layoutstore.h"
@@ -17,10 +19,8 @@
 #include "input/serialframes.h"
 #include "input/seriallink.h"
 #include "quiz/logic/questioncommands.h"
-#include "quiz/logic/roundmenumodel.h"
-#include "core/clock/monotonicclock.h"
 #include "quiz/logic/questionsession.h"
-#include "core/clock/scheduler.h"
+#include "quiz/logic/roundmenumodel.h"
 #include "quiz/screens/questionbar.h"
 #include "quiz/screens/questionscreen.h"
 #include "scoring/scorebook.h"
@@ -67,11 +67,10 @@ WiredQuestionParts::WiredQuestionParts(StageContext &context, std::unique_ptr<Se
 
 WiredQuestionParts::~WiredQuestionParts() = default;
 
-WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<SerialLink> serial,
-                                           std::unique_ptr<KeypadLink> keypad)
+WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<SerialLink> serial, std::unique_ptr<KeypadLink> keypad)
     : WiredQuestionParts(screen.context(), std::move(serial), std::move(keypad))
-    , QuestionSession(QuestionServices{*clock, *scheduler, screen.context().sound, *hardware, *recorder, *groups,
-                                       screen.context().dialogs(), screen.context().folder()},
+    , QuestionSession(QuestionServices {*clock, *scheduler, screen.context().sound, *hardware, *recorder, *groups,
+                                        screen.context().dialogs(), screen.context().folder()},
                       quizStateOf(screen.context().dm), configOf(screen.context().dm))
 {
     StageContext &context = screen.context();
@@ -91,9 +90,8 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
         resetAllAnswer();
     if (consoleMode()) {
         TF_STN *target = &screen;
-        m_console = std::make_unique<ConsoleView>(screen.stage(), context.db(), dm.settings(), context.folder(), *this,
-                                                  *recorder, *groups,
-                                                  [target](const QString &command) { target->RunCommand(command); });
+        m_console = std::make_unique<ConsoleView>(screen.stage(), context.db(), dm.settings(), context.folder(), *this, *recorder,
+                                                  *groups, [target](const QString &command) { target->RunCommand(command); });
         // The control bar follows the pointer like a command bar; it starts
         // hidden until the operator's pointer comes down to it.
         ConsoleView *console = m_console.get();
@@ -104,10 +102,7 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
     linkSet->open();
 }
 
-WiredQuestionControl::~WiredQuestionControl()
-{
-    close();
-}
+WiredQuestionControl::~WiredQuestionControl() { close(); }
 
 void WiredQuestionControl::bindBoxes(TF_STN &screen)
 {
@@ -163,9 +158,8 @@ bool registerWiredQuizScreens(ScreenLauncher &launcher)
 {
     const QuizServices wired = wiredQuizServices();
     bool ok = registerQuizScreens(launcher, wired);
-    ok &= launcher.registerCommand(MenuFunction::BuzzerConsole, [wired](StageContext &context, const LaunchArgs &) {
-        openBuzzerConsole(context, wired);
-    });
+    ok &= launcher.registerCommand(MenuFunction::BuzzerConsole,
+                                   [wired](StageContext &context, const LaunchArgs &) { openBuzzerConsole(context, wired); });
     return ok;
 }
 

@@ -94,7 +94,8 @@ int main(int argc, char *argv[])
     {
         QSqlQuery q(db);
         for (int g = 1; g <= 8; ++g)
-            q.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu) VALUES (%1, %1, 'G%1', 0, 0)").arg(g));
+            q.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu) VALUES (%1, %1, 'G%1', 0, 0)")
+                       .arg(g));
         for (int r = 1; r <= 6; ++r)
             q.exec(QStringLiteral("INSERT INTO sttx (txno, sttx, lb, jfb) VALUES (%1, 'R%1', 0, 1)").arg(r));
     }
@@ -109,8 +110,8 @@ int main(int argc, char *argv[])
             for (int i = 0; i < batch; ++i) {
                 const int n = done + i;
                 clock.start();
-                if (!book.ChangeRound(ScoreField::Score, 1 + n % 8, QStringLiteral("R%1").arg(1 + n % 6), 0, (n % 2 ? 1 : -1) * 5.0,
-                                      QStringLiteral("bench"))) {
+                if (!book.ChangeRound(ScoreField::Score, 1 + n % 8, QStringLiteral("R%1").arg(1 + n % 6), 0,
+                                      (n % 2 ? 1 : -1) * 5.0, QStringLiteral("bench"))) {
                     std::fprintf(stderr, "change failed: %s\n", qPrintable(book.lastError()));
                     return 1;
                 }

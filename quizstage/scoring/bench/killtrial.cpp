@@ -195,8 +195,7 @@ int main(int argc, char *argv[])
         return 1;
     QRandomGenerator random(seed);
     std::printf("kill trial: %d trials, kill after 0..%d ms, seed %llu, file %s%s\n", trials, maxMs,
-                static_cast<unsigned long long>(seed), qPrintable(contest.file),
-                withAdmin ? ", with quizstage-admin check" : "");
+                static_cast<unsigned long long>(seed), qPrintable(contest.file), withAdmin ? ", with quizstage-admin check" : "");
 
     int failures = 0;
     qint64 committed = 0;
@@ -232,7 +231,7 @@ int main(int argc, char *argv[])
         clock.start();
         bool started = false;
         while (clock.elapsed() < (started ? 5000 : 30000)) {
-            pollfd p{fds[0], POLLIN, 0};
+            pollfd p {fds[0], POLLIN, 0};
             ::poll(&p, 1, 5);
             drain(fds[0], &pending, &lastId, &count);
             if (!started && count > 0) {

@@ -24,7 +24,8 @@ private:
         QVERIFY(ok);
         QCOMPARE(t.finalScore(groupNo).toDouble(), total);
         QCOMPARE(t.fenShu(groupNo).toDouble(), total);
-        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = ? AND bsxm = '最后得分'"), {groupNo}).toInt(), 1);
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = ? AND bsxm = '最后得分'"), {groupNo}).toInt(),
+                 1);
         QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bh1 = ? AND bsxm = '最后得分'"), {groupNo}).toInt(),
                  t.value(QStringLiteral("SELECT COUNT(*) FROM sttx")).toInt() + 1);
     }
@@ -85,9 +86,9 @@ private slots:
         t.addGroup(1, QStringLiteral("A"), 10);
         t.addRound(1, QStringLiteral("Round A"), 0, 1.5);
         t.addRound(2, QStringLiteral("Round B"), 1, 0.5);
-        ScoreBook book(t.db(), ScoreSettings{int(ScoreMode::RatioSum), QStringLiteral("0.0")});
+        ScoreBook book(t.db(), ScoreSettings {int(ScoreMode::RatioSum), QStringLiteral("0.0")});
         QVERIFY(!book.averagedTotals());
-        QVERIFY(ScoreBook(t.db(), ScoreSettings{int(ScoreMode::Average), {}}).averagedTotals());
+        QVERIFY(ScoreBook(t.db(), ScoreSettings {int(ScoreMode::Average), {}}).averagedTotals());
 
         // Lookups ignore the case of Latin letters; an unknown round weighs 0.
         QCOMPARE(book.GetRoundRatio(QStringLiteral("round a")), 1.5);
@@ -156,7 +157,16 @@ private slots:
         t.addRound(1, QStringLiteral("R1"), 0, 1);
         t.addRound(2, QStringLiteral("R2"), 4, 2);
         ScoreBook book(t.db());
-        struct Change { int group; const char *round; int category; bool adjust; bool subtract; double amount; bool averaged; };
+        struct Change
+        {
+            int group;
+            const char *round;
+            int category;
+            bool adjust;
+            bool subtract;
+            double amount;
+            bool averaged;
+        };
         const Change changes[] = {
             {1, "R1", 0, false, false, 10, false}, {2, "R2", 4, false, false, 3.25, false}, {1, "R2", 4, true, true, 0.1, false},
             {1, "R1", 0, false, true, 0.2, false}, {2, "R9", 0, true, false, 1, false},     {1, "R1", 0, false, false, 0, true},
@@ -255,16 +265,16 @@ private slots:
         QTest::addColumn<bool>("adjustment");
         QTest::newRow("round row insert") << QStringLiteral(
             "CREATE TRIGGER boom BEFORE INSERT ON XS_BSXM WHEN NEW.bsxm = 'R2' BEGIN SELECT RAISE(ABORT, 'boom'); END")
-                                           << false;
+                                          << false;
         QTest::newRow("final row update") << QStringLiteral(
             "CREATE TRIGGER boom BEFORE UPDATE OF bh2 ON XS_BSXM BEGIN SELECT RAISE(ABORT, 'boom'); END")
-                                           << false;
+                                          << false;
         QTest::newRow("FenShu update") << QStringLiteral(
             "CREATE TRIGGER boom BEFORE UPDATE ON groupname BEGIN SELECT RAISE(ABORT, 'boom'); END")
-                                        << true;
+                                       << true;
         QTest::newRow("journal insert") << QStringLiteral(
             "CREATE TRIGGER boom BEFORE INSERT ON qs_score_journal BEGIN SELECT RAISE(ABORT, 'boom'); END")
-                                         << false;
+                                        << false;
         QTest::newRow("groupname table gone") << QStringLiteral("ALTER TABLE groupname RENAME TO groupname_gone") << true;
     }
     void failureRollsBackEverything()

@@ -22,10 +22,7 @@ using qs::test::ScoreTestDb;
 
 namespace {
 
-QString databaseFile(const ScoreTestDb &t)
-{
-    return ProgramFolder(t.dir()).databaseFile();
-}
+QString databaseFile(const ScoreTestDb &t) { return ProgramFolder(t.dir()).databaseFile(); }
 
 // The contest file made read-only, opened as the stage opens it. Root may
 // write any file whatever its mode, so the connection is read-only as well.
@@ -213,7 +210,7 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<double>("adjustment");
-        QTest::newRow("sum") << 0 << 35.0;   // 60 -> 95
+        QTest::newRow("sum") << 0 << 35.0;      // 60 -> 95
         QTest::newRow("average") << 1 << 180.0; // (10 + J) / 2 = 95
     }
     void handsetTotal()
@@ -249,9 +246,9 @@ private slots:
                                      << QStringLiteral("group 1: FenShu");
         QTest::newRow("FenShu off") << QStringLiteral("UPDATE groupname SET FenShu = FenShu + 1 WHERE groupno = 2")
                                     << QStringLiteral("group 2: FenShu");
-        QTest::newRow("second final row")
-            << QStringLiteral("INSERT INTO XS_BSXM (bh1, bsxm, FS) SELECT bh1, bsxm, FS FROM XS_BSXM WHERE bh1 = 1 AND bsxm = '最后得分'")
-            << QStringLiteral("group 1: 2 final-score rows");
+        QTest::newRow("second final row") << QStringLiteral(
+            "INSERT INTO XS_BSXM (bh1, bsxm, FS) SELECT bh1, bsxm, FS FROM XS_BSXM WHERE bh1 = 1 AND bsxm = '最后得分'")
+                                          << QStringLiteral("group 1: 2 final-score rows");
         QTest::newRow("row beside the journal")
             << QStringLiteral("UPDATE XS_BSXM SET FS = FS + 1 WHERE bh1 = 1 AND bsxm = '抢答题'")
             << QStringLiteral("row 1|抢答题|0: sheet");
@@ -315,9 +312,9 @@ private slots:
         QVERIFY(book.lastCauseText().contains(QStringLiteral("第4条")));
         // Another row does not.
         QVERIFY(book.ChangeRound(ScoreField::Score, 1, QStringLiteral("必答题"), 1, 2, QStringLiteral("加分"))); // 5
-        QVERIFY(book.Undo(5)); // 6
+        QVERIFY(book.Undo(5));                                                                                   // 6
         // Once entry 4 is taken back, entry 1 may go as well.
-        QVERIFY(book.Undo(4)); // 7
+        QVERIFY(book.Undo(4));                                // 7
         QVERIFY2(book.Undo(1), qPrintable(book.lastError())); // 8
         QCOMPARE(t.fenShu(1).toDouble(), 50.0);
         QCOMPARE(t.finalScore(1).toDouble(), 50.0);

@@ -49,16 +49,11 @@ int count(QSqlDatabase db, const QString &table)
 // rules page 15 buttons: 15 × (64 + 4) = 1020 pixels), and the risk-screen
 // title keys, which have no default.
 const char *const kBaseSettings[][3] = {
-    {"JB_QS", "JB_QS_CD_K", "64"},
-    {"JB_QS", "JB_QS_CD_G", "30"},
-    {"JB_QS", "JB_QS_CD_LJ", "4"},
-    {"JB_QS", "JB_QS_CD_NAME", "黑体"},
-    {"JB_QS", "JB_QS_CD_SIZE", "11"},
-    {"HJ_FXT", "HJ_FXT_BT_LEFT", "50"},
-    {"HJ_FXT", "HJ_FXT_BT_TOP", "40"},
-    {"HJ_FXT", "HJ_FXT_BT_FONTNAME", "黑体"},
-    {"HJ_FXT", "HJ_FXT_BT_FONTSIZE", "36"},
-    {"HJ_FXT", "HJ_FXT_BT_FONTBOLD", "粗体"},
+    {"JB_QS", "JB_QS_CD_K", "64"},          {"JB_QS", "JB_QS_CD_G", "30"},
+    {"JB_QS", "JB_QS_CD_LJ", "4"},          {"JB_QS", "JB_QS_CD_NAME", "黑体"},
+    {"JB_QS", "JB_QS_CD_SIZE", "11"},       {"HJ_FXT", "HJ_FXT_BT_LEFT", "50"},
+    {"HJ_FXT", "HJ_FXT_BT_TOP", "40"},      {"HJ_FXT", "HJ_FXT_BT_FONTNAME", "黑体"},
+    {"HJ_FXT", "HJ_FXT_BT_FONTSIZE", "36"}, {"HJ_FXT", "HJ_FXT_BT_FONTBOLD", "粗体"},
 };
 
 // The demo's titles, risk bands of one row so that its three risk rounds
@@ -87,7 +82,7 @@ bool writeSettings(const ProgramFolder &folder, bool demo, QString *error)
         *error = QStringLiteral("cannot read %1").arg(path);
         return false;
     }
-    auto apply = [&ini](const char *const (*rows)[3], size_t n) {
+    auto apply = [&ini](const char *const(*rows)[3], size_t n) {
         for (size_t i = 0; i < n; ++i) {
             const QString section = QString::fromUtf8(rows[i][0]), key = QString::fromUtf8(rows[i][1]);
             if (!ini.value(section, key))
@@ -231,15 +226,9 @@ QStringList contentProblems(QSqlDatabase db)
     return problems;
 }
 
-bool finite(const QVariant &v)
-{
-    return !v.isNull() && std::isfinite(v.toDouble());
-}
+bool finite(const QVariant &v) { return !v.isNull() && std::isfinite(v.toDouble()); }
 
-QString number(const QVariant &v)
-{
-    return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'g', 17);
-}
+QString number(const QVariant &v) { return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'g', 17); }
 
 // What PRAGMA integrity_check finds (at most ten lines of it).
 QStringList integrityProblems(QSqlDatabase db)
@@ -318,7 +307,8 @@ QStringList scoreProblems(QSqlDatabase db)
             return finite(v) && std::abs(v.toDouble() - total) <= 1e-6 * std::max(1.0, std::abs(total));
         };
         if (finite(fenShu) && !same(fenShu))
-            problems << QStringLiteral("%1: FenShu %2 differs from the score sheet's total %3").arg(who, number(fenShu), number(total));
+            problems << QStringLiteral("%1: FenShu %2 differs from the score sheet's total %3")
+                            .arg(who, number(fenShu), number(total));
         if (finals.size() == 1 && finite(finals.first()) && !same(finals.first()))
             problems << QStringLiteral("%1: final-score row %2 differs from the score sheet's total %3")
                             .arg(who, number(finals.first()), number(total));
@@ -347,10 +337,11 @@ QStringList databaseProblems(const QString &file)
     if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
         // Locked and read-only files are said so; only a file SQLite does
         // not know is "not a contest database".
-        ContestDatabase::OpenReport r{ContestDatabase::stateOfError(probe.lastError()), probe.lastError().text()};
+        ContestDatabase::OpenReport r {ContestDatabase::stateOfError(probe.lastError()), probe.lastError().text()};
         return {report(r)};
     }
-    const bool contestTables = probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sttx' COLLATE NOCASE")) && probe.next();
+    const bool contestTables
+        = probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sttx' COLLATE NOCASE")) && probe.next();
     if (ContestDatabase::schemaVersion(db) == 0 && !contestTables)
         return {report({ContestDatabase::State::NotContest, QStringLiteral("no contest tables")})};
     problems << integrityProblems(db);
@@ -378,7 +369,8 @@ int check(const QStringList &args, Output &output, const Command &self)
     const QString file = folder.databaseFile();
     QStringList problems;
     if (!QFileInfo::exists(file))
-        problems << QStringLiteral("no contest database at %1 (quizstage-admin new-contest makes one)").arg(QDir::toNativeSeparators(file));
+        problems << QStringLiteral("no contest database at %1 (quizstage-admin new-contest makes one)")
+                        .arg(QDir::toNativeSeparators(file));
     else
         problems << databaseProblems(file);
     const QString settings = folder.settingsFile();
@@ -402,13 +394,18 @@ int check(const QStringList &args, Output &output, const Command &self)
 
 void registerContestCommands(CommandTable &table)
 {
-    Command create{QStringLiteral("new-contest"), QStringLiteral("DIR [--demo]"),
-                   QStringLiteral("new contest database with the shipped rows (and the demo contest) and Res.ini in DIR"), {}};
+    Command create {QStringLiteral("new-contest"),
+                    QStringLiteral("DIR [--demo]"),
+                    QStringLiteral("new contest database with the shipped rows (and the demo contest) and Res.ini in DIR"),
+                    {}};
     create.run = [create](const QStringList &args, Output &output) { return newContest(args, output, create); };
     table.add(create);
 
-    Command checkCommand{QStringLiteral("check"), QStringLiteral("DIR"),
-                         QStringLiteral("problems of the contest database and the settings file, one per line; \"ok\" when none"), {}};
+    Command checkCommand {
+        QStringLiteral("check"),
+        QStringLiteral("DIR"),
+        QStringLiteral("problems of the contest database and the settings file, one per line; \"ok\" when none"),
+        {}};
     checkCommand.run = [checkCommand](const QStringList &args, Output &output) { return check(args, output, checkCommand); };
     table.add(checkCommand);
 }

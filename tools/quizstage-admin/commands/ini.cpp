@@ -39,7 +39,7 @@ int ini(const QStringList &args, Output &output, const Command &self)
     if (action == QLatin1String("get") && args.size() == 4) {
         // Trimmed, with the catalogue default for a missing key, as the
         // screens read it.
-        const Settings settings{ProgramFolder(args.at(1))};
+        const Settings settings {ProgramFolder(args.at(1))};
         output.out << escapedForTerminal(settings.readString(args.at(2), args.at(3))) << '\n';
         return kExitOk;
     }
@@ -50,7 +50,7 @@ int ini(const QStringList &args, Output &output, const Command &self)
             output.err << "refused: [" << section << "] " << key << ' ' << why << '\n';
             return kExitFailed;
         }
-        const Settings settings{ProgramFolder(args.at(1))};
+        const Settings settings {ProgramFolder(args.at(1))};
         QString error;
         if (!settings.write(section, key, value, &error)) {
             // A value the file cannot hold is refused, not stored as '?'.
@@ -67,8 +67,10 @@ int ini(const QStringList &args, Output &output, const Command &self)
 
 void registerIniCommands(CommandTable &table)
 {
-    Command command{QStringLiteral("ini"), QStringLiteral("get DIR SECTION KEY | set DIR SECTION KEY VALUE"),
-                    QStringLiteral("a key of Res.ini as the program reads it (default applied); set keeps the file's encoding"), {}};
+    Command command {QStringLiteral("ini"),
+                     QStringLiteral("get DIR SECTION KEY | set DIR SECTION KEY VALUE"),
+                     QStringLiteral("a key of Res.ini as the program reads it (default applied); set keeps the file's encoding"),
+                     {}};
     command.run = [command](const QStringList &args, Output &output) { return ini(args, output, command); };
     table.add(command);
 }

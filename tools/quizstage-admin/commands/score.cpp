@@ -21,10 +21,7 @@ namespace {
 
 const QString kConnection = QStringLiteral("qs-admin-score");
 
-QString plainNumber(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
+QString plainNumber(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 struct Options
 {
@@ -129,8 +126,9 @@ int runChange(bool adjustment, const QStringList &words, QTextStream &out, QText
     if (!parseOptions(words, {QStringLiteral("--subtract"), QStringLiteral("--averaged")}, &o, &error))
         return usageError(err, error);
     if (o.positional.size() != 5)
-        return usageError(err, QStringLiteral("%1 needs DIR GROUP ROUND CATEGORY AMOUNT")
-                                   .arg(adjustment ? QLatin1String("adjust") : QLatin1String("add")));
+        return usageError(err,
+                          QStringLiteral("%1 needs DIR GROUP ROUND CATEGORY AMOUNT")
+                              .arg(adjustment ? QLatin1String("adjust") : QLatin1String("add")));
     int group = 0, category = 0;
     if (!parseInt(o.positional[1], "GROUP", &group, &error) || !parseInt(o.positional[3], "CATEGORY", &category, &error))
         return usageError(err, error);
@@ -154,7 +152,8 @@ int runChange(bool adjustment, const QStringList &words, QTextStream &out, QText
         err << "score: warning: no round \"" << round << "\" of category " << category << "; the row gets no round number\n";
     err.flush();
 
-    const QString cause = adjustment ? QStringLiteral("quizstage-admin score adjust") : QStringLiteral("quizstage-admin score add");
+    const QString cause
+        = adjustment ? QStringLiteral("quizstage-admin score adjust") : QStringLiteral("quizstage-admin score add");
     const bool done = adjustment ? book->AddAdjustment(group, round, category, o.averaged, o.subtract, amount, cause)
                                  : book->AddRoundScore(group, round, category, o.averaged, o.subtract, amount, cause);
     if (!done)
@@ -236,9 +235,8 @@ int runUndo(const QStringList &words, QTextStream &out, QTextStream &err)
     if (!ok)
         return failure(err, QStringLiteral("the undo is stored but the total cannot be read: %1").arg(book->lastError()));
     const QString name = book->GetGroupName(entry->groupNo, &ok);
-    out << undoId << '\t' << ScoreBook::undoCause(entry->id) << '\t' << entry->groupNo << '\t' << name << '\t'
-        << entry->round << '\t' << entry->field << '\t' << plainNumber(-entry->amount) << '\t' << book->formatScore(total)
-        << '\n';
+    out << undoId << '\t' << ScoreBook::undoCause(entry->id) << '\t' << entry->groupNo << '\t' << name << '\t' << entry->round
+        << '\t' << entry->field << '\t' << plainNumber(-entry->amount) << '\t' << book->formatScore(total) << '\n';
     out.flush();
     return 0;
 }
@@ -257,8 +255,8 @@ int runLog(const QStringList &words, QTextStream &out, QTextStream &err)
         return failure(err, book->lastError());
     for (const ScoreJournalEntry &e : entries) {
         out << e.id << '\t' << e.at << '\t' << e.groupNo << '\t' << e.round << '\t'
-            << (e.category ? QString::number(*e.category) : QString()) << '\t' << e.field << '\t' << plainNumber(e.amount)
-            << '\t' << e.cause << '\n';
+            << (e.category ? QString::number(*e.category) : QString()) << '\t' << e.field << '\t' << plainNumber(e.amount) << '\t'
+            << e.cause << '\n';
     }
     out.flush();
     return 0;
@@ -268,22 +266,21 @@ int runLog(const QStringList &words, QTextStream &out, QTextStream &err)
 
 QString scoreCommandUsage()
 {
-    return QStringLiteral(
-        "usage:\n"
-        "  quizstage-admin score add DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]\n"
-        "      add AMOUNT (already weighted) to the group's score in the round\n"
-        "  quizstage-admin score adjust DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]\n"
-        "      the same for the round's manual additions and deductions\n"
-        "  quizstage-admin score total DIR GROUP [--averaged]\n"
-        "      the group's total computed from its score sheet\n"
-        "  quizstage-admin score show DIR\n"
-        "      every group: number, name and stored total\n"
-        "  quizstage-admin score log DIR\n"
-        "      the score journal: id, time, group, round, category, field, amount, cause\n"
-        "  quizstage-admin score undo DIR [JOURNAL_ID]\n"
-        "      take back a change (default: the latest one not taken back) with the inverse change,\n"
-        "      journalled as \"undo of N\"; prints id, cause, group, name, round, field, amount, new total\n"
-        "DIR is the program folder; --averaged divides by the number of rounds (scoring mode 平均分).\n");
+    return QStringLiteral("usage:\n"
+                          "  quizstage-admin score add DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]\n"
+                          "      add AMOUNT (already weighted) to the group's score in the round\n"
+                          "  quizstage-admin score adjust DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]\n"
+                          "      the same for the round's manual additions and deductions\n"
+                          "  quizstage-admin score total DIR GROUP [--averaged]\n"
+                          "      the group's total computed from its score sheet\n"
+                          "  quizstage-admin score show DIR\n"
+                          "      every group: number, name and stored total\n"
+                          "  quizstage-admin score log DIR\n"
+                          "      the score journal: id, time, group, round, category, field, amount, cause\n"
+                          "  quizstage-admin score undo DIR [JOURNAL_ID]\n"
+                          "      take back a change (default: the latest one not taken back) with the inverse change,\n"
+                          "      journalled as \"undo of N\"; prints id, cause, group, name, round, field, amount, new total\n"
+                          "DIR is the program folder; --averaged divides by the number of rounds (scoring mode 平均分).\n");
 }
 
 int runScoreCommand(const QStringList &args, QTextStream &out, QTextStream &err)

@@ -49,14 +49,16 @@ private slots:
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("1\t红队\t60.0\n"));
         QCOMPARE(r.err, QString());
-        r = run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("第2轮"), QStringLiteral("0"), QStringLiteral("20")});
+        r = run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("第2轮"), QStringLiteral("0"),
+                 QStringLiteral("20")});
         QCOMPARE(r.code, 0);
         r = run({QStringLiteral("adjust"), dir, QStringLiteral("1"), QStringLiteral("第1轮"), QStringLiteral("0"),
                  QStringLiteral("5"), QStringLiteral("--subtract")});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("1\t红队\t75.0\n"));
         // A negative amount is a number, not an option.
-        r = run({QStringLiteral("add"), dir, QStringLiteral("2"), QStringLiteral("第1轮"), QStringLiteral("0"), QStringLiteral("-2.25")});
+        r = run({QStringLiteral("add"), dir, QStringLiteral("2"), QStringLiteral("第1轮"), QStringLiteral("0"),
+                 QStringLiteral("-2.25")});
         QCOMPARE(r.code, 0);
 
         r = run({QStringLiteral("total"), dir, QStringLiteral("1")});
@@ -102,13 +104,26 @@ private slots:
         QTest::addColumn<int>("code");
         const QString d = QStringLiteral("@DIR@");
         QTest::newRow("nothing") << QStringList() << 2;
-        QTest::newRow("unknown sub-command") << QStringList{QStringLiteral("erase"), d} << 2;
-        QTest::newRow("missing amount") << QStringList{QStringLiteral("add"), d, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0")} << 2;
-        QTest::newRow("group not a number") << QStringList{QStringLiteral("add"), d, QStringLiteral("x"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("1")} << 2;
-        QTest::newRow("amount nan") << QStringList{QStringLiteral("add"), d, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("nan")} << 2;
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("total"), d, QStringLiteral("1"), QStringLiteral("--subtract")} << 2;
-        QTest::newRow("no such folder") << QStringList{QStringLiteral("show"), QStringLiteral("/nonexistent/quizstage")} << 1;
-        QTest::newRow("final-score row as round") << QStringList{QStringLiteral("add"), d, QStringLiteral("1"), QStringLiteral("最后得分"), QStringLiteral("0"), QStringLiteral("1")} << 1;
+        QTest::newRow("unknown sub-command") << QStringList {QStringLiteral("erase"), d} << 2;
+        QTest::newRow("missing amount") << QStringList {QStringLiteral("add"), d, QStringLiteral("1"), QStringLiteral("R"),
+                                                        QStringLiteral("0")}
+                                        << 2;
+        QTest::newRow("group not a number") << QStringList {QStringLiteral("add"), d,
+                                                            QStringLiteral("x"),   QStringLiteral("R"),
+                                                            QStringLiteral("0"),   QStringLiteral("1")}
+                                            << 2;
+        QTest::newRow("amount nan") << QStringList {QStringLiteral("add"), d,
+                                                    QStringLiteral("1"),   QStringLiteral("R"),
+                                                    QStringLiteral("0"),   QStringLiteral("nan")}
+                                    << 2;
+        QTest::newRow("unknown option") << QStringList {QStringLiteral("total"), d, QStringLiteral("1"),
+                                                        QStringLiteral("--subtract")}
+                                        << 2;
+        QTest::newRow("no such folder") << QStringList {QStringLiteral("show"), QStringLiteral("/nonexistent/quizstage")} << 1;
+        QTest::newRow("final-score row as round")
+            << QStringList {QStringLiteral("add"), d, QStringLiteral("1"), QStringLiteral("最后得分"), QStringLiteral("0"),
+                            QStringLiteral("1")}
+            << 1;
     }
     void usageErrors()
     {
@@ -131,8 +146,8 @@ private slots:
         ScoreTestDb t;
         t.addGroup(1, QStringLiteral("A"));
         t.addRound(1, QStringLiteral("R"), 0);
-        const QStringList add{QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"),
-                              QStringLiteral("1e308")};
+        const QStringList add {QStringLiteral("add"),  t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"),
+                               QStringLiteral("1e308")};
         Result r = run(add);
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(QStringLiteral("nothing was changed")));
@@ -156,10 +171,14 @@ private slots:
         ScoreTestDb t;
         t.addGroup(1, QStringLiteral("A"));
         t.addRound(1, QStringLiteral("R"), 0);
-        QCOMPARE(run({QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("2")}).code, 0);
+        QCOMPARE(run({QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"),
+                      QStringLiteral("2")})
+                     .code,
+                 0);
         qs::test::LockHolder other(ProgramFolder(t.dir()).databaseFile());
         QVERIFY(other.locked());
-        Result r = run({QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("3")});
+        Result r = run(
+            {QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("3")});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("locked")), qPrintable(r.err));
         r = run({QStringLiteral("undo"), t.dir()});
@@ -177,8 +196,14 @@ private slots:
         t.addGroup(2, QStringLiteral("蓝队"));
         t.addRound(1, QStringLiteral("R"), 0);
         const QString dir = t.dir();
-        QCOMPARE(run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("10")}).code, 0);
-        QCOMPARE(run({QStringLiteral("adjust"), dir, QStringLiteral("2"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("7")}).code, 0);
+        QCOMPARE(
+            run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("10")})
+                .code,
+            0);
+        QCOMPARE(run({QStringLiteral("adjust"), dir, QStringLiteral("2"), QStringLiteral("R"), QStringLiteral("0"),
+                      QStringLiteral("7")})
+                     .code,
+                 0);
         Result r = run({QStringLiteral("undo"), dir});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("3\tundo of 2\t2\t蓝队\tR\tJJF\t-7\t0.00\n"));
@@ -190,7 +215,10 @@ private slots:
         r = run({QStringLiteral("undo"), dir, QStringLiteral("3")});
         QCOMPARE(r.code, 1);
         // A later change of the same row depends on entry 1.
-        QCOMPARE(run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("1")}).code, 0);
+        QCOMPARE(
+            run({QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("1")})
+                .code,
+            0);
         r = run({QStringLiteral("undo"), dir, QStringLiteral("1")});
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(QStringLiteral("entry 4")));
@@ -206,8 +234,8 @@ private slots:
         ScoreTestDb t;
         t.addGroup(1, QStringLiteral("A"));
         t.exec(QStringLiteral("CREATE TRIGGER boom BEFORE UPDATE ON groupname BEGIN SELECT RAISE(ABORT, 'boom'); END"));
-        const Result r = run({QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"),
-                              QStringLiteral("3")});
+        const Result r = run(
+            {QStringLiteral("add"), t.dir(), QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("3")});
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(QStringLiteral("nothing was changed")));
         QVERIFY(r.err.contains(QStringLiteral("boom")));

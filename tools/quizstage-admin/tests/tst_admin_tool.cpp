@@ -90,7 +90,7 @@ private slots:
     {
         QFETCH(bool, demo);
         const QString dir = newFolder();
-        QStringList args{QStringLiteral("new-contest"), dir};
+        QStringList args {QStringLiteral("new-contest"), dir};
         if (demo)
             args << QStringLiteral("--demo");
         const Run created = run(args);
@@ -106,7 +106,8 @@ private slots:
         const QByteArray bytes = settingsBytes(dir);
         QVERIFY(bytes.contains(toAnsi(QStringLiteral("黑体"))));
         QVERIFY(!bytes.contains(QStringLiteral("黑体").toUtf8()));
-        const Run title = run({QStringLiteral("ini"), QStringLiteral("get"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT")});
+        const Run title
+            = run({QStringLiteral("ini"), QStringLiteral("get"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT")});
         QCOMPARE(title.out, demo ? QStringLiteral("2026年安全生产知识竞赛\n") : QStringLiteral("2007年生产知识大赛\n"));
 
         // A second new contest in the same folder is refused.
@@ -119,16 +120,24 @@ private slots:
     {
         QTest::addColumn<QString>("damage");   // SQL run on the database, or "ini:" + Res.ini text
         QTest::addColumn<QString>("expected"); // a line of the output
-        QTest::newRow("missing table") << "DROP TABLE jp" << "missing table: jp";
-        QTest::newRow("missing column") << "ALTER TABLE groupname DROP COLUMN JIESHAO" << "missing column: groupname.JIESHAO";
-        QTest::newRow("missing layout flag") << "DELETE FROM JMGL WHERE mc = '环节分'" << "missing layout flag: 环节分";
-        QTest::newRow("missing element") << "DELETE FROM SX WHERE GNMK = '10'" << "missing layout element: 10/菜单面板";
-        QTest::newRow("no admin row") << "DELETE FROM admin" << "missing admin row 1";
+        QTest::newRow("missing table") << "DROP TABLE jp"
+                                       << "missing table: jp";
+        QTest::newRow("missing column") << "ALTER TABLE groupname DROP COLUMN JIESHAO"
+                                        << "missing column: groupname.JIESHAO";
+        QTest::newRow("missing layout flag") << "DELETE FROM JMGL WHERE mc = '环节分'"
+                                             << "missing layout flag: 环节分";
+        QTest::newRow("missing element") << "DELETE FROM SX WHERE GNMK = '10'"
+                                         << "missing layout element: 10/菜单面板";
+        QTest::newRow("no admin row") << "DELETE FROM admin"
+                                      << "missing admin row 1";
         QTest::newRow("screen code") << "UPDATE FName SET FName = '选手介绍' WHERE GNMK = '选手'"
                                      << "function module 选手: FName '选手介绍' does not start with a two-digit screen code";
-        QTest::newRow("judge without column") << "INSERT INTO PingWei (BH, name) VALUES (6, '新评委')" << "XS_BSXM has no column for judge 6";
-        QTest::newRow("number used twice") << "UPDATE groupname SET groupno = 1 WHERE groupno = 2" << "contestant number used twice: 1";
-        QTest::newRow("bad answer time") << "UPDATE sttx SET dtsj = '30秒' WHERE sttx = '抢答题'" << "round 抢答题: answer time '30秒' is not mm:ss";
+        QTest::newRow("judge without column") << "INSERT INTO PingWei (BH, name) VALUES (6, '新评委')"
+                                              << "XS_BSXM has no column for judge 6";
+        QTest::newRow("number used twice") << "UPDATE groupname SET groupno = 1 WHERE groupno = 2"
+                                           << "contestant number used twice: 1";
+        QTest::newRow("bad answer time") << "UPDATE sttx SET dtsj = '30秒' WHERE sttx = '抢答题'"
+                                         << "round 抢答题: answer time '30秒' is not mm:ss";
         QTest::newRow("number in Res.ini") << "ini:[JB_QS]\r\nJB_QS_CD_K=四十\r\n"
                                            << "Res.ini [JB_QS] JB_QS_CD_K=四十: not a whole number or $ colour";
     }
@@ -152,16 +161,20 @@ private slots:
     {
         QTest::addColumn<QString>("damage");   // SQL run on the database
         QTest::addColumn<QString>("expected"); // part of a line of the output
-        QTest::newRow("journal table missing") << "DROP TABLE qs_score_journal" << "missing table: qs_score_journal";
+        QTest::newRow("journal table missing") << "DROP TABLE qs_score_journal"
+                                               << "missing table: qs_score_journal";
         QTest::newRow("FenShu beside the score sheet") << "UPDATE groupname SET FenShu = FenShu + 5 WHERE groupno = 1"
-                                                        << "differs from the score sheet's total";
-        QTest::newRow("no final-score row") << "DELETE FROM XS_BSXM WHERE bh1 = 1 AND bsxm = '最后得分'" << "0 final-score rows";
+                                                       << "differs from the score sheet's total";
+        QTest::newRow("no final-score row") << "DELETE FROM XS_BSXM WHERE bh1 = 1 AND bsxm = '最后得分'"
+                                            << "0 final-score rows";
         QTest::newRow("two final-score rows")
             << "INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, FS, JJF, lb) SELECT bh1, name, bh2, bsxm, FS, JJF, lb FROM XS_BSXM "
                "WHERE bh1 = 2 AND bsxm = '最后得分'"
             << "2 final-score rows";
-        QTest::newRow("infinite score") << "UPDATE XS_BSXM SET FS = 9e999 WHERE bh1 = 2" << "FS is inf";
-        QTest::newRow("FenShu not a number") << "UPDATE groupname SET FenShu = NULL WHERE groupno = 3" << "FenShu is NULL";
+        QTest::newRow("infinite score") << "UPDATE XS_BSXM SET FS = 9e999 WHERE bh1 = 2"
+                                        << "FS is inf";
+        QTest::newRow("FenShu not a number") << "UPDATE groupname SET FenShu = NULL WHERE groupno = 3"
+                                             << "FenShu is NULL";
     }
     // The score sheet agrees with itself and with each FenShu.
     void checkFindsScoreProblems()
@@ -208,10 +221,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected"); // the start of the output's first line
-        QTest::newRow("zero bytes") << "empty" << "not a contest database: ";
-        QTest::newRow("not SQLite") << "garbage" << "not a contest database: ";
-        QTest::newRow("write lock held by another program") << "locked" << "contest database locked by another program: ";
-        QTest::newRow("write-protected file") << "immutable" << "read-only contest database: ";
+        QTest::newRow("zero bytes") << "empty"
+                                    << "not a contest database: ";
+        QTest::newRow("not SQLite") << "garbage"
+                                    << "not a contest database: ";
+        QTest::newRow("write lock held by another program") << "locked"
+                                                            << "contest database locked by another program: ";
+        QTest::newRow("write-protected file") << "immutable"
+                                              << "read-only contest database: ";
     }
     // A file that cannot take a write is said so, not called "not a contest
     // database"; an empty or foreign file is left as it was.
@@ -265,7 +282,8 @@ private slots:
         writeSettings(dir, toAnsi(QStringLiteral("[JB_QS]\r\nJB_QS_CD_K=4\x1b]0;x\x07\r\n")));
         const Run checked = run({QStringLiteral("check"), dir});
         QCOMPARE(checked.exitCode, 1);
-        QVERIFY2(checked.out.split(QLatin1Char('\n')).contains(QStringLiteral("round 抢答题: answer time '3\\x1b[2J\\x0aok' is not mm:ss")),
+        QVERIFY2(checked.out.split(QLatin1Char('\n'))
+                     .contains(QStringLiteral("round 抢答题: answer time '3\\x1b[2J\\x0aok' is not mm:ss")),
                  qPrintable(checked.out));
         QVERIFY(checked.out.contains(QStringLiteral("JB_QS_CD_K=4\\x1b]0;x\\x07")));
         for (const QChar c : checked.out)
@@ -290,12 +308,13 @@ private slots:
         QFETCH(QString, value);
         const QString dir = newFolder();
         writeSettings(dir, original);
-        const Run refused = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT"), value});
+        const Run refused = run(
+            {QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT"), value});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.contains(QStringLiteral("refused")), qPrintable(refused.err));
         QCOMPARE(settingsBytes(dir), original);
-        const Run set = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT"),
-                             QStringLiteral("新标题")});
+        const Run set = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"),
+                             QStringLiteral("JB_QS_HDBT"), QStringLiteral("新标题")});
         QCOMPARE(set.exitCode, 0);
         const QByteArray now = settingsBytes(dir);
         QVERIFY(now.startsWith(original.left(original.indexOf("JB_QS_HDBT"))));
@@ -331,10 +350,11 @@ private slots:
         };
         // Defaults apply to missing keys; values come back trimmed.
         QCOMPARE(get(QStringLiteral("QDQ"), QStringLiteral("QDQ_XH")), QStringLiteral("KTB-50型抢答器\n"));
-        QCOMPARE(get(QStringLiteral("qdq"), QStringLiteral("qdq_com")), original.isEmpty() ? QStringLiteral("COM1\n") : QStringLiteral("COM3\n"));
+        QCOMPARE(get(QStringLiteral("qdq"), QStringLiteral("qdq_com")),
+                 original.isEmpty() ? QStringLiteral("COM1\n") : QStringLiteral("COM3\n"));
 
-        const Run set = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_DWBT"),
-                             QStringLiteral("市应急管理局")});
+        const Run set = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"),
+                             QStringLiteral("JB_QS_DWBT"), QStringLiteral("市应急管理局")});
         QCOMPARE(set.exitCode, 0);
         QCOMPARE(get(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_DWBT")), QStringLiteral("市应急管理局\n"));
         const QByteArray bytes = settingsBytes(dir);
@@ -342,8 +362,8 @@ private slots:
         QCOMPARE(bytes.contains(toAnsi(QStringLiteral("市应急管理局"))), !utf8);
 
         // A value the program could not read is refused and nothing changes.
-        const Run refused = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"),
-                                 QStringLiteral("abc")});
+        const Run refused = run({QStringLiteral("ini"), QStringLiteral("set"), dir, QStringLiteral("JB_QS"),
+                                 QStringLiteral("JB_QS_CD_K"), QStringLiteral("abc")});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY(refused.err.contains(QStringLiteral("refused")));
         QCOMPARE(settingsBytes(dir), bytes);
@@ -353,9 +373,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("nothing") << QStringList();
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
-        QTest::newRow("check without folder") << QStringList{QStringLiteral("check")};
-        QTest::newRow("ini without action") << QStringList{QStringLiteral("ini"), QStringLiteral("x")};
+        QTest::newRow("unknown command") << QStringList {QStringLiteral("frobnicate")};
+        QTest::newRow("check without folder") << QStringList {QStringLiteral("check")};
+        QTest::newRow("ini without action") << QStringList {QStringLiteral("ini"), QStringLiteral("x")};
     }
     void usage()
     {

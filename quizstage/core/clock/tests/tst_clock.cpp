@@ -17,12 +17,11 @@ private slots:
     {
         QTest::addColumn<QList<int>>("advances"); // ms moved before each poll
         QTest::addColumn<QList<int>>("steps");    // steps delivered by each poll
-        QTest::newRow("on time") << QList<int>{1000, 1000, 1000} << QList<int>{1, 1, 1};
-        QTest::newRow("early poll delivers nothing") << QList<int>{999, 1} << QList<int>{0, 1};
-        QTest::newRow("three seconds late") << QList<int>{3000, 1000} << QList<int>{3, 1};
-        QTest::newRow("no drift from late polls") << QList<int>{1400, 1400, 1400} << QList<int>{1, 1, 2};
-        QTest::newRow("suspended machine") << QList<int>{10'000'000, 1000}
-                                           << QList<int>{SecondStepper::MaxCatchUpSteps, 1};
+        QTest::newRow("on time") << QList<int> {1000, 1000, 1000} << QList<int> {1, 1, 1};
+        QTest::newRow("early poll delivers nothing") << QList<int> {999, 1} << QList<int> {0, 1};
+        QTest::newRow("three seconds late") << QList<int> {3000, 1000} << QList<int> {3, 1};
+        QTest::newRow("no drift from late polls") << QList<int> {1400, 1400, 1400} << QList<int> {1, 1, 2};
+        QTest::newRow("suspended machine") << QList<int> {10'000'000, 1000} << QList<int> {SecondStepper::MaxCatchUpSteps, 1};
     }
     void lateWakeUps()
     {
@@ -82,7 +81,7 @@ private slots:
         stepper.start();
         stepper.toggle();
         stepper.stop();
-        QCOMPARE(changes, (QList<bool>{true, false}));
+        QCOMPARE(changes, (QList<bool> {true, false}));
     }
 };
 

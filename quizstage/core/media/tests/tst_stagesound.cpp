@@ -49,7 +49,8 @@ private slots:
         touch(QStringLiteral("中途休息.WEBM"));
         touch(QStringLiteral("title.swf"));
         touch(QStringLiteral("clip.mpg"));
-        QCOMPARE(VideoPanel::movieStandIn(dir.filePath(QStringLiteral("中途休息.swf"))), dir.filePath(QStringLiteral("中途休息.WEBM")));
+        QCOMPARE(VideoPanel::movieStandIn(dir.filePath(QStringLiteral("中途休息.swf"))),
+                 dir.filePath(QStringLiteral("中途休息.WEBM")));
         QCOMPARE(VideoPanel::movieStandIn(dir.filePath(QStringLiteral("title.swf"))), QString());
         QCOMPARE(VideoPanel::movieStandIn(dir.filePath(QStringLiteral("clip.mpg"))), dir.filePath(QStringLiteral("clip.mpg")));
         QCOMPARE(VideoPanel::movieStandIn(dir.filePath(QStringLiteral("picture.png"))), QString());

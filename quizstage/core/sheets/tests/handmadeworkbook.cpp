@@ -87,7 +87,11 @@ namespace {
 class Bytes
 {
 public:
-    Bytes &u8(quint8 v) { m_data.append(char(v)); return *this; }
+    Bytes &u8(quint8 v)
+    {
+        m_data.append(char(v));
+        return *this;
+    }
     Bytes &u16(quint16 v) { return u8(v & 0xFF).u8(v >> 8); }
     Bytes &u32(quint32 v) { return u16(v & 0xFFFF).u16(v >> 16); }
     Bytes &f64(double v)
@@ -115,16 +119,10 @@ private:
     QByteArray m_data;
 };
 
-QByteArray bof(quint16 kind)
-{
-    return Bytes().u16(0x0600).u16(kind).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).data();
-}
+QByteArray bof(quint16 kind) { return Bytes().u16(0x0600).u16(kind).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).data(); }
 
 // An XLUnicodeRichExtendedString / XLUnicodeString in UTF-16.
-QByteArray unicodeString(const QString &text)
-{
-    return Bytes().u16(quint16(text.size())).u8(0x01).utf16(text).data();
-}
+QByteArray unicodeString(const QString &text) { return Bytes().u16(quint16(text.size())).u8(0x01).utf16(text).data(); }
 
 QByteArray workbookStream(bool encrypted)
 {
@@ -135,15 +133,18 @@ QByteArray workbookStream(bool encrypted)
         globals.record(0x002F, Bytes().u16(1).u16(1).u16(1).raw(QByteArray(48, '\x5A')).data());
     globals.record(0x0042, Bytes().u16(0x04B0).data()); // code page: UTF-16
     globals.record(0x0022, Bytes().u16(0).data());      // 1900 dates
-    for (int i = 0; i < 16; ++i) // the cell styles, all general
+    for (int i = 0; i < 16; ++i)                        // the cell styles, all general
         globals.record(0x00E0, Bytes().u16(0).u16(0).u16(i == 0 ? 0xFFF5 : 0x0001).raw(QByteArray(14, '\0')).data());
     // Padding, so that the stream lives in ordinary sectors (>= 4096 bytes).
     globals.record(0x1001, QByteArray(4000, '\0'));
-    globals.record(0x00FC, Bytes().u32(3).u32(3)
-                               .raw(unicodeString(QStringLiteral("姓名")))
-                               .raw(unicodeString(QStringLiteral("分数")))
-                               .raw(unicodeString(QStringLiteral("张三")))
-                               .data());
+    globals.record(0x00FC,
+                   Bytes()
+                       .u32(3)
+                       .u32(3)
+                       .raw(unicodeString(QStringLiteral("姓名")))
+                       .raw(unicodeString(QStringLiteral("分数")))
+                       .raw(unicodeString(QStringLiteral("张三")))
+                       .data());
     const qsizetype boundSheetAt = globals.size();
     const QByteArray boundSheet = Bytes().u32(0).u8(0).u8(0).u8(quint8(sheetName.size())).u8(0x01).utf16(sheetName).data();
     globals.record(0x0085, boundSheet);
@@ -152,10 +153,10 @@ QByteArray workbookStream(bool encrypted)
     Bytes sheet;
     sheet.record(0x0809, bof(0x0010));
     sheet.record(0x0200, Bytes().u32(0).u32(4).u16(0).u16(3).u16(0).data());
-    sheet.record(0x00FD, Bytes().u16(0).u16(0).u16(15).u32(0).data()); // A1 姓名
-    sheet.record(0x00FD, Bytes().u16(0).u16(1).u16(15).u32(1).data()); // B1 分数
-    sheet.record(0x00FD, Bytes().u16(1).u16(0).u16(15).u32(2).data()); // A2 张三
-    sheet.record(0x0203, Bytes().u16(1).u16(1).u16(15).f64(85.5).data()); // B2 85.5
+    sheet.record(0x00FD, Bytes().u16(0).u16(0).u16(15).u32(0).data());              // A1 姓名
+    sheet.record(0x00FD, Bytes().u16(0).u16(1).u16(15).u32(1).data());              // B1 分数
+    sheet.record(0x00FD, Bytes().u16(1).u16(0).u16(15).u32(2).data());              // A2 张三
+    sheet.record(0x0203, Bytes().u16(1).u16(1).u16(15).f64(85.5).data());           // B2 85.5
     sheet.record(0x027E, Bytes().u16(3).u16(2).u16(15).u32((7u << 2) | 2u).data()); // C4 7
     sheet.record(0x000A, {});
 
@@ -215,9 +216,6 @@ QByteArray compoundFile(const QByteArray &stream)
 
 } // namespace
 
-QByteArray handMadeXls(bool encrypted)
-{
-    return compoundFile(workbookStream(encrypted));
-}
+QByteArray handMadeXls(bool encrypted) { return compoundFile(workbookStream(encrypted)); }
 
 } // namespace sheetfixtures

@@ -96,8 +96,7 @@ QByteArray oleFileNaming(const QString &stream)
     QByteArray bytes(1024, '\0');
     const QByteArray magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     bytes.replace(0, 8, magic);
-    bytes.replace(512, stream.size() * 2,
-                  QByteArray(reinterpret_cast<const char *>(stream.utf16()), stream.size() * 2));
+    bytes.replace(512, stream.size() * 2, QByteArray(reinterpret_cast<const char *>(stream.utf16()), stream.size() * 2));
     return bytes;
 }
 
@@ -124,11 +123,12 @@ private slots:
         table.setText(3, 1, QStringLiteral("B"));
         QCOMPARE(table.rowCount(), 4);
         QCOMPARE(table.columnCount(), 4);
-        QCOMPARE(table.headers(), (QStringList{QStringLiteral("题目"), QStringLiteral("答案"), QString(), QStringLiteral("分值")}));
+        QCOMPARE(table.headers(),
+                 (QStringList {QStringLiteral("题目"), QStringLiteral("答案"), QString(), QStringLiteral("分值")}));
         QCOMPARE(table.columnOf(QStringLiteral("分值 ")), 3);
         QCOMPARE(table.columnOf(QStringLiteral("选项")), -1);
-        QCOMPARE(table.rowTexts(1), (QStringList{QString(), QString(), QString(), QStringLiteral("10")}));
-        QVERIFY(table.cell(2, 0).isEmpty());  // a row in the gap
+        QCOMPARE(table.rowTexts(1), (QStringList {QString(), QString(), QString(), QStringLiteral("10")}));
+        QVERIFY(table.cell(2, 0).isEmpty());   // a row in the gap
         QVERIFY(table.cell(99, 99).isEmpty()); // outside
         QVERIFY(table.cell(1, 3).isNumber());
         table.setCell(10, 0, SheetCell()); // an empty cell adds no row
@@ -183,10 +183,11 @@ private slots:
         SheetTable people;
         people.appendTexts({QStringLiteral("姓名"), QStringLiteral("组别"), QStringLiteral("得分"), QStringLiteral("比例")});
         people.appendRow({SheetCell::fromText(QStringLiteral("张三")), SheetCell::fromNumber(1),
-                          SheetCell::fromNumber(85.5, QStringLiteral("85.50")), SheetCell::fromNumber(0.25, QStringLiteral("25%"))});
+                          SheetCell::fromNumber(85.5, QStringLiteral("85.50")),
+                          SheetCell::fromNumber(0.25, QStringLiteral("25%"))});
         people.appendRow({SheetCell::fromText(QStringLiteral("李四 “引号” <&>")), SheetCell(), SheetCell::fromNumber(-3),
                           SheetCell::fromNumber(1.0 / 3)});
-        people.setText(6, 5, QStringLiteral("远处的格"));        // gaps before it
+        people.setText(6, 5, QStringLiteral("远处的格")); // gaps before it
         people.setText(7, 0, QStringLiteral("多行\n文字"));
         SheetTable notes;
         notes.appendTexts({QStringLiteral("第二页")});
@@ -240,14 +241,14 @@ private slots:
         QVERIFY(!failed.ok());
         QVERIFY2(failed.error.startsWith(QStringLiteral("无法写入文件：%1（").arg(file)), qPrintable(failed.error));
         QCOMPARE(readBytes(file), before);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("导出.xlsx")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("导出.xlsx")});
 
         // No folder, or a folder in the way.
         const QString missing = folder.filePath(QStringLiteral("无此目录/a.xlsx"));
         QVERIFY(m_files.write(missing, table).error.startsWith(QStringLiteral("无法写入文件：%1").arg(missing)));
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dir.xlsx")));
         QVERIFY(!m_files.write(folder.filePath(QStringLiteral("dir.xlsx")), table).ok());
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("导出.xlsx")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("导出.xlsx")});
     }
 
     void handMadeWorkbook_data()
@@ -271,13 +272,16 @@ private slots:
         QCOMPARE(table.name(), QStringLiteral("题库"));
         QCOMPARE(table.rowCount(), 5);
         QCOMPARE(table.columnCount(), 4);
-        QCOMPARE(table.rowTexts(0), (QStringList{QStringLiteral("题目"), QStringLiteral("加分 & 扣分"), QStringLiteral("内联"), QString()}));
-        QCOMPARE(table.rowTexts(1), (QStringList{QStringLiteral("12"), QStringLiteral("3.50"), QStringLiteral("86%"), QStringLiteral("2024/3/1")}));
+        QCOMPARE(table.rowTexts(0),
+                 (QStringList {QStringLiteral("题目"), QStringLiteral("加分 & 扣分"), QStringLiteral("内联"), QString()}));
+        QCOMPARE(table.rowTexts(1),
+                 (QStringList {QStringLiteral("12"), QStringLiteral("3.50"), QStringLiteral("86%"), QStringLiteral("2024/3/1")}));
         QVERIFY(table.cell(1, 1).isNumber());
         QCOMPARE(table.cell(1, 1).number(), 3.5);
-        QCOMPARE(table.rowTexts(2), (QStringList{QStringLiteral("汉字"), QStringLiteral("TRUE"), QStringLiteral("公式"), QString()}));
-        QCOMPARE(table.rowTexts(3), (QStringList{QString(), QString(), QString(), QString()}));
-        QCOMPARE(table.rowTexts(4), (QStringList{QString(), QString(), QStringLiteral("富文本"), QString()}));
+        QCOMPARE(table.rowTexts(2),
+                 (QStringList {QStringLiteral("汉字"), QStringLiteral("TRUE"), QStringLiteral("公式"), QString()}));
+        QCOMPARE(table.rowTexts(3), (QStringList {QString(), QString(), QString(), QString()}));
+        QCOMPARE(table.rowTexts(4), (QStringList {QString(), QString(), QStringLiteral("富文本"), QString()}));
         QVERIFY(table.cell(4, 0).isEmpty());
     }
 
@@ -289,10 +293,10 @@ private slots:
         QVERIFY2(read.ok(), qPrintable(read.error));
         QCOMPARE(read.table.name(), QStringLiteral("名单"));
         QCOMPARE(read.table.rowCount(), 4);
-        QCOMPARE(read.table.rowTexts(0), (QStringList{QStringLiteral("姓名"), QStringLiteral("分数"), QString()}));
-        QCOMPARE(read.table.rowTexts(1), (QStringList{QStringLiteral("张三"), QStringLiteral("85.5"), QString()}));
-        QCOMPARE(read.table.rowTexts(2), (QStringList{QString(), QString(), QString()}));
-        QCOMPARE(read.table.rowTexts(3), (QStringList{QString(), QString(), QStringLiteral("7")}));
+        QCOMPARE(read.table.rowTexts(0), (QStringList {QStringLiteral("姓名"), QStringLiteral("分数"), QString()}));
+        QCOMPARE(read.table.rowTexts(1), (QStringList {QStringLiteral("张三"), QStringLiteral("85.5"), QString()}));
+        QCOMPARE(read.table.rowTexts(2), (QStringList {QString(), QString(), QString()}));
+        QCOMPARE(read.table.rowTexts(3), (QStringList {QString(), QString(), QStringLiteral("7")}));
         QVERIFY(read.table.cell(1, 1).isNumber());
         QCOMPARE(read.table.cell(3, 2).number(), 7.0);
     }
@@ -303,58 +307,74 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QVERIFY(writeBytes(path(QStringLiteral("text.xlsx")), "姓名,组别\n张三,1\n"));
-        QTest::newRow("text renamed .xlsx") << "text.xlsx" << "不是Excel工作簿：";
+        QTest::newRow("text renamed .xlsx") << "text.xlsx"
+                                            << "不是Excel工作簿：";
         QVERIFY(writeBytes(path(QStringLiteral("empty.xlsx")), QByteArray()));
-        QTest::newRow("empty file") << "empty.xlsx" << "不是Excel工作簿：";
-        QTest::newRow("missing file") << "nothing-here.xlsx" << "找不到文件：";
+        QTest::newRow("empty file") << "empty.xlsx"
+                                    << "不是Excel工作簿：";
+        QTest::newRow("missing file") << "nothing-here.xlsx"
+                                      << "找不到文件：";
 
         QVERIFY(makeZip(path(QStringLiteral("whole.xlsx")), sheetfixtures::handMadeWorkbook()));
         const QByteArray whole = readBytes(path(QStringLiteral("whole.xlsx")));
         QVERIFY(writeBytes(path(QStringLiteral("truncated.xlsx")), whole.left(whole.size() / 2)));
-        QTest::newRow("truncated zip") << "truncated.xlsx" << "文件已损坏：";
+        QTest::newRow("truncated zip") << "truncated.xlsx"
+                                       << "文件已损坏：";
         QByteArray flipped = whole;
         const qsizetype sheetData = flipped.indexOf("xl/worksheets/sheet1.xml") + 40;
         for (qsizetype i = sheetData; i < sheetData + 16; ++i)
             flipped[i] = char(flipped[i] ^ 0x5A);
         QVERIFY(writeBytes(path(QStringLiteral("flipped.xlsx")), flipped));
-        QTest::newRow("damaged entry data") << "flipped.xlsx" << "文件已损坏：";
+        QTest::newRow("damaged entry data") << "flipped.xlsx"
+                                            << "文件已损坏：";
 
         QVERIFY(makeZip(path(QStringLiteral("other.xlsx")), {{QStringLiteral("readme.txt"), "not a workbook"}}));
-        QTest::newRow("zip without a workbook") << "other.xlsx" << "不是Excel工作簿：";
+        QTest::newRow("zip without a workbook") << "other.xlsx"
+                                                << "不是Excel工作簿：";
         QVERIFY(makeZip(path(QStringLiteral("badxml.xlsx")),
                         withEntry(sheetfixtures::handMadeWorkbook(), QStringLiteral("xl/worksheets/sheet1.xml"),
                                   "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row>")));
-        QTest::newRow("malformed sheet XML") << "badxml.xlsx" << "文件已损坏：";
+        QTest::newRow("malformed sheet XML") << "badxml.xlsx"
+                                             << "文件已损坏：";
         QVERIFY(makeZip(path(QStringLiteral("badref.xlsx")),
                         withEntry(sheetfixtures::handMadeWorkbook(), QStringLiteral("xl/worksheets/sheet1.xml"),
                                   "<worksheet><sheetData><row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData></worksheet>")));
-        QTest::newRow("bad cell reference") << "badref.xlsx" << "文件已损坏：";
-        QVERIFY(makeZip(path(QStringLiteral("badindex.xlsx")),
-                        withEntry(sheetfixtures::handMadeWorkbook(), QStringLiteral("xl/worksheets/sheet1.xml"),
-                                  "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>99</v></c></row></sheetData></worksheet>")));
-        QTest::newRow("shared string out of range") << "badindex.xlsx" << "文件已损坏：";
+        QTest::newRow("bad cell reference") << "badref.xlsx"
+                                            << "文件已损坏：";
+        QVERIFY(makeZip(
+            path(QStringLiteral("badindex.xlsx")),
+            withEntry(sheetfixtures::handMadeWorkbook(), QStringLiteral("xl/worksheets/sheet1.xml"),
+                      "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>99</v></c></row></sheetData></worksheet>")));
+        QTest::newRow("shared string out of range") << "badindex.xlsx"
+                                                    << "文件已损坏：";
         QVERIFY(makeZip(path(QStringLiteral("nosheet.xlsx")),
                         withEntry(sheetfixtures::handMadeWorkbook(), QStringLiteral("xl/_rels/workbook.xml.rels"),
                                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>")));
-        QTest::newRow("active sheet not related") << "nosheet.xlsx" << "文件已损坏：";
+        QTest::newRow("active sheet not related") << "nosheet.xlsx"
+                                                  << "文件已损坏：";
 
         QVERIFY(writeBytes(path(QStringLiteral("encrypted.xlsx")), oleFileNaming(QStringLiteral("EncryptionInfo"))));
-        QTest::newRow("encrypted package") << "encrypted.xlsx" << "文件已加密：";
+        QTest::newRow("encrypted package") << "encrypted.xlsx"
+                                           << "文件已加密：";
         QVERIFY(writeBytes(path(QStringLiteral("encrypted.xls")), sheetfixtures::handMadeXls(true)));
-        QTest::newRow("encrypted .xls") << "encrypted.xls" << "文件已加密：";
+        QTest::newRow("encrypted .xls") << "encrypted.xls"
+                                        << "文件已加密：";
         QVERIFY(writeBytes(path(QStringLiteral("ole.xls")), oleFileNaming(QStringLiteral("Nothing"))));
-        QTest::newRow("broken compound file") << "ole.xls" << "文件已损坏：";
+        QTest::newRow("broken compound file") << "ole.xls"
+                                              << "文件已损坏：";
 
         // 101 MB of zeros packs into about 100 KB.
         const QByteArray zeros(kSheetEntryLimitBytes + 1024 * 1024, '\0');
         QVERIFY(makeZip(path(QStringLiteral("bomb.xlsx")),
                         withEntry(sheetfixtures::handMadeWorkbook(), QStringLiteral("xl/worksheets/sheet1.xml"), zeros)));
-        QTest::newRow("entry declared past 100 MB") << "bomb.xlsx" << "文件过大：";
+        QTest::newRow("entry declared past 100 MB") << "bomb.xlsx"
+                                                    << "文件过大：";
         QByteArray lying = readBytes(path(QStringLiteral("bomb.xlsx")));
         QVERIFY(lying.size() < 2 * 1024 * 1024);
         patchDeclaredSizes(lying, 4096);
         QVERIFY(writeBytes(path(QStringLiteral("lying.xlsx")), lying));
-        QTest::newRow("entry unpacking past 100 MB") << "lying.xlsx" << "文件过大：";
+        QTest::newRow("entry unpacking past 100 MB") << "lying.xlsx"
+                                                     << "文件过大：";
     }
 
     void badFiles()

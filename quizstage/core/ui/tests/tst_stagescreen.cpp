@@ -126,7 +126,7 @@ private slots:
         };
         QSignalSpy finished(&screen, &StageScreen::finished);
         QCOMPARE(screen.runModal(), 3);
-        QCOMPARE(home.presenter.shown, QStringList{QStringLiteral("qs::StageScreen")});
+        QCOMPARE(home.presenter.shown, QStringList {QStringLiteral("qs::StageScreen")});
         QCOMPARE(finished.size(), 1);
         QVERIFY(!screen.isOpen());
     }
@@ -166,14 +166,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         // Nothing on the screen has the focus: the screen gets the key.
         QTest::keyClick(&screen, Qt::Key_F5);
-        QCOMPARE(screen.keys, QList<int>{Qt::Key_F5});
+        QCOMPARE(screen.keys, QList<int> {Qt::Key_F5});
         auto *edit = new QLineEdit(screen.stage());
         edit->show();
         screen.activateWindow();
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QTest::keyClick(edit, Qt::Key_A);
-        QCOMPARE(screen.keys, (QList<int>{Qt::Key_F5, Qt::Key_A}));
+        QCOMPARE(screen.keys, (QList<int> {Qt::Key_F5, Qt::Key_A}));
         // Not handled: the focused widget still gets it.
         QCOMPARE(edit->text(), QStringLiteral("a"));
         // Handled: consumed before the widget.

@@ -143,7 +143,7 @@ private slots:
             for (int j = 0; j < 3; ++j) {
                 const QPoint expected(j * 70 + 120 + j * 20, i * 60 + 200 + i * 30);
                 QWidget *cell = kind == 0 ? static_cast<QWidget *>(g.captions[i][j])
-                              : kind == 1 ? static_cast<QWidget *>(g.pictures[i][j])
+                    : kind == 1           ? static_cast<QWidget *>(g.pictures[i][j])
                                           : static_cast<QWidget *>(g.panels[i][j]);
                 QCOMPARE(cell->pos(), expected);
                 QCOMPARE(cell->parentWidget(), &parent);
@@ -206,18 +206,25 @@ private slots:
 
     void background_data()
     {
-        QTest::addColumn<QString>("picture");     // created under the home unless empty
-        QTest::addColumn<QString>("stored");      // what the module names
+        QTest::addColumn<QString>("picture"); // created under the home unless empty
+        QTest::addColumn<QString>("stored");  // what the module names
         QTest::addColumn<bool>("generalExists");
-        QTest::addColumn<QString>("expected");    // "module", "general" or "none"
-        QTest::newRow("jpg") << "bj/a.jpg" << "bj\\a.jpg" << true << "module";
-        QTest::newRow("jpeg upper case") << "bj/b.JPEG" << "bj\\b.JPEG" << true << "module";
-        QTest::newRow("bmp") << "bj/c.bmp" << "bj\\c.bmp" << true << "module";
+        QTest::addColumn<QString>("expected"); // "module", "general" or "none"
+        QTest::newRow("jpg") << "bj/a.jpg"
+                             << "bj\\a.jpg" << true << "module";
+        QTest::newRow("jpeg upper case") << "bj/b.JPEG"
+                                         << "bj\\b.JPEG" << true << "module";
+        QTest::newRow("bmp") << "bj/c.bmp"
+                             << "bj\\c.bmp" << true << "module";
         // A PNG file exists: nothing is shown, not even the general background.
-        QTest::newRow("png not shown") << "bj/d.png" << "bj\\d.png" << true << "none";
-        QTest::newRow("missing: general") << "" << "bj\\gone.jpg" << true << "general";
-        QTest::newRow("missing, no general") << "" << "bj\\gone.jpg" << false << "none";
-        QTest::newRow("empty: general") << "" << "" << true << "general";
+        QTest::newRow("png not shown") << "bj/d.png"
+                                       << "bj\\d.png" << true << "none";
+        QTest::newRow("missing: general") << ""
+                                          << "bj\\gone.jpg" << true << "general";
+        QTest::newRow("missing, no general") << ""
+                                             << "bj\\gone.jpg" << false << "none";
+        QTest::newRow("empty: general") << ""
+                                        << "" << true << "general";
     }
     void background()
     {
@@ -228,7 +235,10 @@ private slots:
         QTemporaryDir home;
         const ProgramFolder folder(home.path());
         if (!picture.isEmpty())
-            writePicture(home.filePath(picture), picture.endsWith(QLatin1String("png")) ? "PNG" : picture.endsWith(QLatin1String("bmp")) ? "BMP" : "JPG",
+            writePicture(home.filePath(picture),
+                         picture.endsWith(QLatin1String("png"))       ? "PNG"
+                             : picture.endsWith(QLatin1String("bmp")) ? "BMP"
+                                                                      : "JPG",
                          Qt::red);
         if (generalExists)
             writePicture(home.filePath(QStringLiteral("Res/images/通用背景.jpg")), "JPG", Qt::green);
@@ -393,7 +403,7 @@ private slots:
             QCOMPARE(resolved, face);
         // Chinese text finds real glyphs: in the face itself or in the
         // substitute that follows it.
-        QStringList chain{resolved};
+        QStringList chain {resolved};
         chain << QFont::substitutes(resolved) << QFont::substitutes(family);
         bool found = false;
         for (const QString &f : chain) {

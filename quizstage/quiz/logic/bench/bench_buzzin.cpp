@@ -31,7 +31,7 @@ class NullSound : public Sound
 {
 public:
     void PlaySound(const QString &file) override { last = file; }
-    void stop() override {}
+    void stop() override { }
     QString last;
 };
 
@@ -39,10 +39,10 @@ class NullHardware : public BuzzHardware
 {
 public:
     bool sendDisplayFrame(int, int) override { return true; }
-    void sendResetFrame(BuzzerResetFrame) override {}
-    void sendKeypadNumber(int, int) override {}
-    void sendKeypadAccepted(int) override {}
-    void sendKeypadRejected(int) override {}
+    void sendResetFrame(BuzzerResetFrame) override { }
+    void sendKeypadNumber(int, int) override { }
+    void sendKeypadAccepted(int) override { }
+    void sendKeypadRejected(int) override { }
 };
 
 void pressToWinner(benchmark::State &state, bool keypad)
@@ -67,8 +67,7 @@ void pressToWinner(benchmark::State &state, bool keypad)
     QuestionConfig config;
     config.buzz.mode = BuzzMode::Free;
     config.buzz.model = keypad ? QStringLiteral("KTB-35型抢答器") : QStringLiteral("KTB-50型抢答器");
-    QuestionSession session({clock, scheduler, sound, hardware, recorder, groups, dialogs, folder}, store.ref(),
-                            config);
+    QuestionSession session({clock, scheduler, sound, hardware, recorder, groups, dialogs, folder}, store.ref(), config);
 
     std::vector<double> samplesUs;
     samplesUs.reserve(size_t(state.max_iterations));

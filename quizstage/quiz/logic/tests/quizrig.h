@@ -2,13 +2,13 @@
 // A question session on fakes: manual clock and scheduler, recording sound,
 // hardware, score sheet and dialogs, twelve groups with handsets 101-112,
 // and a temporary program folder that holds the warning sound.
-#include "quiz/logic/buzzinmachine.h"
 #include "core/clock/clocktext.h"
 #include "core/clock/monotonicclock.h"
+#include "core/clock/scheduler.h"
+#include "quiz/logic/buzzinmachine.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
 #include "quiz/logic/quizfakes.h"
-#include "core/clock/scheduler.h"
 
 #include "core/dialogs.h"
 #include "core/programfolder.h"
@@ -60,8 +60,7 @@ struct QuizRig
         QuestionConfig config;
         config.buzz = settings;
         session = std::make_unique<QuestionSession>(
-            QuestionServices{clock, scheduler, sound, hardware, recorder, groups, dialogs, folder}, store.ref(),
-            config);
+            QuestionServices {clock, scheduler, sound, hardware, recorder, groups, dialogs, folder}, store.ref(), config);
     }
 
     BuzzInMachine &buzz() { return session->buzz(); }

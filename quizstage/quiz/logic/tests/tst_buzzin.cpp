@@ -86,39 +86,71 @@ void TestBuzzIn::pressTable_data()
     const QString at = QStringLiteral("先判"), later = QStringLiteral("后判");
     const QString c0 = QStringLiteral("0");
     // Wired buzzers.
-    QTest::newRow("1/1 host runs ready") << 1 << at << c0 << 1 << false << host << 2 << "" << "";
-    QTest::newRow("2/1 host runs ready") << 2 << at << c0 << 1 << false << host << 2 << "" << "";
-    QTest::newRow("1/1 contestant ignored") << 1 << at << c0 << 1 << false << 3 << 1 << "" << "";
-    QTest::newRow("1/2 early, judged") << 1 << at << c0 << 2 << false << 3 << 6 << "3" << "";
-    QTest::newRow("2/2 early, judged") << 2 << at << c0 << 2 << false << 3 << 6 << "3" << "";
-    QTest::newRow("1/2 early, queued") << 1 << later << c0 << 2 << false << 3 << 2 << "" << "3";
-    QTest::newRow("2/2 host early, queued") << 2 << later << c0 << 2 << false << host << 2 << "" << "10";
-    QTest::newRow("1/3 accepted") << 1 << at << c0 << 3 << false << 3 << 4 << "3" << "";
-    QTest::newRow("2/3 accepted") << 2 << later << c0 << 3 << false << 3 << 4 << "3" << "";
-    QTest::newRow("3/1 host opens") << 3 << at << c0 << 1 << false << host << 3 << "" << "";
-    QTest::newRow("3/1 early, judged") << 3 << at << c0 << 1 << false << 3 << 6 << "3" << "";
-    QTest::newRow("3/1 early, queued") << 3 << later << c0 << 1 << false << 3 << 1 << "" << "3";
-    QTest::newRow("3/3 accepted") << 3 << at << c0 << 3 << false << 3 << 4 << "3" << "";
-    QTest::newRow("3/3 host accepted") << 3 << at << c0 << 3 << false << host << 4 << "10" << "";
-    QTest::newRow("4/3 accepted") << 4 << at << c0 << 3 << false << 3 << 4 << "3" << "";
-    QTest::newRow("1/4 locked") << 1 << at << c0 << 4 << false << 3 << 4 << "7" << "";
-    QTest::newRow("3/4 locked") << 3 << at << c0 << 4 << false << 3 << 4 << "7" << "";
-    QTest::newRow("4/4 locked") << 4 << at << c0 << 4 << false << 3 << 4 << "7" << "";
-    QTest::newRow("1/6 finished") << 1 << at << c0 << 6 << false << 3 << 6 << "" << "";
-    QTest::newRow("1/0 not prepared") << 1 << at << c0 << 0 << false << 3 << 0 << "" << "";
+    QTest::newRow("1/1 host runs ready") << 1 << at << c0 << 1 << false << host << 2 << ""
+                                         << "";
+    QTest::newRow("2/1 host runs ready") << 2 << at << c0 << 1 << false << host << 2 << ""
+                                         << "";
+    QTest::newRow("1/1 contestant ignored") << 1 << at << c0 << 1 << false << 3 << 1 << ""
+                                            << "";
+    QTest::newRow("1/2 early, judged") << 1 << at << c0 << 2 << false << 3 << 6 << "3"
+                                       << "";
+    QTest::newRow("2/2 early, judged") << 2 << at << c0 << 2 << false << 3 << 6 << "3"
+                                       << "";
+    QTest::newRow("1/2 early, queued") << 1 << later << c0 << 2 << false << 3 << 2 << ""
+                                       << "3";
+    QTest::newRow("2/2 host early, queued") << 2 << later << c0 << 2 << false << host << 2 << ""
+                                            << "10";
+    QTest::newRow("1/3 accepted") << 1 << at << c0 << 3 << false << 3 << 4 << "3"
+                                  << "";
+    QTest::newRow("2/3 accepted") << 2 << later << c0 << 3 << false << 3 << 4 << "3"
+                                  << "";
+    QTest::newRow("3/1 host opens") << 3 << at << c0 << 1 << false << host << 3 << ""
+                                    << "";
+    QTest::newRow("3/1 early, judged") << 3 << at << c0 << 1 << false << 3 << 6 << "3"
+                                       << "";
+    QTest::newRow("3/1 early, queued") << 3 << later << c0 << 1 << false << 3 << 1 << ""
+                                       << "3";
+    QTest::newRow("3/3 accepted") << 3 << at << c0 << 3 << false << 3 << 4 << "3"
+                                  << "";
+    QTest::newRow("3/3 host accepted") << 3 << at << c0 << 3 << false << host << 4 << "10"
+                                       << "";
+    QTest::newRow("4/3 accepted") << 4 << at << c0 << 3 << false << 3 << 4 << "3"
+                                  << "";
+    QTest::newRow("1/4 locked") << 1 << at << c0 << 4 << false << 3 << 4 << "7"
+                                << "";
+    QTest::newRow("3/4 locked") << 3 << at << c0 << 4 << false << 3 << 4 << "7"
+                                << "";
+    QTest::newRow("4/4 locked") << 4 << at << c0 << 4 << false << 3 << 4 << "7"
+                                << "";
+    QTest::newRow("1/6 finished") << 1 << at << c0 << 6 << false << 3 << 6 << ""
+                                  << "";
+    QTest::newRow("1/0 not prepared") << 1 << at << c0 << 0 << false << 3 << 0 << ""
+                                      << "";
     // Keypads (handset 100 + number).
-    QTest::newRow("keypad 1/1 host, no ready") << 1 << at << c0 << 1 << true << host << 1 << "" << "";
-    QTest::newRow("keypad 1/2 early, judged") << 1 << at << c0 << 2 << true << 3 << 6 << "3" << "";
-    QTest::newRow("keypad 2/2 early, queued") << 2 << later << c0 << 2 << true << 3 << 2 << "" << "3";
-    QTest::newRow("keypad 1/3 accepted") << 1 << at << c0 << 3 << true << 3 << 4 << "3" << "";
-    QTest::newRow("keypad 3/1 host opens") << 3 << at << c0 << 1 << true << host << 3 << "" << "";
-    QTest::newRow("keypad 3/1 early, queued") << 3 << later << c0 << 1 << true << 3 << 1 << "" << "3";
-    QTest::newRow("keypad 3/1 early, judged") << 3 << at << c0 << 1 << true << 3 << 6 << "3" << "";
-    QTest::newRow("keypad 3/3 accepted") << 3 << at << c0 << 3 << true << 3 << 4 << "3" << "";
-    QTest::newRow("keypad 4/3 accepted") << 4 << at << c0 << 3 << true << 3 << 4 << "3" << "";
-    QTest::newRow("keypad 4/3 category 8") << 4 << at << "8" << 3 << true << 3 << 4 << "3" << "";
-    QTest::newRow("keypad 4/3 category 1 ignored") << 4 << at << "1" << 3 << true << 3 << 3 << "" << "";
-    QTest::newRow("keypad 1/4 locked") << 1 << at << c0 << 4 << true << 3 << 4 << "7" << "";
+    QTest::newRow("keypad 1/1 host, no ready") << 1 << at << c0 << 1 << true << host << 1 << ""
+                                               << "";
+    QTest::newRow("keypad 1/2 early, judged") << 1 << at << c0 << 2 << true << 3 << 6 << "3"
+                                              << "";
+    QTest::newRow("keypad 2/2 early, queued") << 2 << later << c0 << 2 << true << 3 << 2 << ""
+                                              << "3";
+    QTest::newRow("keypad 1/3 accepted") << 1 << at << c0 << 3 << true << 3 << 4 << "3"
+                                         << "";
+    QTest::newRow("keypad 3/1 host opens") << 3 << at << c0 << 1 << true << host << 3 << ""
+                                           << "";
+    QTest::newRow("keypad 3/1 early, queued") << 3 << later << c0 << 1 << true << 3 << 1 << ""
+                                              << "3";
+    QTest::newRow("keypad 3/1 early, judged") << 3 << at << c0 << 1 << true << 3 << 6 << "3"
+                                              << "";
+    QTest::newRow("keypad 3/3 accepted") << 3 << at << c0 << 3 << true << 3 << 4 << "3"
+                                         << "";
+    QTest::newRow("keypad 4/3 accepted") << 4 << at << c0 << 3 << true << 3 << 4 << "3"
+                                         << "";
+    QTest::newRow("keypad 4/3 category 8") << 4 << at << "8" << 3 << true << 3 << 4 << "3"
+                                           << "";
+    QTest::newRow("keypad 4/3 category 1 ignored") << 4 << at << "1" << 3 << true << 3 << 3 << ""
+                                                   << "";
+    QTest::newRow("keypad 1/4 locked") << 1 << at << c0 << 4 << true << 3 << 4 << "7"
+                                       << "";
 }
 
 void TestBuzzIn::pressTable()
@@ -157,8 +189,8 @@ void TestBuzzIn::hostPressRunsReady()
     r.session->prepareBuzzIn();
     r.session->serialPress(host);
     QCOMPARE(r.phase(), BuzzPhase::ReadyCountdown);
-    QCOMPARE(r.takeSounds(), QStringList{QStringLiteral("321开始抢答.WAV")});
-    QCOMPARE(r.timer().label(), (TimerLabel{QStringLiteral("3"), TimerLabelKind::ReadyCount}));
+    QCOMPARE(r.takeSounds(), QStringList {QStringLiteral("321开始抢答.WAV")});
+    QCOMPARE(r.timer().label(), (TimerLabel {QStringLiteral("3"), TimerLabelKind::ReadyCount}));
     QCOMPARE(joinedFouls(r.buzz()), QString()); // not also an early press
 }
 
@@ -190,10 +222,9 @@ void TestBuzzIn::queuedEarlyPressesAndFoulCommand()
     for (const char *expected : {"3", "5", "8"}) {
         QVERIFY(r.session->runCommand(QStringLiteral("违例")));
         QCOMPARE(r.session->contestant(), QString::fromLatin1(expected));
-        QCOMPARE(r.session->scores().panel(), (ScorePanel{true, QString::fromLatin1(expected), QStringLiteral("违规")}));
+        QCOMPARE(r.session->scores().panel(), (ScorePanel {true, QString::fromLatin1(expected), QStringLiteral("违规")}));
     }
-    QCOMPARE(r.takeSounds(),
-             (QStringList{QStringLiteral("fg03.wav"), QStringLiteral("fg05.wav"), QStringLiteral("fg08.wav")}));
+    QCOMPARE(r.takeSounds(), (QStringList {QStringLiteral("fg03.wav"), QStringLiteral("fg05.wav"), QStringLiteral("fg08.wav")}));
     QVERIFY(!r.buzz().foulCommandEnabled());
     QCOMPARE(enabled.count(), 2);
     QCOMPARE(enabled.last().at(0).toBool(), false);
@@ -217,9 +248,9 @@ void TestBuzzIn::earlyPressJudgedAtOnce()
 
     QCOMPARE(r.phase(), BuzzPhase::Finished);
     QVERIFY(!r.timer().isRunning());
-    QCOMPARE(r.timer().label(), (TimerLabel{QStringLiteral("04"), TimerLabelKind::Contestant}));
-    QCOMPARE(r.takeSounds(), QStringList{QStringLiteral("fg04.wav")});
-    QCOMPARE(r.hardware.take(), QStringList{QStringLiteral("display 4 4")});
+    QCOMPARE(r.timer().label(), (TimerLabel {QStringLiteral("04"), TimerLabelKind::Contestant}));
+    QCOMPARE(r.takeSounds(), QStringList {QStringLiteral("fg04.wav")});
+    QCOMPARE(r.hardware.take(), QStringList {QStringLiteral("display 4 4")});
     QCOMPARE(r.session->contestant(), QStringLiteral("4"));
 
     r.session->serialPress(5);
@@ -247,7 +278,7 @@ void TestBuzzIn::foulListHoldsSix()
     r.session->runCommand(QStringLiteral("预备"));
     for (int n = 1; n <= 7; ++n)
         r.session->serialPress(n);
-    QCOMPARE(r.buzz().foulSlots(), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    QCOMPARE(r.buzz().foulSlots(), (QStringList {"1", "2", "3", "4", "5", "6"}));
 
     // The seventh was not kept: it may still win.
     r.advanceSeconds(3);
@@ -276,8 +307,8 @@ void TestBuzzIn::firstOfTwoPressesWins()
     r.session->serialPress(3);
     r.session->serialPress(9);
     QCOMPARE(r.buzz().winner(), std::optional<int>(3));
-    QCOMPARE(r.takeSounds(), QStringList{QStringLiteral("cg03.wav")});
-    QCOMPARE(r.hardware.take(), QStringList{QStringLiteral("display 4 3")});
+    QCOMPARE(r.takeSounds(), QStringList {QStringLiteral("cg03.wav")});
+    QCOMPARE(r.hardware.take(), QStringList {QStringLiteral("display 4 3")});
     QCOMPARE(r.store.round.BuzzTime, QStringLiteral("00:30"));
 }
 
@@ -299,10 +330,9 @@ void TestBuzzIn::announcement()
     r.session->prepareBuzzIn();
     r.sound.played.clear();
     r.session->serialPress(group);
-    QCOMPARE(r.sound.played,
-             QStringList{r.folder.resolve(QStringLiteral("Res\\Sound\\cg") + label + QStringLiteral(".wav"))});
+    QCOMPARE(r.sound.played, QStringList {r.folder.resolve(QStringLiteral("Res\\Sound\\cg") + label + QStringLiteral(".wav"))});
     QVERIFY(r.sound.played.first().endsWith(QStringLiteral("Res/Sound/cg") + label + QStringLiteral(".wav")));
-    QCOMPARE(r.timer().label(), (TimerLabel{label, TimerLabelKind::Contestant}));
+    QCOMPARE(r.timer().label(), (TimerLabel {label, TimerLabelKind::Contestant}));
     QCOMPARE(r.timer().label().style(), TimerLabelStyle::Number);
 }
 
@@ -315,17 +345,14 @@ void TestBuzzIn::hardwareFeedback_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString k35 = QStringLiteral("KTB-35型抢答器");
-    QTest::newRow("KTB-50 winner") << "KTB-50型抢答器" << true << true << false << QStringList{"display 4 5"};
-    QTest::newRow("KTB-40 winner") << "KTB-40型抢答器" << true << true << false << QStringList{"display 4 5"};
-    QTest::newRow("KTB-50 foul") << "KTB-50型抢答器" << true << true << true << QStringList{"display 4 5"};
-    QTest::newRow("KTB-35 winner") << k35 << true << true << false
-                                   << QStringList{"display 4 5", "keypad 4 5", "accepted 105"};
+    QTest::newRow("KTB-50 winner") << "KTB-50型抢答器" << true << true << false << QStringList {"display 4 5"};
+    QTest::newRow("KTB-40 winner") << "KTB-40型抢答器" << true << true << false << QStringList {"display 4 5"};
+    QTest::newRow("KTB-50 foul") << "KTB-50型抢答器" << true << true << true << QStringList {"display 4 5"};
+    QTest::newRow("KTB-35 winner") << k35 << true << true << false << QStringList {"display 4 5", "keypad 4 5", "accepted 105"};
     QTest::newRow("KTB-35 winner, no success signal")
-        << k35 << false << true << false << QStringList{"display 4 5", "keypad 4 5"};
-    QTest::newRow("KTB-35 foul") << k35 << true << true << true
-                                 << QStringList{"display 4 5", "keypad 4 5", "rejected 105"};
-    QTest::newRow("KTB-35 foul, no failure signal")
-        << k35 << true << false << true << QStringList{"display 4 5", "keypad 4 5"};
+        << k35 << false << true << false << QStringList {"display 4 5", "keypad 4 5"};
+    QTest::newRow("KTB-35 foul") << k35 << true << true << true << QStringList {"display 4 5", "keypad 4 5", "rejected 105"};
+    QTest::newRow("KTB-35 foul, no failure signal") << k35 << true << false << true << QStringList {"display 4 5", "keypad 4 5"};
 }
 
 void TestBuzzIn::hardwareFeedback()
@@ -362,7 +389,7 @@ void TestBuzzIn::resetFrames()
 {
     QuizRig r;
     r.session->activated();
-    QCOMPARE(r.hardware.take(), QStringList{QStringLiteral("reset ktb50")});
+    QCOMPARE(r.hardware.take(), QStringList {QStringLiteral("reset ktb50")});
     for (int i = 0; i < 30; ++i)
         r.session->buzzerReset().secondTick();
     QVERIFY(r.hardware.log.isEmpty());
@@ -371,12 +398,12 @@ void TestBuzzIn::resetFrames()
     s.model = QStringLiteral("KTB-40型抢答器");
     r.setSettings(s);
     r.session->activated();
-    QCOMPARE(r.hardware.take(), QStringList{QStringLiteral("reset ktb40")});
+    QCOMPARE(r.hardware.take(), QStringList {QStringLiteral("reset ktb40")});
     for (int i = 0; i < 10; ++i)
         r.session->buzzerReset().secondTick();
     QVERIFY(r.hardware.log.isEmpty());
     r.session->buzzerReset().secondTick();
-    QCOMPARE(r.hardware.take(), QStringList{QStringLiteral("reset ktb40")});
+    QCOMPARE(r.hardware.take(), QStringList {QStringLiteral("reset ktb40")});
 
     s.model = QStringLiteral("KTB-35型抢答器");
     r.setSettings(s);

@@ -38,10 +38,8 @@ struct ConsoleRig : QuizRig
     {
         store.round.ScreenMode = QStringLiteral("抢答器");
         console = std::make_unique<BuzzerConsole>(*session, recorder, groups);
-        console->setRounds({{QStringLiteral("必答题"), QStringLiteral("1"), QStringLiteral("20"),
-                             QStringLiteral("01:00"), 1.0},
-                            {QStringLiteral("抢答题"), QStringLiteral("0"), QStringLiteral("5"),
-                             QStringLiteral("00:30"), 2.0}});
+        console->setRounds({{QStringLiteral("必答题"), QStringLiteral("1"), QStringLiteral("20"), QStringLiteral("01:00"), 1.0},
+                            {QStringLiteral("抢答题"), QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("00:30"), 2.0}});
     }
     std::unique_ptr<BuzzerConsole> console;
 };
@@ -74,8 +72,8 @@ void TestConsole::twelveGroupsOnTwoByEight()
         else
             (c.row == 0 ? row0 : row1) << *c.group;
     }
-    QCOMPARE(row0, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    QCOMPARE(row1, (QList<int>{9, 10, 11, 12}));
+    QCOMPARE(row0, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(row1, (QList<int> {9, 10, 11, 12}));
     QCOMPARE(empty, 4);
     // first left = (1000 - 8 x 60 - 7 x 10) / 2 = 225
     QCOMPARE(cells.at(0).numberRect, QRect(225, 100, 60, 40));
@@ -171,10 +169,10 @@ void TestConsole::addToAllGroups()
         QCOMPARE(r.recorder.calls.at(g - 1).roundName, QStringLiteral("抢答题"));
         QCOMPARE(r.console->scoreText(g), QStringLiteral("10.00"));
     }
-    QCOMPARE(r.takeSounds(), QStringList{QStringLiteral("加分.wav")});
+    QCOMPARE(r.takeSounds(), QStringList {QStringLiteral("加分.wav")});
     r.hardware.log.clear();
     r.scheduler.advanceMs(4 * 600);
-    QCOMPARE(r.hardware.take(), (QStringList{"display 101 10", "display 102 10", "display 103 10", "display 104 10"}));
+    QCOMPARE(r.hardware.take(), (QStringList {"display 101 10", "display 102 10", "display 103 10", "display 104 10"}));
     QVERIFY(!r.session->scores().panel().visible);
 }
 

@@ -2,8 +2,8 @@
 // contest database.
 #include "contestfixture.h"
 
-#include "quiz/logic/questionboard.h"
 #include "core/randomroll.h"
+#include "quiz/logic/questionboard.h"
 
 #include <QtTest>
 #include <deque>
@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(board.tile(39).caption, QStringLiteral("40"));
 
         QVERIFY(board.pageDown());
-        QCOMPARE(visibleCaptions(board), (QStringList{"41", "42", "43", "44", "45"}));
+        QCOMPARE(visibleCaptions(board), (QStringList {"41", "42", "43", "44", "45"}));
         for (int i = 5; i < 40; ++i)
             QVERIFY2(!board.tile(i).visible && board.tile(i).caption.isEmpty(), qPrintable(QString::number(i)));
 
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(f.addQuestions(QStringLiteral("选组"), 4, 2, 4));
         QuestionBoard board(f.db(), 2, 3);
         board.activate(QStringLiteral("选组"), QStringLiteral("2"));
-        QCOMPARE(visibleCaptions(board), (QStringList{"4", "5", "6", "7"}));
+        QCOMPARE(visibleCaptions(board), (QStringList {"4", "5", "6", "7"}));
         // Category "2": the picked tile's caption is cleared, and a rolled
         // pick clears every caption.
         QCOMPARE(board.pickTile(1, QStringLiteral("2")), QStringLiteral("5"));
@@ -123,12 +123,12 @@ private slots:
         QTest::addColumn<bool>("rules");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("captions");
-        QTest::newRow("rules, buzz-in") << true << "0" << QStringList{"规则", "机选", "随机", "返回"};
-        QTest::newRow("rules, pick") << true << "1" << QStringList{"规则", "返回"};
-        QTest::newRow("rules, pick group") << true << "2" << QStringList{"返回"};
-        QTest::newRow("no rules, buzz-in") << false << "0" << QStringList{"进入", "机选", "返回"};
-        QTest::newRow("no rules, pick") << false << "1" << QStringList{"进入", "机选", "返回"};
-        QTest::newRow("no rules, all answer") << false << "5" << QStringList{"返回"};
+        QTest::newRow("rules, buzz-in") << true << "0" << QStringList {"规则", "机选", "随机", "返回"};
+        QTest::newRow("rules, pick") << true << "1" << QStringList {"规则", "返回"};
+        QTest::newRow("rules, pick group") << true << "2" << QStringList {"返回"};
+        QTest::newRow("no rules, buzz-in") << false << "0" << QStringList {"进入", "机选", "返回"};
+        QTest::newRow("no rules, pick") << false << "1" << QStringList {"进入", "机选", "返回"};
+        QTest::newRow("no rules, all answer") << false << "5" << QStringList {"返回"};
     }
     void commandBar()
     {
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(f.markAsked(QStringLiteral("R"), 12));
         QVERIFY(f.markAsked(QStringLiteral("R"), 30));
 
-        std::deque<int> draws{7, 0, 12, 30, 7, 25, 0};
+        std::deque<int> draws {7, 0, 12, 30, 7, 25, 0};
         QList<int> bounds;
         RandomRoll roll([&](int maxInclusive) {
             bounds << maxInclusive;
@@ -161,7 +161,7 @@ private slots:
             roll.tick();
             shown << roll.shown();
         }
-        QCOMPARE(shown, (QStringList{"7", "7", "7", "7", "7", "25", "25"}));
+        QCOMPARE(shown, (QStringList {"7", "7", "7", "7", "7", "25", "25"}));
         QCOMPARE(bounds.first(), 30); // 0 .. the last question's number
         roll.stop();
         QVERIFY(!roll.tick());

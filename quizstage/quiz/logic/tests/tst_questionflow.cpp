@@ -18,12 +18,18 @@ public:
     void presentQuestion(const QuestionRow &row) override { shown << row.number; }
     void setPointsBox(const QString &points) override { pointsBox = points; }
     void setAnswerVisible(bool visible) override { answerVisible = visible; }
-    void refreshAnswerLayout() override {}
-    void showMedia(MediaKind kind, const QString &file) override { media << QStringLiteral("show %1 %2").arg(int(kind)).arg(file); }
+    void refreshAnswerLayout() override { }
+    void showMedia(MediaKind kind, const QString &file) override
+    {
+        media << QStringLiteral("show %1 %2").arg(int(kind)).arg(file);
+    }
     void hideMedia(MediaKind kind) override { media << QStringLiteral("hide %1").arg(int(kind)); }
-    void openMediaWindow(MediaKind kind, const QString &file) override { media << QStringLiteral("window %1 %2").arg(int(kind)).arg(file); }
+    void openMediaWindow(MediaKind kind, const QString &file) override
+    {
+        media << QStringLiteral("window %1 %2").arg(int(kind)).arg(file);
+    }
     void closeMediaWindow() override { media << QStringLiteral("close window"); }
-    void stopMedia() override {}
+    void stopMedia() override { }
     void closeScreen() override { closed = true; }
 
     QList<int> shown;
@@ -47,7 +53,11 @@ public:
 
 struct Screen
 {
-    Screen(TDM &dm) : control(dm), flow(dm, view, control) {}
+    Screen(TDM &dm)
+        : control(dm)
+        , flow(dm, view, control)
+    {
+    }
     RecordingView view;
     RecordingControl control;
     QuestionFlow flow;
@@ -78,7 +88,7 @@ private slots:
         enterRound(*f.dm, QStringLiteral("抢答题"), QStringLiteral("0"), QStringLiteral("3"), false);
         Screen s(*f.dm);
         s.flow.setUp();
-        QCOMPARE(s.view.shown, QList<int>{3});
+        QCOMPARE(s.view.shown, QList<int> {3});
         QCOMPARE(f.asked(QStringLiteral("抢答题"), 3), 1);
         QCOMPARE(f.asked(QStringLiteral("抢答题"), 2), 0);
         QCOMPARE(f.dm->CurrentRound.QuestionText, QStringLiteral("问题 3\r\n"));
@@ -95,7 +105,7 @@ private slots:
         enterRound(*f.dm, QStringLiteral("R"), QStringLiteral("1"), QStringLiteral("77"), false);
         Screen s(*f.dm);
         s.flow.setUp();
-        QCOMPARE(s.view.shown, QList<int>{4});
+        QCOMPARE(s.view.shown, QList<int> {4});
         QCOMPARE(f.dm->BuzzPhase, 4); // answer timer prepared
     }
 
@@ -110,7 +120,7 @@ private slots:
         QVERIFY(s.flow.runCommand(command::read()));
         QVERIFY(s.flow.readOnce());
         QVERIFY(s.flow.runCommand(command::read()));
-        QCOMPARE(s.view.shown, (QList<int>{2, 2, 3}));
+        QCOMPARE(s.view.shown, (QList<int> {2, 2, 3}));
         QCOMPARE(f.asked(QStringLiteral("R"), 3), 1);
         QVERIFY(s.flow.runCommand(command::read()));
         QVERIFY(f.dialogs.said(QStringLiteral("题已经答完！")));
@@ -132,7 +142,7 @@ private slots:
         QVERIFY(f.dialogs.said(QStringLiteral("题到底了！")));
         // "随机" belongs to machine-picked rounds.
         s.flow.runCommand(command::random());
-        QCOMPARE(s.view.shown, (QList<int>{1, 2}));
+        QCOMPARE(s.view.shown, (QList<int> {1, 2}));
     }
 
     void machinePickedRound()
@@ -157,7 +167,7 @@ private slots:
         QVERIFY(f.dialogs.messages.empty());
 
         s.flow.runCommand(command::random());
-        QCOMPARE(s.view.shown, (QList<int>{first, first == 1 ? 3 : 1}));
+        QCOMPARE(s.view.shown, (QList<int> {first, first == 1 ? 3 : 1}));
         s.flow.runCommand(command::random());
         QVERIFY(f.dialogs.said(QStringLiteral("试题已全部完成!")));
         for (int n : {1, 2, 3})
@@ -196,7 +206,7 @@ private slots:
         f.dm->TitleMode = QStringLiteral("9999");
         Screen s(*f.dm);
         s.flow.setUp();
-        QCOMPARE(s.view.shown, QList<int>{9999});
+        QCOMPARE(s.view.shown, QList<int> {9999});
         QVERIFY(f.dm->TitleMode.isEmpty());
     }
 
@@ -215,7 +225,7 @@ private slots:
         s.flow.runCommand(command::next());
         s.flow.togglePlayButton();
         s.flow.togglePlayButton();
-        QCOMPARE(s.view.media, (QStringList{"show 1 C:\\media\\a.jpg", "hide 1", "window 4 C:\\media\\b.pptx", "close window"}));
+        QCOMPARE(s.view.media, (QStringList {"show 1 C:\\media\\a.jpg", "hide 1", "window 4 C:\\media\\b.pptx", "close window"}));
     }
 
     void controlCommandsGoThroughTheSeam()

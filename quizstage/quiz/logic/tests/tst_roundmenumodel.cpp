@@ -24,10 +24,10 @@ private slots:
         QVERIFY(f.addRound(6, QStringLiteral("风险三"), 3));
         QVERIFY(f.addRound(7, QStringLiteral("快答题"), 4));
         const QStringList names = roundButtonNames(menuRounds(f.db(), false), QStringLiteral("风险题"));
-        QCOMPARE(names, (QStringList{"必答题", "风险题", "选组题", "抢答题", "快答题"}));
+        QCOMPARE(names, (QStringList {"必答题", "风险题", "选组题", "抢答题", "快答题"}));
         // PPT mode lists no risk rounds.
         QCOMPARE(roundButtonNames(menuRounds(f.db(), true), QStringLiteral("风险题")),
-                 (QStringList{"必答题", "选组题", "抢答题", "快答题"}));
+                 (QStringList {"必答题", "选组题", "抢答题", "快答题"}));
     }
 
     void presentationRoundsNeedTheirFile()
@@ -38,7 +38,7 @@ private slots:
         QVERIFY(f.addRound(3, QStringLiteral("必答题"), 1, QStringLiteral("C:\\show\\b.pptx")));
         QVERIFY(f.exec(QStringLiteral("INSERT INTO sttx (txno, sttx, lb, ppt) VALUES (4, '抢答题', 0, NULL)")));
         const QList<RoundRow> rounds = menuRounds(f.db(), false);
-        QCOMPARE(roundButtonNames(rounds, defaultRiskTitle()), (QStringList{"演示一", "抢答题"}));
+        QCOMPARE(roundButtonNames(rounds, defaultRiskTitle()), (QStringList {"演示一", "抢答题"}));
 
         stred round;
         RoundChoice choice = chooseRound(rounds, QStringLiteral("演示一"), defaultRiskTitle(), round);
@@ -59,13 +59,20 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("groupFilter");
         QTest::addColumn<QString>("function");
-        QTest::newRow("buzz-in") << 0 << int(RoundTarget::QuestionBoard) << "1000" << "";
-        QTest::newRow("pick") << 1 << int(RoundTarget::QuestionBoard) << "1000" << "";
-        QTest::newRow("pick group") << 2 << int(RoundTarget::GroupSelection) << "7" << "";
-        QTest::newRow("quick") << 4 << int(RoundTarget::GroupSelection) << "7" << "";
-        QTest::newRow("all answer") << 5 << int(RoundTarget::QuestionBoard) << "1000" << "";
-        QTest::newRow("scoring") << 6 << int(RoundTarget::Function) << "7" << "演唱比赛";
-        QTest::newRow("vote") << 7 << int(RoundTarget::Function) << "7" << "观众投票";
+        QTest::newRow("buzz-in") << 0 << int(RoundTarget::QuestionBoard) << "1000"
+                                 << "";
+        QTest::newRow("pick") << 1 << int(RoundTarget::QuestionBoard) << "1000"
+                              << "";
+        QTest::newRow("pick group") << 2 << int(RoundTarget::GroupSelection) << "7"
+                                    << "";
+        QTest::newRow("quick") << 4 << int(RoundTarget::GroupSelection) << "7"
+                               << "";
+        QTest::newRow("all answer") << 5 << int(RoundTarget::QuestionBoard) << "1000"
+                                    << "";
+        QTest::newRow("scoring") << 6 << int(RoundTarget::Function) << "7"
+                                 << "演唱比赛";
+        QTest::newRow("vote") << 7 << int(RoundTarget::Function) << "7"
+                              << "观众投票";
     }
     void choiceFillsCurrentRound()
     {
@@ -88,7 +95,7 @@ private slots:
         QCOMPARE(round.ScoreRatio, 1.5);
         QCOMPARE(round.GroupFilter, groupFilter);
         QCOMPARE(pointsOfRound(f.db(), name), QStringLiteral("12.5"));
-        QCOMPARE(scorePanelRounds(f.db()), QStringList{name});
+        QCOMPARE(scorePanelRounds(f.db()), QStringList {name});
     }
 
     void riskButton()
@@ -97,7 +104,7 @@ private slots:
         QVERIFY(f.addRound(1, QStringLiteral("风险一"), 3));
         stred round;
         const QList<RoundRow> rounds = menuRounds(f.db(), false);
-        QCOMPARE(roundButtonNames(rounds, QStringLiteral("勇往直前")), QStringList{"勇往直前"});
+        QCOMPARE(roundButtonNames(rounds, QStringLiteral("勇往直前")), QStringList {"勇往直前"});
         QCOMPARE(chooseRound(rounds, QStringLiteral("勇往直前"), QStringLiteral("勇往直前"), round).target,
                  RoundTarget::RiskQuestions);
         QCOMPARE(round.RoundName, QStringLiteral("勇往直前"));

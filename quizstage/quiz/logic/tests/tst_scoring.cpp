@@ -45,14 +45,23 @@ void TestScoring::addAndDeduct_data()
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("sound");
 
-    QTest::newRow("add 10 x 1.5") << "0" << 0 << "加分" << "10" << 1.5 << true << 15.0 << "成绩：15.00" << "加分.wav";
-    QTest::newRow("deduct") << "1" << 0 << "减分" << "10" << 1.0 << true << 10.0 << "成绩：-10.00" << "减分.wav";
-    QTest::newRow("averaged") << "8" << 1 << "加分" << "4" << 0.5 << true << 2.0 << "成绩：2.00" << "加分.wav";
-    QTest::newRow("ratio sum records nothing")
-        << "0" << 2 << "加分" << "10" << 1.0 << false << 0.0 << "成绩：0.00" << "加分.wav";
-    QTest::newRow("category 6 records nothing")
-        << "6" << 0 << "加分" << "10" << 1.0 << false << 0.0 << "成绩：0.00" << "加分.wav";
-    QTest::newRow("points not a number") << "0" << 0 << "加分" << "ab" << 1.0 << false << 0.0 << "成绩：0.00"
+    QTest::newRow("add 10 x 1.5") << "0" << 0 << "加分"
+                                  << "10" << 1.5 << true << 15.0 << "成绩：15.00"
+                                  << "加分.wav";
+    QTest::newRow("deduct") << "1" << 0 << "减分"
+                            << "10" << 1.0 << true << 10.0 << "成绩：-10.00"
+                            << "减分.wav";
+    QTest::newRow("averaged") << "8" << 1 << "加分"
+                              << "4" << 0.5 << true << 2.0 << "成绩：2.00"
+                              << "加分.wav";
+    QTest::newRow("ratio sum records nothing") << "0" << 2 << "加分"
+                                               << "10" << 1.0 << false << 0.0 << "成绩：0.00"
+                                               << "加分.wav";
+    QTest::newRow("category 6 records nothing") << "6" << 0 << "加分"
+                                                << "10" << 1.0 << false << 0.0 << "成绩：0.00"
+                                                << "加分.wav";
+    QTest::newRow("points not a number") << "0" << 0 << "加分"
+                                         << "ab" << 1.0 << false << 0.0 << "成绩：0.00"
                                          << "加分.wav";
 }
 
@@ -90,8 +99,8 @@ void TestScoring::addAndDeduct()
         QCOMPARE(call.subtract, command == QStringLiteral("减分"));
         QCOMPARE(call.amount, amount);
     }
-    QCOMPARE(r.takeSounds(), QStringList{sound});
-    QCOMPARE(r.session->scores().panel(), (ScorePanel{true, QStringLiteral("5号台"), total}));
+    QCOMPARE(r.takeSounds(), QStringList {sound});
+    QCOMPARE(r.session->scores().panel(), (ScorePanel {true, QStringLiteral("5号台"), total}));
     QVERIFY(!r.timer().isRunning());
 }
 
@@ -104,7 +113,7 @@ void TestScoring::contestantWithoutGroup()
     QVERIFY(r.sound.played.isEmpty()); // an empty box does nothing
     r.session->setContestant(QStringLiteral("99"));
     r.session->runCommand(QStringLiteral("加分"));
-    QCOMPARE(r.takeSounds(), QStringList{QStringLiteral("加分.wav")});
+    QCOMPARE(r.takeSounds(), QStringList {QStringLiteral("加分.wav")});
     QVERIFY(r.recorder.calls.isEmpty());
     QVERIFY(!r.session->scores().panel().visible);
 }
@@ -117,7 +126,7 @@ void TestScoring::scoreCommandShowsAndHides()
     r.session->prepareAnswerTimer();
     r.session->runCommand(QStringLiteral("计时"));
     r.session->runCommand(QStringLiteral("成绩"));
-    QCOMPARE(r.session->scores().panel(), (ScorePanel{true, QStringLiteral("3号台"), QStringLiteral("成绩：12.35")}));
+    QCOMPARE(r.session->scores().panel(), (ScorePanel {true, QStringLiteral("3号台"), QStringLiteral("成绩：12.35")}));
     QVERIFY(!r.timer().isRunning());
     QVERIFY(!r.timer().panelVisible()); // category "1" hides the timer
     r.session->runCommand(QStringLiteral("成绩"));
@@ -145,8 +154,7 @@ void TestScoring::sendsFollowOneAnotherWithoutBlocking()
         r.scheduler.advanceMs(1);
         QCOMPARE(r.hardware.log.size(), i + 1);
     }
-    QCOMPARE(r.hardware.take(),
-             (QStringList{"display 105 10", "display 105 10", "display 106 10", "display 106 10"}));
+    QCOMPARE(r.hardware.take(), (QStringList {"display 105 10", "display 105 10", "display 106 10", "display 106 10"}));
     QVERIFY(r.session->sender().idle());
     QVERIFY(r.dialogs.messages.empty());
 }
@@ -156,7 +164,7 @@ void TestScoring::keypadConfirmation_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QStringList>("warnings");
-    const QStringList warning{QStringLiteral("105号无硬件或发送数据失败!")};
+    const QStringList warning {QStringLiteral("105号无硬件或发送数据失败!")};
     QTest::newRow("成绩, confirmed") << "成绩" << true << QStringList();
     QTest::newRow("成绩, no answer") << "成绩" << false << warning;
     // The panel update of "加分" is silent; the second send is checked.
@@ -201,7 +209,7 @@ void TestScoring::groupWithoutHandset()
     r.session->setContestant(QStringLiteral("5"));
     r.session->runCommand(QStringLiteral("成绩"));
     r.scheduler.advanceMs(600);
-    QCOMPARE(r.dialogs.texts(), QStringList{HandsetSender::noDeviceMessage()});
+    QCOMPARE(r.dialogs.texts(), QStringList {HandsetSender::noDeviceMessage()});
     QVERIFY(r.hardware.log.isEmpty());
 
     // A port that takes no frame says the same.
@@ -211,7 +219,7 @@ void TestScoring::groupWithoutHandset()
     r.session->setContestant(QStringLiteral("6"));
     r.session->runCommand(QStringLiteral("成绩"));
     r.scheduler.advanceMs(600);
-    QCOMPARE(r.dialogs.texts(), QStringList{QStringLiteral("该选手无设备！")});
+    QCOMPARE(r.dialogs.texts(), QStringList {QStringLiteral("该选手无设备！")});
 }
 
 void TestScoring::allAnswerJudging_data()
@@ -220,9 +228,8 @@ void TestScoring::allAnswerJudging_data()
     QTest::addColumn<QStringList>("points");
     QTest::addColumn<QStringList>("totals");
     QTest::addColumn<int>("recordCalls");
-    QTest::newRow("wrong costs nothing") << false << QStringList{"10", "0", "0"} << QStringList{"15", "00", "00"} << 1;
-    QTest::newRow("wrong costs the points")
-        << true << QStringList{"10", "-10", "-10"} << QStringList{"15", "-15", "-15"} << 3;
+    QTest::newRow("wrong costs nothing") << false << QStringList {"10", "0", "0"} << QStringList {"15", "00", "00"} << 1;
+    QTest::newRow("wrong costs the points") << true << QStringList {"10", "-10", "-10"} << QStringList {"15", "-15", "-15"} << 3;
 }
 
 void TestScoring::allAnswerJudging()
@@ -253,7 +260,7 @@ void TestScoring::allAnswerJudging()
     QStringList titles, shownPoints, shownTotals;
     for (int row = 0; row < AllAnswerRound::RowCount; ++row)
         titles << a.cell(row, 0);
-    QCOMPARE(titles, (QStringList{"号台", "选项", "答案", "得分", "成绩"}));
+    QCOMPARE(titles, (QStringList {"号台", "选项", "答案", "得分", "成绩"}));
     for (int q = 1; q <= 3; ++q) {
         QCOMPARE(a.cell(AllAnswerRound::GroupRow, q), QString::number(q));
         shownPoints << a.cell(AllAnswerRound::PointsRow, q);
@@ -297,7 +304,7 @@ void TestScoring::failedRecordIsTold()
     QCOMPARE(r.dialogs.messages.front().kind, QStringLiteral("warning"));
     QCOMPARE(r.dialogs.messages.front().text,
              QStringLiteral("分数未记录：5号台「抢答题」加15分\n原因：数据库被占用\n显示的是数据库中保存的成绩。"));
-    QCOMPARE(r.session->scores().panel(), (ScorePanel{true, QStringLiteral("5号台"), QStringLiteral("成绩：20.00")}));
+    QCOMPARE(r.session->scores().panel(), (ScorePanel {true, QStringLiteral("5号台"), QStringLiteral("成绩：20.00")}));
 
     // Points beyond what a total may hold are not taken either.
     r.recorder.failing = false;

@@ -105,7 +105,7 @@ void TestTiming::warningsAndTimeUp()
     QCOMPARE(ticks, expected);
     QCOMPARE(ticks.filter(QStringLiteral("warn")).size(), 11);
     QCOMPARE(r.phase(), BuzzPhase::Finished);
-    QCOMPARE(r.timer().label(), (TimerLabel{QStringLiteral("时间到"), TimerLabelKind::Prompt}));
+    QCOMPARE(r.timer().label(), (TimerLabel {QStringLiteral("时间到"), TimerLabelKind::Prompt}));
     QCOMPARE(r.timer().label().style(), TimerLabelStyle::Prompt);
 }
 
@@ -123,12 +123,11 @@ void TestTiming::lateTickCatchesUpInOrder()
     r.hardware.log.clear();
 
     QStringList labels;
-    connect(&r.timer(), &QuestionTimer::labelChanged, &r.timer(),
-            [&labels](const TimerLabel &l) { labels << l.text; });
+    connect(&r.timer(), &QuestionTimer::labelChanged, &r.timer(), [&labels](const TimerLabel &l) { labels << l.text; });
     r.advanceMs(3000);
-    QCOMPARE(labels, (QStringList{"00:10", "00:09", "00:08"}));
+    QCOMPARE(labels, (QStringList {"00:10", "00:09", "00:08"}));
     QCOMPARE(r.takeSounds(), QStringList(3, QStringLiteral("等待提示音.wav")));
-    QCOMPARE(r.hardware.take(), (QStringList{"display 4 10", "display 4 9", "display 4 8"}));
+    QCOMPARE(r.hardware.take(), (QStringList {"display 4 10", "display 4 9", "display 4 8"}));
 
     labels.clear();
     r.advanceMs(20'500);
@@ -173,10 +172,10 @@ void TestTiming::timerDisplayFrames()
     s.model = QStringLiteral("KTB-35型抢答器");
     QuizRig r(s, QStringLiteral("1"));
     r.session->prepareAnswerTimer();
-    QCOMPARE(r.hardware.take(), (QStringList{"display 7 30", "keypad 7 30"}));
+    QCOMPARE(r.hardware.take(), (QStringList {"display 7 30", "keypad 7 30"}));
     r.session->runCommand(QStringLiteral("计时"));
     r.advanceSeconds(1);
-    QCOMPARE(r.hardware.take(), (QStringList{"display 7 30", "keypad 7 30", "display 7 29", "keypad 7 29"}));
+    QCOMPARE(r.hardware.take(), (QStringList {"display 7 30", "keypad 7 30", "display 7 29", "keypad 7 29"}));
 }
 
 void TestTiming::readyCountdown_data()
@@ -185,9 +184,9 @@ void TestTiming::readyCountdown_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QStringList>("frames");
     QTest::addColumn<int>("openAfter");
-    QTest::newRow("3, 2, 1") << 1 << QStringList{"3", "2", "1", "00:15"}
-                             << QStringList{"display 4 3", "display 4 2", "display 4 1", "display 4 15"} << 3;
-    QTest::newRow("beep") << 2 << QStringList{"1", "00:15"} << QStringList{"display 4 1", "display 4 15"} << 1;
+    QTest::newRow("3, 2, 1") << 1 << QStringList {"3", "2", "1", "00:15"}
+                             << QStringList {"display 4 3", "display 4 2", "display 4 1", "display 4 15"} << 3;
+    QTest::newRow("beep") << 2 << QStringList {"1", "00:15"} << QStringList {"display 4 1", "display 4 15"} << 1;
 }
 
 void TestTiming::readyCountdown()
@@ -203,11 +202,10 @@ void TestTiming::readyCountdown()
     r.session->prepareBuzzIn();
     QCOMPARE(r.phase(), BuzzPhase::Shown);
     QStringList seen;
-    connect(&r.timer(), &QuestionTimer::labelChanged, &r.timer(),
-            [&seen](const TimerLabel &l) { seen << l.text; });
+    connect(&r.timer(), &QuestionTimer::labelChanged, &r.timer(), [&seen](const TimerLabel &l) { seen << l.text; });
     r.session->runCommand(QStringLiteral("预备"));
     QCOMPARE(r.phase(), BuzzPhase::ReadyCountdown);
-    QCOMPARE(r.takeSounds(), QStringList{QStringLiteral("321开始抢答.WAV")});
+    QCOMPARE(r.takeSounds(), QStringList {QStringLiteral("321开始抢答.WAV")});
     // The beep hides the timer panel until buzzing opens.
     QCOMPARE(r.timer().panelVisible(), mode == 1);
 
@@ -282,7 +280,7 @@ void TestTiming::timingCommandPerPhase()
     QVERIFY(!r.timer().isRunning());
     // The floor is given: "计时" runs the answer time.
     r.session->runCommand(QStringLiteral("计时"));
-    QCOMPARE(r.timer().label(), (TimerLabel{QStringLiteral("00:30"), TimerLabelKind::Time}));
+    QCOMPARE(r.timer().label(), (TimerLabel {QStringLiteral("00:30"), TimerLabelKind::Time}));
     QCOMPARE(r.store.round.BuzzTime, QStringLiteral("00:30"));
     r.advanceSeconds(1);
     QCOMPARE(r.timer().label().text, QStringLiteral("00:29"));
@@ -314,7 +312,7 @@ void TestTiming::missingWarningFileIsSilent()
     r.session->prepareAnswerTimer();
     r.session->runCommand(QStringLiteral("计时"));
     r.advanceSeconds(3);
-    QCOMPARE(r.takeSounds(), QStringList{QStringLiteral("时间到.wav")});
+    QCOMPARE(r.takeSounds(), QStringList {QStringLiteral("时间到.wav")});
     QCOMPARE(stopMedia.count(), 0);
     QCOMPARE(r.phase(), BuzzPhase::Finished);
 }
@@ -340,7 +338,7 @@ void TestTiming::qtSchedulerRunsInOrder()
     scheduler.callAfter(0, [&ran] { ran << QStringLiteral("a"); });
     scheduler.callAfter(30, [&ran] { ran << QStringLiteral("c"); });
     QVERIFY(ran.isEmpty()); // nothing runs inside callAfter
-    QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{"a", "b", "c"}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList {"a", "b", "c"}), 20000);
 }
 
 QTEST_GUILESS_MAIN(TestTiming)

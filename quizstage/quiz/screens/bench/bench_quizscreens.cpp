@@ -46,7 +46,7 @@ struct Contest
         dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
         dm.RandomOrder = 0;
     }
-    test::ContestFixture f{QStringLiteral("bench-quiz")};
+    test::ContestFixture f {QStringLiteral("bench-quiz")};
     RecordingSound sound;
     RecordingPresenter presenter;
     std::unique_ptr<StageContext> context;

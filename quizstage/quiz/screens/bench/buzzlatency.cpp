@@ -17,12 +17,12 @@
 #include "core/shippedrows.h"
 #include "core/ui/presenter.h"
 #include "core/ui/stagecontext.h"
-#include "input/pseudoterminal.h"
 #include "input/linkfactory.h"
-#include "quiz/logic/questioncommands.h"
-#include "quiz/logic/roundmenumodel.h"
+#include "input/pseudoterminal.h"
 #include "quiz/logic/buzzinmachine.h"
+#include "quiz/logic/questioncommands.h"
 #include "quiz/logic/questionsession.h"
+#include "quiz/logic/roundmenumodel.h"
 #include "quiz/screens/questionscreen.h"
 
 #include <QApplication>
@@ -49,10 +49,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void report(const char *what, std::vector<double> delays)
 {
@@ -62,16 +59,24 @@ void report(const char *what, std::vector<double> delays)
     }
     std::sort(delays.begin(), delays.end());
     const auto at = [&](double q) { return delays[std::min(delays.size() - 1, size_t(q * double(delays.size())))]; };
-    std::printf("%-38s presses %5zu  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", what, delays.size(), at(0.5),
-                at(0.99), delays.back());
+    std::printf("%-38s presses %5zu  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", what, delays.size(), at(0.5), at(0.99),
+                delays.back());
 }
 
 // First paint of the label after the winner's number went in.
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(QLabel *label) : m_label(label) { label->installEventFilter(this); }
-    void expect(const QString &text) { m_expected = text; m_painted.reset(); }
+    explicit PaintWatch(QLabel *label)
+        : m_label(label)
+    {
+        label->installEventFilter(this);
+    }
+    void expect(const QString &text)
+    {
+        m_expected = text;
+        m_painted.reset();
+    }
     std::optional<Clock::time_point> painted() const { return m_painted; }
 
 protected:

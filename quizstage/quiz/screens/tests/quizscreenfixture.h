@@ -60,7 +60,7 @@ public:
     void useDeviceLinks() { context->setLinks(&deviceLinks); }
 
     FakeLinks fakeLinks;
-    DeviceLinks deviceLinks{folder, dialogs};
+    DeviceLinks deviceLinks {folder, dialogs};
     QuizServices services;
     FakeSerialLink *serial = nullptr;
     FakeKeypadLink *keypad = nullptr;

@@ -1,29 +1,29 @@
 // The buzz-in road end to end: the question screen on its real links,
 // against virtual handsets (handsim) on pseudo-terminals linked as
 // ports/COMn of the contest folder; keypads through the real keypad library.
+#include "core/ui/stagetour.h"
+#include "quiz/logic/questionlinks.h"
 #include "quiz/screens/allanswerview.h"
 #include "quiz/screens/buzzpanel.h"
 #include "quiz/screens/consoleview.h"
-#include "quiz/logic/questionlinks.h"
 #include "quiz/screens/quiztour.h"
-#include "core/ui/stagetour.h"
 #include "quiz/screens/wiredquestioncontrol.h"
 
-#include "quiz/screens/tests/quizscreenfixture.h"
 #include "core/testsupport/lockholder.h"
+#include "quiz/screens/tests/quizscreenfixture.h"
 
+#include "core/clock/scheduler.h"
 #include "input/buzzermodels.h"
 #include "input/handsethub.h"
 #include "input/padlibrary.h"
 #include "input/serialframes.h"
-#include "core/clock/scheduler.h"
-#include "quiz/logic/questioncommands.h"
-#include "quiz/logic/roundmenumodel.h"
 #include "quiz/logic/allanswerround.h"
 #include "quiz/logic/buzzerconsole.h"
 #include "quiz/logic/buzzinmachine.h"
+#include "quiz/logic/questioncommands.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
+#include "quiz/logic/roundmenumodel.h"
 #include "quiz/screens/questionscreen.h"
 
 #include <QComboBox>
@@ -47,7 +47,7 @@ public:
     Handsim(const QString &home, const QStringList &args)
     {
         m_process.setProgram(qEnvironmentVariable("QS_PROGRAM_DIR") + QStringLiteral("/handsim"));
-        m_process.setArguments(QStringList{QStringLiteral("--home"), home, QStringLiteral("--port"), kPort} + args);
+        m_process.setArguments(QStringList {QStringLiteral("--home"), home, QStringLiteral("--port"), kPort} + args);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
                          [this] { output += QString::fromUtf8(m_process.readAllStandardOutput()); });
         m_process.start();
@@ -104,7 +104,7 @@ private:
 };
 
 TstQuizWiring::Stage TstQuizWiring::openScreen(const QString &buzzerModel, const QString &earlyRule, RoundCategory category,
-                                                const std::function<void(test::QuizScreenFixture &)> &before)
+                                               const std::function<void(test::QuizScreenFixture &)> &before)
 {
     Stage s;
     s.fixture = std::make_unique<test::QuizScreenFixture>();
@@ -142,7 +142,7 @@ TstQuizWiring::Stage TstQuizWiring::openScreen(const QString &buzzerModel, const
 void TstQuizWiring::wiredBuzzers_data()
 {
     QTest::addColumn<QString>("rule");
-    QTest::addColumn<int>("early");      // a press during "3, 2, 1" (0: none)
+    QTest::addColumn<int>("early");       // a press during "3, 2, 1" (0: none)
     QTest::addColumn<QString>("presses"); // presses once buzzing is open, one write
     QTest::addColumn<int>("winner");      // 0: the early press ended the question
     QTest::addColumn<QString>("sound");
@@ -163,7 +163,7 @@ void TstQuizWiring::wiredBuzzers()
     // handsim links the port before the screen opens it.
     std::unique_ptr<Handsim> sim;
     Stage s = openScreen(model::ktb50(), rule, RoundCategory::BuzzIn, [&sim](test::QuizScreenFixture &f) {
-        sim = std::make_unique<Handsim>(f.dir.path(), QStringList{QStringLiteral("--model"), model::ktb50()});
+        sim = std::make_unique<Handsim>(f.dir.path(), QStringList {QStringLiteral("--model"), model::ktb50()});
         QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("ready ")), 20000);
     });
     QVERIFY(s.control);
@@ -220,7 +220,7 @@ void TstQuizWiring::questionTakesThePortFromAScorePass()
     std::unique_ptr<QtScheduler> scheduler;
     std::unique_ptr<HandsetHub> pass;
     Stage s = openScreen(model::ktb50(), QStringLiteral("先判"), RoundCategory::BuzzIn, [&](test::QuizScreenFixture &f) {
-        sim = std::make_unique<Handsim>(f.dir.path(), QStringList{QStringLiteral("--model"), model::ktb50()});
+        sim = std::make_unique<Handsim>(f.dir.path(), QStringList {QStringLiteral("--model"), model::ktb50()});
         QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("ready ")), 20000);
         factory = std::make_unique<DeviceLinks>(f.folder, f.dialogs);
         scheduler = std::make_unique<QtScheduler>();
@@ -265,7 +265,7 @@ void TstQuizWiring::keypadIndications()
     QFETCH(QString, expected);
     std::unique_ptr<Handsim> sim;
     Stage s = openScreen(model::ktb35(), QStringLiteral("先判"), RoundCategory::BuzzIn, [&sim](test::QuizScreenFixture &f) {
-        sim = std::make_unique<Handsim>(f.dir.path(), QStringList{QStringLiteral("--mode"), QStringLiteral("keypad")});
+        sim = std::make_unique<Handsim>(f.dir.path(), QStringList {QStringLiteral("--mode"), QStringLiteral("keypad")});
         QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("ready ")), 20000);
     });
     QVERIFY(s.control);
@@ -287,7 +287,7 @@ void TstQuizWiring::allAnswerKeypads()
     Stage s = openScreen(model::ktb35(), QStringLiteral("先判"), RoundCategory::AllAnswer, [&sim](test::QuizScreenFixture &f) {
         f.addRound(90, QStringLiteral("共答测试"), 5);
         f.addQuestion(QStringLiteral("共答测试"), 1, 0, QStringLiteral("A"));
-        sim = std::make_unique<Handsim>(f.dir.path(), QStringList{QStringLiteral("--mode"), QStringLiteral("keypad")});
+        sim = std::make_unique<Handsim>(f.dir.path(), QStringList {QStringLiteral("--mode"), QStringLiteral("keypad")});
         QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("ready ")), 20000);
     });
     QVERIFY(s.control);

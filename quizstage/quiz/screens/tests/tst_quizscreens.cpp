@@ -2,11 +2,11 @@
 // through a presenter that never blocks.
 #include "quizscreenfixture.h"
 
+#include "core/media/presentationviewer.h"
 #include "core/ui/commandbar.h"
 #include "quiz/logic/questioncommands.h"
 #include "quiz/logic/questioncontrol.h"
 #include "quiz/screens/handsetscorelink.h"
-#include "core/media/presentationviewer.h"
 #include "quiz/screens/questionbar.h"
 #include "quiz/screens/questionboardscreen.h"
 #include "quiz/screens/questioncontent.h"
@@ -43,7 +43,11 @@ void click(QWidget *w)
 class SpyControl : public BasicQuestionControl
 {
 public:
-    SpyControl(TDM &dm, QStringList &log) : BasicQuestionControl(dm), m_log(log) {}
+    SpyControl(TDM &dm, QStringList &log)
+        : BasicQuestionControl(dm)
+        , m_log(log)
+    {
+    }
     void clearFouls() override { m_log << QStringLiteral("clearFouls"); }
     void prepareBuzzIn() override
     {
@@ -103,7 +107,7 @@ private slots:
             return 0;
         };
         QVERIFY(f.context->launcher.openCommand(QStringLiteral("环节")));
-        QCOMPARE(f.presenter.shown, (QStringList{kMenu, kBoard, kQuestion}));
+        QCOMPARE(f.presenter.shown, (QStringList {kMenu, kBoard, kQuestion}));
         QCOMPARE(boardVisits, 1);
         QVERIFY(boardLooked);
         QVERIFY(pickedThree);
@@ -125,8 +129,8 @@ private slots:
         for (PictureButton *b : menu.roundButtons())
             captions << b->text();
         // 2 x 3 cells: the first six names in txno order, the risk rounds as one.
-        QCOMPARE(captions, (QStringList{"必答题", "抢答题", "选组答题", "风险题", "快答题", "共答题"}));
-        QCOMPARE(menu.commandBar()->names(), (QStringList{"计时", "记分", "分数", "环节分", "排名", "返回"}));
+        QCOMPARE(captions, (QStringList {"必答题", "抢答题", "选组答题", "风险题", "快答题", "共答题"}));
+        QCOMPARE(menu.commandBar()->names(), (QStringList {"计时", "记分", "分数", "环节分", "排名", "返回"}));
         // Six items, three gaps: (1024 - 6 x 80 - 3 x 10) / 2 = 257.
         QCOMPARE(menu.commandBar()->button(0)->x(), 257);
         QCOMPARE(menu.commandBar()->button(1)->x(), 257 + 90);
@@ -152,7 +156,7 @@ private slots:
             return 0;
         };
         f.context->launcher.openCommand(QStringLiteral("环节"));
-        QCOMPARE(f.presenter.shown, (QStringList{kMenu, kBoard, kQuestion}));
+        QCOMPARE(f.presenter.shown, (QStringList {kMenu, kBoard, kQuestion}));
         QCOMPARE(shownQuestion, QStringLiteral("问题 2"));
         QCOMPARE(f.asked(round, 2), 1);
     }
@@ -184,7 +188,7 @@ private slots:
         QTest::keyClick(&board, Qt::Key_PageUp);
         QCOMPARE(visible(), 40);
         QCOMPARE(board.tile(0)->text(), QStringLiteral("1"));
-        QCOMPARE(board.commandBar()->names(), (QStringList{"进入", "机选", "返回"}));
+        QCOMPARE(board.commandBar()->names(), (QStringList {"进入", "机选", "返回"}));
     }
 
     void titlePageFromTheBoardTitle()
@@ -258,7 +262,7 @@ private slots:
         click(board.rollStopButton());
         QVERIFY(!board.roll().isRunning());
         click(board.rollNumberButton());
-        QCOMPARE(f.presenter.shown, QStringList{kQuestion});
+        QCOMPARE(f.presenter.shown, QStringList {kQuestion});
         QCOMPARE(f.dm->CurrentRound.PickedNumber, QStringLiteral("7"));
         QCOMPARE(f.asked(round, 7), 1);
         // "消失": the rolled number is cleared off its button.
@@ -281,9 +285,8 @@ private slots:
         f.dm->CurrentRound.PickedNumber = QStringLiteral("1");
         f.dm->RandomOrder = 0;
         QStringList log;
-        f.services.questionControl = [&](TF_STN &screen) -> std::unique_ptr<QuestionControl> {
-            return std::make_unique<SpyControl>(screen.dm(), log);
-        };
+        f.services.questionControl
+            = [&](TF_STN &screen) -> std::unique_ptr<QuestionControl> { return std::make_unique<SpyControl>(screen.dm(), log); };
         TF_STN q(*f.context, f.services);
         QVERIFY(q.prepare());
         q.show();
@@ -306,9 +309,9 @@ private slots:
         // Buzz-in, timing and scoring keys reach the seam.
         for (int key : {Qt::Key_Z, Qt::Key_J, Qt::Key_Space, Qt::Key_C, Qt::Key_Equal, Qt::Key_Minus, Qt::Key_W})
             QTest::keyClick(&q, Qt::Key(key));
-        QCOMPARE(log.mid(log.size() - 7), (QStringList{"预备", "计时", "计时暂停", "成绩", "加分", "减分", "违例"}));
+        QCOMPARE(log.mid(log.size() - 7), (QStringList {"预备", "计时", "计时暂停", "成绩", "加分", "减分", "违例"}));
         // The bar of a pick round, with the two boxes.
-        QCOMPARE(q.bar()->captions(), (QStringList{"计时", "答案", "成绩", "加分", "减分", "复位", "随机", "", "", "返回"}));
+        QCOMPARE(q.bar()->captions(), (QStringList {"计时", "答案", "成绩", "加分", "减分", "复位", "随机", "", "", "返回"}));
         QVERIFY(q.contestantBox());
         QVERIFY(q.pointsBox()->isReadOnly());
         QCOMPARE(q.pointsBox()->text(), QStringLiteral("10"));
@@ -362,7 +365,7 @@ private slots:
             return 0;
         };
         f.context->launcher.openCommand(QStringLiteral("环节"));
-        QCOMPARE(f.presenter.shown, (QStringList{kMenu, kQuestion, kQuestion}));
+        QCOMPARE(f.presenter.shown, (QStringList {kMenu, kQuestion, kQuestion}));
         QVERIFY(barAlwaysShown);
         QCOMPARE(pages, 2);
         QCOMPARE(firstCaption, QStringLiteral("预备"));
@@ -482,7 +485,7 @@ private slots:
         menu.show();
         menu.runCommand(QStringLiteral("记分"));
         QVERIFY(f.keypad);
-        QCOMPARE(f.keypad->opens, QStringList{"COM1"});
+        QCOMPARE(f.keypad->opens, QStringList {"COM1"});
         RoundMenuScorePanel *panel = menu.scorePanel();
         panel->groupBox()->setCurrentText(QStringLiteral("2"));
         panel->syncScores();

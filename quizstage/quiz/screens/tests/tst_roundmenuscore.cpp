@@ -3,12 +3,12 @@
 // no total may hold; and taking back a change with Ctrl+Z.
 #include "quizscreenfixture.h"
 
+#include "core/testsupport/lockholder.h"
 #include "input/keypadrecords.h"
 #include "quiz/screens/handsetscorelink.h"
 #include "quiz/screens/roundmenuscoredesk.h"
 #include "quiz/screens/roundmenuscorepanel.h"
 #include "quiz/screens/roundmenuscreen.h"
-#include "core/testsupport/lockholder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,7 +34,8 @@ public:
         if (e && e->command == keypadcmd::Query) {
             const QByteArray answer = keypadRecord(kKeypadClassHandset, keypadcmd::Query, e->handset, QByteArray("1") + reply);
             // After the query is registered, before its wait ends.
-            QMetaObject::invokeMethod(this, [this, answer] { inject(answer); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, answer] { inject(answer); }, Qt::QueuedConnection);
         }
         return true;
     }
@@ -174,7 +175,8 @@ private slots:
             const int journal = t.journal();
             t.under(Trouble(trouble), [&t] { t.panel->readScores(); });
             QCOMPARE(t.warnings().size(), 1);
-            QVERIFY2(t.warnings().first().contains(QStringLiteral("2号台从抢答器读取的成绩 120")), qPrintable(t.warnings().first()));
+            QVERIFY2(t.warnings().first().contains(QStringLiteral("2号台从抢答器读取的成绩 120")),
+                     qPrintable(t.warnings().first()));
             QVERIFY(t.warnings().first().contains(cause));
             QCOMPARE(t.fenShu(2), before);
             QCOMPARE(t.journal(), journal);
