@@ -1,5 +1,7 @@
 #include "contestdb.h"
 
+#include "sqlitefailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -303,19 +305,14 @@ bool ContestDatabase::migrate(QSqlDatabase db, QString *error)
 
 ContestDatabase::State ContestDatabase::stateOfError(const QSqlError &error)
 {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
-    if (!ok)
-        return State::Failed;
-    switch (code) {
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
+    switch (sqliteFailureOf(error)) {
+    case SqliteFailure::Busy:
         return State::Locked;
-    case 8: // SQLITE_READONLY
+    case SqliteFailure::ReadOnly:
         return State::ReadOnly;
-    case 11: // SQLITE_CORRUPT
+    case SqliteFailure::Corrupt:
         return State::Damaged;
-    case 26: // SQLITE_NOTADB
+    case SqliteFailure::NotADatabase:
         return State::NotContest;
     default:
         return State::Failed;

@@ -1,58 +1,31 @@
 #include "scorefailure.h"
 
+#include "core/sqlitefailure.h"
+
 #include <QLocale>
 #include <QSqlError>
 #include <cmath>
 
 namespace qs {
 
-namespace {
-// Primary result codes of SQLite (the driver may report extended codes,
-// whose low byte is the primary one).
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-constexpr int kSqliteReadOnly = 8;
-constexpr int kSqliteIoErr = 10;
-constexpr int kSqliteFull = 13;
-constexpr int kSqliteCantOpen = 14;
-} // namespace
-
 bool withinScoreLimit(double value) { return std::isfinite(value) && std::fabs(value) <= kScoreLimit; }
 
 ScoreFailureCause scoreFailureCauseOf(const QSqlError &error)
 {
-    if (error.type() == QSqlError::NoError)
+    switch (sqliteFailureOf(error)) {
+    case SqliteFailure::None:
         return ScoreFailureCause::None;
-    bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
-    if (numeric) {
-        switch (code) {
-        case kSqliteBusy:
-        case kSqliteLocked:
-            return ScoreFailureCause::Busy;
-        case kSqliteReadOnly:
-            return ScoreFailureCause::ReadOnly;
-        case kSqliteFull:
-            return ScoreFailureCause::DiskFull;
-        case kSqliteIoErr:
-        case kSqliteCantOpen:
-            return ScoreFailureCause::IoError;
-        default:
-            break;
-        }
-    }
-    // The driver's text, for statements it reports without a code.
-    const QString text = error.text();
-    if (text.contains(QLatin1String("locked"), Qt::CaseInsensitive) || text.contains(QLatin1String("busy"), Qt::CaseInsensitive))
+    case SqliteFailure::Busy:
         return ScoreFailureCause::Busy;
-    if (text.contains(QLatin1String("readonly"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
+    case SqliteFailure::ReadOnly:
         return ScoreFailureCause::ReadOnly;
-    if (text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+    case SqliteFailure::DiskFull:
         return ScoreFailureCause::DiskFull;
-    if (text.contains(QLatin1String("I/O error"), Qt::CaseInsensitive))
+    case SqliteFailure::IoError:
         return ScoreFailureCause::IoError;
-    return ScoreFailureCause::Other;
+    default:
+        return ScoreFailureCause::Other;
+    }
 }
 
 QString scoreFailureCauseText(ScoreFailureCause cause)
