@@ -94,8 +94,7 @@ bool StandingPager::pageUp()
 void StandingPager::showPage(int n)
 {
     m_first = 0;
-    for (int i = 1; i < n && pageDown(); ++i) {
-    }
+    for (int i = 1; i < n && pageDown(); ++i) { }
 }
 
 BoardLayout BoardLayout::fromSettings(const Settings &settings)
@@ -251,17 +250,13 @@ std::optional<RoundTable> readRoundTable(QSqlDatabase db, int decimals, QString 
     return table;
 }
 
-QString exportTitle(const QString &company)
-{
-    return QString(12, QLatin1Char(' ')) + company + QStringLiteral("******知识竞赛");
-}
+QString exportTitle(const QString &company) { return QString(12, QLatin1Char(' ')) + company + QStringLiteral("******知识竞赛"); }
 
 SheetTable rankingSheet(const QList<RankedGroup> &ranking, const QString &company)
 {
     SheetTable table(QStringLiteral("Sheet1"));
     table.setText(0, 0, exportTitle(company));
-    const QStringList headers {QStringLiteral("号台"), QStringLiteral("组名"), QStringLiteral("成绩"),
-                               QStringLiteral("排名")};
+    const QStringList headers {QStringLiteral("号台"), QStringLiteral("组名"), QStringLiteral("成绩"), QStringLiteral("排名")};
     for (int c = 0; c < headers.size(); ++c)
         table.setText(4, c, headers[c]);
     int row = 5;
@@ -275,8 +270,7 @@ SheetTable rankingSheet(const QList<RankedGroup> &ranking, const QString &compan
     return table;
 }
 
-SheetWriteResult exportRanking(SheetFiles &files, const QString &path, const QList<RankedGroup> &ranking,
-                               const QString &company)
+SheetWriteResult exportRanking(SheetFiles &files, const QString &path, const QList<RankedGroup> &ranking, const QString &company)
 {
     return files.write(path, rankingSheet(ranking, company));
 }

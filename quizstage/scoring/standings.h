@@ -84,10 +84,10 @@ QList<RankedGroup> rankGroups(const QList<StandingGroup> &groups, int decimals);
 // The ranking list's geometry, in stage pixels.
 struct RankingLayout
 {
-    int top = 80;        // JF_PM_TOP
-    int rowGap = 10;     // JF_PM_HJ
-    int rowHeight = 38;  // JF_PM_G
-    int rows = 102;      // JF_PM_H, rows a page
+    int top = 80;            // JF_PM_TOP
+    int rowGap = 10;         // JF_PM_HJ
+    int rowHeight = 38;      // JF_PM_G
+    int rows = 102;          // JF_PM_H, rows a page
     bool showNumbers = true; // JF_PM_Visible
     bool list = true;        // JF_PM_HJF: list, else the round table
     static constexpr int kStageHeight = 768;
@@ -110,7 +110,6 @@ std::optional<RoundTable> readRoundTable(QSqlDatabase db, int decimals, QString 
 // list order with its ranks.
 QString exportTitle(const QString &company);
 SheetTable rankingSheet(const QList<RankedGroup> &ranking, const QString &company);
-SheetWriteResult exportRanking(SheetFiles &files, const QString &path, const QList<RankedGroup> &ranking,
-                               const QString &company);
+SheetWriteResult exportRanking(SheetFiles &files, const QString &path, const QList<RankedGroup> &ranking, const QString &company);
 
 } // namespace qs

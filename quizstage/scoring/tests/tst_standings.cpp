@@ -131,16 +131,12 @@ void TestStandings::ranks_data()
     QTest::addColumn<QList<double>>("totals"); // groups 1, 2, 3 ...
     QTest::addColumn<QStringList>("expected"); // "group:shown:rank" in list order
 
-    QTest::newRow("hidden decimals") << 2 << QList<double> {90.004, 89.996, 80}
-                                     << QStringList {"1:90:1", "2:90:1", "3:80:2"};
-    QTest::newRow("ties by group number") << 2 << QList<double> {90, 95, 95}
-                                          << QStringList {"2:95:1", "3:95:1", "1:90:2"};
-    QTest::newRow("shortest text") << 2 << QList<double> {85.5, 85.499, 100}
-                                   << QStringList {"3:100:1", "1:85.5:2", "2:85.5:2"};
-    QTest::newRow("no decimals, half away from zero") << 0 << QList<double> {-2.5, 2.5, 3}
-                                                      << QStringList {"2:3:1", "3:3:1", "1:-3:2"};
-    QTest::newRow("one decimal") << 1 << QList<double> {15, 14.96}
-                                 << QStringList {"1:15:1", "2:15:1"};
+    QTest::newRow("hidden decimals") << 2 << QList<double> {90.004, 89.996, 80} << QStringList {"1:90:1", "2:90:1", "3:80:2"};
+    QTest::newRow("ties by group number") << 2 << QList<double> {90, 95, 95} << QStringList {"2:95:1", "3:95:1", "1:90:2"};
+    QTest::newRow("shortest text") << 2 << QList<double> {85.5, 85.499, 100} << QStringList {"3:100:1", "1:85.5:2", "2:85.5:2"};
+    QTest::newRow("no decimals, half away from zero")
+        << 0 << QList<double> {-2.5, 2.5, 3} << QStringList {"2:3:1", "3:3:1", "1:-3:2"};
+    QTest::newRow("one decimal") << 1 << QList<double> {15, 14.96} << QStringList {"1:15:1", "2:15:1"};
 }
 
 void TestStandings::ranks()

@@ -7,9 +7,9 @@
 
 #include "core/contestdb.h"
 #include "core/numbers.h"
+#include "core/programfolder.h"
 #include "core/settings.h"
 #include "core/sheets/sheetfiles.h"
-#include "core/programfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -367,8 +367,7 @@ int runRounds(const QStringList &words, QTextStream &out, QTextStream &err)
     if (!book)
         return 1;
     QString error;
-    const std::optional<RoundTable> table =
-        readRoundTable(database.db(), decimalsOfFormat(book->settings().scoreFormat), &error);
+    const std::optional<RoundTable> table = readRoundTable(database.db(), decimalsOfFormat(book->settings().scoreFormat), &error);
     if (!table)
         return failure(err, QStringLiteral("cannot read the score sheet: %1").arg(error));
     out << table->header.join(QLatin1Char('\t')) << '\n';
@@ -395,8 +394,8 @@ int runExport(const QStringList &words, QTextStream &out, QTextStream &err)
     const QString company = settings.readString(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_DWBT"));
     const QString path = QFileInfo(words[1]).absoluteFilePath();
     DiskSheetFiles files;
-    const SheetWriteResult written =
-        exportRanking(files, path, rankGroups(*groups, decimalsOfFormat(book->settings().scoreFormat)), company);
+    const SheetWriteResult written
+        = exportRanking(files, path, rankGroups(*groups, decimalsOfFormat(book->settings().scoreFormat)), company);
     if (!written.ok())
         return failure(err, written.error);
     out << QDir::toNativeSeparators(path) << '\n';
@@ -482,7 +481,8 @@ namespace admin {
 void registerScoreCommands(CommandTable &table)
 {
     table.add({QStringLiteral("score"), QStringLiteral("add|adjust|total|show|log|undo|board|ranking|rounds|export DIR ..."),
-               QStringLiteral("record, total, list, audit and take back group scores; standings, ranking and its export (quizstage-admin score help)"),
+               QStringLiteral("record, total, list, audit and take back group scores; standings, ranking and its export "
+                              "(quizstage-admin score help)"),
                [](const QStringList &args, Output &output) { return qs::runScoreCommand(args, output.out, output.err); }});
 }
 
