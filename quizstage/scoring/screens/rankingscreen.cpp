@@ -113,7 +113,7 @@ void RankingScreen::buildList()
 void RankingScreen::buildTable(int decimals)
 {
     m_grid = new QTableWidget(stage());
-    m_grid->setGeometry(40, 60, 944, 640);
+    m_grid->setGeometry(16, 60, 992, 640);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -134,6 +134,20 @@ void RankingScreen::buildTable(int decimals)
     for (int r = 0; r < table->rows.size(); ++r)
         put(r + 1, table->rows[r]);
     FitGridColumns(m_grid);
+    // Many rounds: narrow the columns and the font together so that every
+    // column stays on the stage.
+    int total = 0;
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        total += m_grid->columnWidth(c);
+    const int room = m_grid->width() - 2 * m_grid->frameWidth();
+    if (total > room && total > 0) {
+        const double factor = double(room) / total;
+        QFont font = m_grid->font();
+        font.setPointSizeF(std::max(6.0, font.pointSizeF() * factor));
+        m_grid->setFont(font);
+        for (int c = 0; c < m_grid->columnCount(); ++c)
+            m_grid->setColumnWidth(c, int(m_grid->columnWidth(c) * factor));
+    }
 }
 
 void RankingScreen::showPage()
