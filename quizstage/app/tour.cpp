@@ -11,6 +11,7 @@
 #include "mainwindow.h"
 #include "quiz/screens/quiztour.h"
 #include "scoredisplay.h"
+#include "scoring/screens/standingsscreens.h"
 #include "screens.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,7 @@ void addTourStops(StageTour &tour)
         context.presenter.showMain(window);
     });
     addQuizTourStops(tour);
+    addStandingsTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)

@@ -3,15 +3,21 @@
 #include "commandtable.h"
 
 #include "scoring/scorebook.h"
+#include "scoring/standings.h"
 
 #include "core/contestdb.h"
+#include "core/numbers.h"
 #include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/sheets/sheetfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -262,6 +268,141 @@ int runLog(const QStringList &words, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// DIR and an optional "--page N" (N >= 1); 0 when no page was asked for.
+bool parsePaged(const QStringList &words, const char *command, QString *dir, int *page, QString *error)
+{
+    QStringList positional;
+    *page = 0;
+    for (int i = 0; i < words.size(); ++i) {
+        if (words[i] == QLatin1String("--page")) {
+            if (i + 1 >= words.size()) {
+                *error = QStringLiteral("--page needs a page number");
+                return false;
+            }
+            if (!parseInt(words[++i], "the page", page, error))
+                return false;
+            if (*page < 1) {
+                *error = QStringLiteral("the page must be 1 or more: %1").arg(words[i]);
+                return false;
+            }
+        } else if (words[i].startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral("unknown option %1").arg(words[i]);
+            return false;
+        } else {
+            positional << words[i];
+        }
+    }
+    if (positional.size() != 1) {
+        *error = QStringLiteral("%1 needs DIR [--page N]").arg(QLatin1String(command));
+        return false;
+    }
+    *dir = positional.first();
+    return true;
+}
+
+std::optional<QList<StandingGroup>> readGroups(const AdminDatabase &database, QTextStream &err)
+{
+    QString error;
+    std::optional<QList<StandingGroup>> groups = readStandingGroups(database.db(), &error);
+    if (!groups)
+        failure(err, QStringLiteral("cannot read the groups: %1").arg(error));
+    return groups;
+}
+
+// The scoreboard's cards: number, name and total in the score format.
+int runBoard(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    QString dir, error;
+    int page = 0;
+    if (!parsePaged(words, "board", &dir, &page, &error))
+        return usageError(err, error);
+    AdminDatabase database(dir);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+    const std::optional<QList<StandingGroup>> groups = readGroups(database, err);
+    if (!groups)
+        return 1;
+    StandingPager pager(int(groups->size()), BoardLayout::fromSettings(Settings(ProgramFolder(dir))).perPage());
+    pager.showPage(std::max(page, 1));
+    for (const StandingGroup &g : page > 0 ? pageOf(*groups, pager) : *groups)
+        out << g.groupNo << '\t' << g.name << '\t' << book->formatScore(g.total) << '\n';
+    out.flush();
+    return 0;
+}
+
+// The ranking list: number, name, shown total and rank.
+int runRanking(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    QString dir, error;
+    int page = 0;
+    if (!parsePaged(words, "ranking", &dir, &page, &error))
+        return usageError(err, error);
+    AdminDatabase database(dir);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+    const std::optional<QList<StandingGroup>> groups = readGroups(database, err);
+    if (!groups)
+        return 1;
+    QList<RankedGroup> ranking = rankGroups(*groups, decimalsOfFormat(book->settings().scoreFormat));
+    if (page > 0) {
+        StandingPager pager(int(ranking.size()), RankingLayout::fromSettings(Settings(ProgramFolder(dir))).rowsPerPage());
+        pager.showPage(page);
+        ranking = ranking.mid(pager.first(), pager.perPage());
+    }
+    for (const RankedGroup &g : ranking)
+        out << g.groupNo << '\t' << g.name << '\t' << g.shown << '\t' << g.rank << '\n';
+    out.flush();
+    return 0;
+}
+
+// The round-by-round table, header first.
+int runRounds(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    if (words.size() != 1 || words[0].startsWith(QLatin1String("--")))
+        return usageError(err, QStringLiteral("rounds needs DIR"));
+    AdminDatabase database(words[0]);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+    QString error;
+    const std::optional<RoundTable> table = readRoundTable(database.db(), decimalsOfFormat(book->settings().scoreFormat), &error);
+    if (!table)
+        return failure(err, QStringLiteral("cannot read the score sheet: %1").arg(error));
+    out << table->header.join(QLatin1Char('\t')) << '\n';
+    for (const QStringList &row : table->rows)
+        out << row.join(QLatin1Char('\t')) << '\n';
+    out.flush();
+    return 0;
+}
+
+// The ranking as a workbook.
+int runExport(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    if (words.size() != 2 || words[0].startsWith(QLatin1String("--")) || words[1].startsWith(QLatin1String("--")))
+        return usageError(err, QStringLiteral("export needs DIR FILE"));
+    const QString dir = words[0];
+    AdminDatabase database(dir);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+    const std::optional<QList<StandingGroup>> groups = readGroups(database, err);
+    if (!groups)
+        return 1;
+    const Settings settings {ProgramFolder(dir)};
+    const QString company = settings.readString(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_DWBT"));
+    const QString path = QFileInfo(words[1]).absoluteFilePath();
+    DiskSheetFiles files;
+    const SheetWriteResult written
+        = exportRanking(files, path, rankGroups(*groups, decimalsOfFormat(book->settings().scoreFormat)), company);
+    if (!written.ok())
+        return failure(err, written.error);
+    out << QDir::toNativeSeparators(path) << '\n';
+    out.flush();
+    return 0;
+}
+
 } // namespace
 
 QString scoreCommandUsage()
@@ -280,6 +421,15 @@ QString scoreCommandUsage()
                           "  quizstage-admin score undo DIR [JOURNAL_ID]\n"
                           "      take back a change (default: the latest one not taken back) with the inverse change,\n"
                           "      journalled as \"undo of N\"; prints id, cause, group, name, round, field, amount, new total\n"
+                          "  quizstage-admin score board DIR [--page N]\n"
+                          "      the scoreboard's cards: number, name, total in the score format\n"
+                          "  quizstage-admin score ranking DIR [--page N]\n"
+                          "      the ranking: number, name, shown total, rank (all groups without --page)\n"
+                          "  quizstage-admin score rounds DIR\n"
+                          "      the round-by-round table, header first\n"
+                          "  quizstage-admin score export DIR FILE\n"
+                          "      the ranking as an .xlsx workbook; prints the file's path\n"
+                          "Page N is the page after N - 1 Page Downs from the first.\n"
                           "DIR is the program folder; --averaged divides by the number of rounds (scoring mode 平均分).\n");
 }
 
@@ -301,6 +451,14 @@ int runScoreCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return runLog(rest, out, err);
     if (command == QLatin1String("undo"))
         return runUndo(rest, out, err);
+    if (command == QLatin1String("board"))
+        return runBoard(rest, out, err);
+    if (command == QLatin1String("ranking"))
+        return runRanking(rest, out, err);
+    if (command == QLatin1String("rounds"))
+        return runRounds(rest, out, err);
+    if (command == QLatin1String("export"))
+        return runExport(rest, out, err);
     if (command == QLatin1String("help") || command == QLatin1String("--help")) {
         out << scoreCommandUsage();
         out.flush();
@@ -322,8 +480,9 @@ namespace admin {
 
 void registerScoreCommands(CommandTable &table)
 {
-    table.add({QStringLiteral("score"), QStringLiteral("add|adjust|total|show|log|undo DIR ..."),
-               QStringLiteral("record, total, list, audit and take back group scores (quizstage-admin score help)"),
+    table.add({QStringLiteral("score"), QStringLiteral("add|adjust|total|show|log|undo|board|ranking|rounds|export DIR ..."),
+               QStringLiteral("record, total, list, audit and take back group scores; standings, ranking and its export "
+                              "(quizstage-admin score help)"),
                [](const QStringList &args, Output &output) { return qs::runScoreCommand(args, output.out, output.err); }});
 }
 

@@ -1,5 +1,8 @@
 #include "commands/score.h"
 
+#include "core/settings.h"
+#include "core/sheets/sheetfiles.h"
+
 #include "core/testsupport/lockholder.h"
 #include "scoring/tests/scoretestdb.h"
 
@@ -241,6 +244,80 @@ private slots:
         QVERIFY(r.err.contains(QStringLiteral("boom")));
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 0);
         QCOMPARE(t.journalCount(), 0);
+    }
+    void standings()
+    {
+        ScoreTestDb t;
+        t.setAdmin(0, 2);
+        for (int i = 1; i <= 25; ++i) {
+            t.addGroup(i, QStringLiteral("第%1组").arg(i));
+            t.exec(QStringLiteral("UPDATE groupname SET FenShu = ? WHERE groupno = ?"), {i == 3 ? 89.996 : 90.004 - i, i});
+        }
+        t.exec(QStringLiteral("UPDATE groupname SET FenShu = 90.004 WHERE groupno = 2"));
+        const QString dir = t.dir();
+        QVERIFY(Settings(ProgramFolder(dir)).write(QStringLiteral("JF_PM"), QStringLiteral("JF_PM_H"), QStringLiteral("10")));
+
+        // Page 3 of 2 x 5 cards: groups 21-25; page 9 stays on the last page.
+        for (const QString &page : {QStringLiteral("3"), QStringLiteral("9")}) {
+            const Result r = run({QStringLiteral("board"), dir, QStringLiteral("--page"), page});
+            QCOMPARE(r.code, 0);
+            const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 5);
+            QCOMPARE(lines.first(), QStringLiteral("21\t第21组\t69.00"));
+        }
+        Result r = run({QStringLiteral("board"), dir});
+        QCOMPARE(r.out.count(QLatin1Char('\n')), 25);
+        QVERIFY(r.out.startsWith(QStringLiteral("1\t第1组\t89.00\n2\t第2组\t90.00\n3\t第3组\t90.00\n")));
+
+        // Ranks on the shown totals: 90.004 and 89.996 share rank 1, 89 is 2.
+        r = run({QStringLiteral("ranking"), dir});
+        QCOMPARE(r.code, 0);
+        QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 25);
+        QCOMPARE(lines.mid(0, 3), (QStringList {"2\t第2组\t90\t1", "3\t第3组\t90\t1", "1\t第1组\t89\t2"}));
+        r = run({QStringLiteral("ranking"), dir, QStringLiteral("--page"), QStringLiteral("3")});
+        lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.last(), QStringLiteral("25\t第25组\t65\t24"));
+
+        r = run({QStringLiteral("rounds"), dir});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("编号\t名称\t最后得分\t排名\n"));
+
+        const QString file = dir + QStringLiteral("/排名.xlsx");
+        r = run({QStringLiteral("export"), dir, file});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QDir::toNativeSeparators(file) + QLatin1Char('\n'));
+        DiskSheetFiles files;
+        const SheetReadResult back = files.read(file);
+        QVERIFY2(back.ok(), qPrintable(back.error));
+        QCOMPARE(back.table.rowCount(), 30);
+        QCOMPARE(back.table.text(0, 0), QStringLiteral("            Velmora信息科技有限公司******知识竞赛"));
+        QCOMPARE(back.table.rowTexts(7), (QStringList {"1", "第1组", "89.004", "2"}));
+
+        r = run({QStringLiteral("export"), dir, file + QStringLiteral("/x.xlsx")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("x.xlsx")));
+        QCOMPARE(r.out, QString());
+    }
+
+    void standingsUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("board without DIR") << QStringList {"board"};
+        QTest::newRow("page zero") << QStringList {"board", "D", "--page", "0"};
+        QTest::newRow("page not a number") << QStringList {"ranking", "D", "--page", "x"};
+        QTest::newRow("page missing") << QStringList {"ranking", "D", "--page"};
+        QTest::newRow("unknown option") << QStringList {"ranking", "D", "--all"};
+        QTest::newRow("rounds with a page") << QStringList {"rounds", "D", "--page", "1"};
+        QTest::newRow("export without FILE") << QStringList {"export", "D"};
+    }
+    void standingsUsage()
+    {
+        QFETCH(QStringList, args);
+        const Result r = run(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("usage:")));
     }
 };
 

@@ -1,0 +1,51 @@
+#pragma once
+// TF_ZuPaiMing ("团体分排名"): the groups by total with their rank, a page at
+// a time, or the round-by-round table; the background menu exports the
+// ranking to a workbook.
+#include "core/ui/stagescreen.h"
+#include "scoring/standings.h"
+
+#include <QList>
+#include <array>
+
+class QLabel;
+class QTableWidget;
+
+namespace qs {
+
+class SheetFiles;
+
+class RankingScreen : public StageScreen
+{
+    Q_OBJECT
+public:
+    explicit RankingScreen(StageContext &context, QWidget *parent = nullptr);
+
+    int inp(int mode = 1);
+    void build();
+    void pageDown();
+    void pageUp();
+    // "成绩导出": asks for the file and writes it through `files` (the disk by default).
+    void exportScores(SheetFiles *files = nullptr);
+
+    // The captions of list row i (0 the header).
+    QStringList rowTexts(int i) const;
+    int rowCount() const { return int(m_cells.size()); }
+    QTableWidget *roundGrid() const { return m_grid; }
+
+protected:
+    bool FormKeyDown(QKeyEvent *event) override;
+
+private:
+    void buildList();
+    void buildTable(int decimals);
+    void showPage();
+
+    RankingLayout m_layout;
+    QList<RankedGroup> m_ranking;
+    StandingPager m_pager {0, 1};
+    QList<std::array<QLabel *, 4>> m_cells;
+    QTableWidget *m_grid = nullptr;
+};
+
+} // namespace qs
