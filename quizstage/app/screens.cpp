@@ -2,14 +2,15 @@
 
 #include "core/ui/launcher.h"
 #include "quiz/screens/wiredquestioncontrol.h"
+#include "timing/screens/timingscreens.h"
 
 namespace qs {
 
 bool registerScreens(ScreenLauncher &launcher)
 {
     bool ok = registerWiredQuizScreens(launcher); // 环节, TF_XT, TF_STN, 抢答器
-    // Subsystems add their screens here, e.g.
-    //   ok &= registerTimingScreens(launcher);   // 计时, ScreenCode::Timer
+    ok &= registerTimingScreens(launcher);        // 计时, ScreenCode::Timer
+    // Subsystems add their screens here.
     return ok;
 }
 

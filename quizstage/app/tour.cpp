@@ -12,6 +12,7 @@
 #include "quiz/screens/quiztour.h"
 #include "scoredisplay.h"
 #include "screens.h"
+#include "timing/screens/timingtour.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,6 +80,7 @@ void addTourStops(StageTour &tour)
         context.presenter.showMain(window);
     });
     addQuizTourStops(tour);
+    addTimingTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)
