@@ -127,8 +127,10 @@ void CountdownClock::step()
     const bool ended = left <= 0;
     if (ended)
         finish();
-    else if (left <= m_settings.warnSeconds)
-        warned = playIfExists(m_sound, m_settings.warnSound);
+    else if (left <= m_settings.warnSeconds) {
+        warned = true;
+        playIfExists(m_sound, m_settings.warnSound);
+    }
     emit ticked(warned, ended);
     emit changed();
 }
@@ -195,17 +197,20 @@ void StageTimer::step()
     if (!m_settings.countUp) {
         if (m_overtime) {
             ++m_seconds;
-            alarm = playIfExists(m_sound, m_settings.alarmSound);
+            alarm = true;
+            playIfExists(m_sound, m_settings.alarmSound);
         } else {
             --m_seconds;
             if (m_seconds <= 0) {
                 m_seconds = 0;
                 m_overtime = true;
                 m_warned = true;
-                timeUp = playIfExists(m_sound, m_settings.timeUpSound);
+                timeUp = true;
+                playIfExists(m_sound, m_settings.timeUpSound);
             } else if (m_seconds <= m_settings.warnSeconds && !m_warned) {
                 m_warned = true;
-                warned = playIfExists(m_sound, m_settings.warnSound);
+                warned = true;
+                playIfExists(m_sound, m_settings.warnSound);
             }
         }
     } else {
@@ -213,10 +218,12 @@ void StageTimer::step()
         if (m_seconds == m_settings.roundSeconds) {
             // The time-up sound alone: an alarm after it would cut it off.
             m_sound.stop();
-            timeUp = playIfExists(m_sound, m_settings.timeUpSound);
+            timeUp = true;
+            playIfExists(m_sound, m_settings.timeUpSound);
         } else if (m_settings.roundSeconds - m_seconds <= m_settings.warnSeconds) {
             m_sound.stop();
-            warned = playIfExists(m_sound, m_settings.warnSound);
+            warned = true;
+            playIfExists(m_sound, m_settings.warnSound);
         }
     }
     emit ticked(warned, timeUp, alarm);

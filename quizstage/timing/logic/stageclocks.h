@@ -62,6 +62,7 @@ public:
 
 signals:
     void changed(); // label, time-up or running state
+    // The sound events of one tick (played when their files exist).
     void ticked(bool warned, bool ended);
 
 private:
@@ -109,7 +110,7 @@ public:
 
 signals:
     void changed();
-    // The sounds of one tick, as played.
+    // The sound events of one tick (played when their files exist).
     void ticked(bool warned, bool timeUp, bool alarm);
 
 private:

@@ -9,6 +9,7 @@
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
 #include "timing/logic/clocksettings.h"
+#include "timing/logic/hubtimerdisplay.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,8 +24,10 @@ TF_djs::TF_djs(StageContext &context, MonotonicClock *clock, QWidget *parent)
     : StageScreen(context, parent)
 {
     setWindowTitle(QStringLiteral("倒计时"));
-    m_countdown
-        = std::make_unique<CountdownClock>(clock ? *clock : m_ownClock, context.sound, nullptr, readCountdownSettings(dm()));
+    if (context.links())
+        m_display = std::make_unique<HubTimerDisplay>(*context.links(), context.dm.ShengYin);
+    m_countdown = std::make_unique<CountdownClock>(clock ? *clock : m_ownClock, context.sound, m_display.get(),
+                                                   readCountdownSettings(dm()));
     m_label = new StageLabel(stage());
     m_label->setAutoSize(true);
     connect(m_countdown.get(), &CountdownClock::changed, this, &TF_djs::showClock);

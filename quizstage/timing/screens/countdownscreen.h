@@ -11,6 +11,7 @@ class QLineEdit;
 
 namespace qs {
 
+class HubTimerDisplay;
 class StageLabel;
 
 class TF_djs : public StageScreen
@@ -43,6 +44,7 @@ private:
     void showClock();
 
     ElapsedMonotonicClock m_ownClock;
+    std::unique_ptr<HubTimerDisplay> m_display;
     std::unique_ptr<CountdownClock> m_countdown;
     StageLabel *m_label = nullptr;
     QLineEdit *m_box = nullptr;

@@ -9,6 +9,9 @@
 #include "core/testsupport/stagehome.h"
 #include "core/ui/launcher.h"
 #include "core/ui/stagelabel.h"
+#include "input/linkfactory.h"
+#include "input/serialframes.h"
+#include "input/seriallink.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -26,6 +29,8 @@ private slots:
     void countdownReturnsItsLabel();
     void timerLabelsAndAreas();
     void launcherOpensBoth();
+    void displayFramesOnTheCountdownPort_data();
+    void displayFramesOnTheCountdownPort();
 };
 
 void TestTimingScreens::timeBox_data()
@@ -118,6 +123,43 @@ void TestTimingScreens::launcherOpensBoth()
     QVERIFY(launcher.openCommand(MenuFunction::Countdown));
     QCOMPARE(launcher.OpenFunction(QString(), QStringLiteral("1"), QStringLiteral("计时器")), 11);
     QCOMPARE(opened, (QStringList {"qs::TF_djs", "qs::TF_JSQ"}));
+}
+
+void TestTimingScreens::displayFramesOnTheCountdownPort_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("failOpen");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("KTB-50") << "KTB-50型抢答器" << false << 2;
+    QTest::newRow("KTB-50, port fails: silent") << "KTB-50型抢答器" << true << 0;
+    QTest::newRow("other model: no port") << "KTB-35型抢答器" << false << 0;
+}
+
+void TestTimingScreens::displayFramesOnTheCountdownPort()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, failOpen);
+    QFETCH(int, frames);
+    StageHome home(StageHome::Rows::Shipped);
+    home.setting(QStringLiteral("JS_JM"), QStringLiteral("JS_JM_JSFS"), QStringLiteral("倒计时"));
+    home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_XH"), model);
+    home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM3"));
+    TDM &dm = home.open();
+    FakeLinks links;
+    links.serialFailOpen = failOpen;
+    home.makeContext(dm, &links);
+    ManualClock clock;
+    TF_djs screen(*home.context, &clock);
+    screen.prepare();
+    screen.runCommand(QStringLiteral("开始"));
+    clock.advanceMs(2000);
+    screen.countdown().poll();
+    QTRY_COMPARE(links.serial ? links.serial->writes.size() : 0, frames);
+    if (frames) {
+        QCOMPARE(links.serial->opens.first().baudRate, 19200);
+        QCOMPARE(links.serial->writes.first(), scoreDisplayFrame(dm.ShengYin.QDQ_JSPH, 29));
+    }
+    QVERIFY(home.dialogs.texts().isEmpty());
 }
 
 QTEST_MAIN(TestTimingScreens)
