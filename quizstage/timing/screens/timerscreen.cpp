@@ -83,6 +83,9 @@ void TF_JSQ::showClock()
     // Every clock label follows the clock.
     for (StageLabel *c : m_clocks)
         c->setText(m_timer->label());
+    // A single clock sits centred on the stage, whatever its text's width.
+    if (m_clocks.size() == 1 && m_clocks.first()->autoSize())
+        m_clocks.first()->move((stage()->width() - m_clocks.first()->width()) / 2, m_clocks.first()->y());
 }
 
 void TF_JSQ::clickArea(int index)
