@@ -3,6 +3,7 @@
 #include "core/ui/launcher.h"
 #include "quiz/screens/wiredquestioncontrol.h"
 #include "scoring/screens/standingsscreens.h"
+#include "timing/screens/timingscreens.h"
 
 namespace qs {
 
@@ -10,8 +11,8 @@ bool registerScreens(ScreenLauncher &launcher)
 {
     bool ok = registerWiredQuizScreens(launcher); // 环节, TF_XT, TF_STN, 抢答器
     ok &= registerStandingsScreens(launcher);     // 分数, 排名
-    // Subsystems add their screens here, e.g.
-    //   ok &= registerTimingScreens(launcher);   // 计时, ScreenCode::Timer
+    ok &= registerTimingScreens(launcher);        // 计时, ScreenCode::Timer
+    // Subsystems add their screens here.
     return ok;
 }
 

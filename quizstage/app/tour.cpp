@@ -13,6 +13,7 @@
 #include "scoredisplay.h"
 #include "scoring/screens/standingsscreens.h"
 #include "screens.h"
+#include "timing/screens/timingtour.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,6 +82,7 @@ void addTourStops(StageTour &tour)
     });
     addQuizTourStops(tour);
     addStandingsTourStops(tour);
+    addTimingTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)

@@ -32,6 +32,35 @@ int g_failed = 0;
 
 QString target(const QString &relative) { return QDir(g_root).filePath(relative); }
 
+// The timer screen's artwork: its buttons drawn under the hot areas the
+// screen puts there (restart, reset, close; the clock itself pauses).
+void drawTimerHotAreas(QImage &image)
+{
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor gold(232, 190, 90);
+    const struct
+    {
+        QRect rect;
+        const char *caption;
+    } buttons[] = {{{720, 720, 43, 23}, "开始"}, {{848, 720, 43, 23}, "复位"}, {{952, 712, 68, 40}, "返回"}};
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    for (const auto &b : buttons) {
+        QLinearGradient face(b.rect.topLeft(), b.rect.bottomLeft());
+        face.setColorAt(0, QColor(255, 246, 200));
+        face.setColorAt(0.5, QColor(244, 200, 84));
+        face.setColorAt(1, QColor(176, 118, 20));
+        p.setPen(QPen(gold.darker(140), 1));
+        p.setBrush(face);
+        p.drawRoundedRect(QRectF(b.rect).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        font.setPixelSize(b.rect.height() > 30 ? 18 : 13);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor(70, 40, 10));
+        p.drawText(b.rect, Qt::AlignCenter, QString::fromUtf8(b.caption));
+    }
+}
+
 void saveImage(const QString &relative, const QImage &image)
 {
     const QString file = target(relative);
@@ -234,7 +263,10 @@ void writeBackdrops()
         if (stored.startsWith(QLatin1String("button/"), Qt::CaseInsensitive))
             continue; // drawn with the buttons
         const auto make = byName.value(info.completeBaseName(), [] { return navy(); });
-        saveImage(stored, paintBackdrop(make()));
+        QImage picture = paintBackdrop(make());
+        if (info.completeBaseName() == QStringLiteral("计时器"))
+            drawTimerHotAreas(picture);
+        saveImage(stored, picture);
         done << stored.toLower();
     }
 }

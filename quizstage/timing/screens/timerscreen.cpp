@@ -1,0 +1,137 @@
+#include "timerscreen.h"
+
+#include "core/contestvalues.h"
+#include "core/datamodule.h"
+#include "core/layoutstore.h"
+#include "core/ui/stagelabel.h"
+#include "core/ui/stagepicture.h"
+#include "timing/logic/clocksettings.h"
+
+#include <QKeyEvent>
+
+namespace qs {
+
+TF_JSQ::TF_JSQ(StageContext &context, MonotonicClock *clock, QWidget *parent)
+    : StageScreen(context, parent)
+    , m_clock(clock ? clock : &m_ownClock)
+{
+    for (int i = 0; i < 4; ++i) {
+        auto *area = new StageLabel(stage());
+        area->setGeometry(areaRect(i));
+        area->setCursor(Qt::PointingHandCursor);
+        area->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        connect(area, &StageLabel::clicked, this, [this, i] { clickArea(i); });
+        m_areas << area;
+    }
+}
+
+TF_JSQ::~TF_JSQ() = default;
+
+QRect TF_JSQ::areaRect(int index)
+{
+    static const QRect rects[] = {{720, 720, 43, 23}, {160, 160, 649, 385}, {848, 720, 43, 23}, {952, 712, 100, 40}};
+    return rects[qBound(0, index, 3)];
+}
+
+void TF_JSQ::prepare(const QString &functionName)
+{
+    TGNMK module;
+    ReadGNMK(dm().db(), functionName, dm().ShengYin.JS_JM_JSFS, module);
+    // The module's sound is the warning of this clock, not music.
+    TGNMK picture = module;
+    picture.BackSound.clear();
+    ShowBackground(dm().folder(), picture, background(), context().sound);
+
+    m_timer = std::make_unique<StageTimer>(*m_clock, context().sound,
+                                           readTimerSettings(dm(), functionName, dm().CurrentRound.RoundName));
+    connect(m_timer.get(), &StageTimer::changed, this, &TF_JSQ::showClock);
+
+    const QString key = QString::number(module.FName.left(2).toInt());
+    TShuXing title;
+    if (ReadSX(dm().db(), key, QStringLiteral("标题"), title)) {
+        const CellGrids cells = BuildCells(title, stage(), dm().folder());
+        for (const auto &row : cells.captions)
+            for (StageLabel *c : row)
+                if (c)
+                    c->setText(functionName);
+    }
+    TShuXing clock;
+    if (ReadSX(dm().db(), key, QStringLiteral("计时"), clock)) {
+        const CellGrids cells = BuildCells(clock, stage(), dm().folder());
+        for (const auto &row : cells.captions)
+            for (StageLabel *c : row)
+                if (c) {
+                    c->setCursor(Qt::PointingHandCursor);
+                    connect(c, &StageLabel::clicked, this, [this] { clickArea(1); });
+                    m_clocks << c;
+                }
+    }
+    for (StageLabel *a : m_areas)
+        a->raise();
+    dm().TimerStart = m_timer->label();
+    showClock();
+}
+
+int TF_JSQ::INP(const QString &, const QString &, const QString &functionName)
+{
+    prepare(functionName);
+    return runModal();
+}
+
+void TF_JSQ::showClock()
+{
+    // Every clock label follows the clock.
+    for (StageLabel *c : m_clocks)
+        c->setText(m_timer->label());
+    // A single clock sits centred on the stage, whatever its text's width.
+    if (m_clocks.size() == 1 && m_clocks.first()->autoSize())
+        m_clocks.first()->move((stage()->width() - m_clocks.first()->width()) / 2, m_clocks.first()->y());
+}
+
+void TF_JSQ::clickArea(int index)
+{
+    if (!m_timer)
+        return;
+    switch (index) {
+    case 0:
+        m_timer->restart();
+        dm().TimerStart = m_timer->label();
+        break;
+    case 1:
+        m_timer->toggle();
+        break;
+    case 2:
+        m_timer->reset();
+        dm().TimerStart = m_timer->label();
+        break;
+    case 3:
+        context().sound.stop();
+        dm().TimerStart = m_timer->label();
+        done(0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TF_JSQ::FormKeyDown(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_J:
+        clickArea(0);
+        return true;
+    case Qt::Key_Space:
+        clickArea(1);
+        return true;
+    case Qt::Key_Backspace:
+        clickArea(2);
+        return true;
+    case Qt::Key_Escape:
+        clickArea(3);
+        return true;
+    default:
+        return StageScreen::FormKeyDown(event);
+    }
+}
+
+} // namespace qs
