@@ -300,13 +300,26 @@ bool parsePaged(const QStringList &words, const char *command, QString *dir, int
     return true;
 }
 
-std::optional<QList<StandingGroup>> readGroups(const AdminDatabase &database, QTextStream &err)
+// The contest's score book and its groups, for the standings commands;
+// nullopt after saying why.
+struct Standings
 {
+    ScoreBook book;
+    QList<StandingGroup> groups;
+};
+
+std::optional<Standings> openStandings(const AdminDatabase &database, QTextStream &err)
+{
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return std::nullopt;
     QString error;
     std::optional<QList<StandingGroup>> groups = readStandingGroups(database.db(), &error);
-    if (!groups)
+    if (!groups) {
         failure(err, QStringLiteral("cannot read the groups: %1").arg(error));
-    return groups;
+        return std::nullopt;
+    }
+    return Standings {*book, *groups};
 }
 
 // The scoreboard's cards: number, name and total in the score format.
@@ -317,12 +330,11 @@ int runBoard(const QStringList &words, QTextStream &out, QTextStream &err)
     if (!parsePaged(words, "board", &dir, &page, &error))
         return usageError(err, error);
     AdminDatabase database(dir);
-    std::optional<ScoreBook> book = openBook(database, err);
-    if (!book)
+    const std::optional<Standings> standings = openStandings(database, err);
+    if (!standings)
         return 1;
-    const std::optional<QList<StandingGroup>> groups = readGroups(database, err);
-    if (!groups)
-        return 1;
+    const ScoreBook *book = &standings->book;
+    const QList<StandingGroup> *groups = &standings->groups;
     StandingPager pager(int(groups->size()), BoardLayout::fromSettings(Settings(ProgramFolder(dir))).perPage());
     pager.showPage(std::max(page, 1));
     for (const StandingGroup &g : page > 0 ? pageOf(*groups, pager) : *groups)
@@ -339,12 +351,11 @@ int runRanking(const QStringList &words, QTextStream &out, QTextStream &err)
     if (!parsePaged(words, "ranking", &dir, &page, &error))
         return usageError(err, error);
     AdminDatabase database(dir);
-    std::optional<ScoreBook> book = openBook(database, err);
-    if (!book)
+    const std::optional<Standings> standings = openStandings(database, err);
+    if (!standings)
         return 1;
-    const std::optional<QList<StandingGroup>> groups = readGroups(database, err);
-    if (!groups)
-        return 1;
+    const ScoreBook *book = &standings->book;
+    const QList<StandingGroup> *groups = &standings->groups;
     QList<RankedGroup> ranking = rankGroups(*groups, decimalsOfFormat(book->settings().scoreFormat));
     if (page > 0) {
         StandingPager pager(int(ranking.size()), RankingLayout::fromSettings(Settings(ProgramFolder(dir))).rowsPerPage());
@@ -384,12 +395,11 @@ int runExport(const QStringList &words, QTextStream &out, QTextStream &err)
         return usageError(err, QStringLiteral("export needs DIR FILE"));
     const QString dir = words[0];
     AdminDatabase database(dir);
-    std::optional<ScoreBook> book = openBook(database, err);
-    if (!book)
+    const std::optional<Standings> standings = openStandings(database, err);
+    if (!standings)
         return 1;
-    const std::optional<QList<StandingGroup>> groups = readGroups(database, err);
-    if (!groups)
-        return 1;
+    const ScoreBook *book = &standings->book;
+    const QList<StandingGroup> *groups = &standings->groups;
     const Settings settings {ProgramFolder(dir)};
     const QString company = settings.readString(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_DWBT"));
     const QString path = QFileInfo(words[1]).absoluteFilePath();
