@@ -6,44 +6,41 @@
 namespace qs {
 
 namespace {
+// One sans family for everything the hall reads: the settings may name
+// serif or brush faces (宋体, 楷体, Times New Roman), but a broadcast picture
+// keeps one family, so every name maps to the same sans face.
 const QString kSans = QStringLiteral("Noto Sans CJK SC");
-const QString kSerif = QStringLiteral("Noto Serif CJK SC");
 const QString kLatinSans = QStringLiteral("DejaVu Sans");
-const QString kLatinSerif = QStringLiteral("DejaVu Serif");
 } // namespace
+
+QString stageFamily() { return kSans; }
 
 void installStageFonts()
 {
-    struct Mapping
-    {
-        const char *family;
-        QStringList substitutes;
+    const char *const windowsNames[] = {
+        "黑体",
+        "微软雅黑",
+        "幼圆",
+        "宋体",
+        "新宋体",
+        "仿宋",
+        "仿宋_GB2312",
+        "楷体",
+        "楷体_GB2312",
+        "隶书",
+        "华文行楷",
+        "Times New Roman",
+        "黑Times New Roman",
+        "Arial",
+        "Tahoma",
+        "MS Sans Serif",
     };
-    const Mapping mappings[] = {
-        {"黑体", {kSans, kLatinSans}},
-        {"微软雅黑", {kSans, kLatinSans}},
-        {"幼圆", {kSans, kLatinSans}},
-        {"宋体", {kSerif, kLatinSerif}},
-        {"新宋体", {kSerif, kLatinSerif}},
-        {"仿宋", {kSerif, kLatinSerif}},
-        {"仿宋_GB2312", {kSerif, kLatinSerif}},
-        {"楷体", {kSerif, kLatinSerif}},
-        {"楷体_GB2312", {kSerif, kLatinSerif}},
-        {"隶书", {kSerif, kLatinSerif}},
-        {"华文行楷", {kSerif, kLatinSerif}},
-        {"Times New Roman", {kLatinSerif, kSerif}},
-        {"黑Times New Roman", {kLatinSerif, kSans}},
-        {"Arial", {kLatinSans, kSans}},
-        {"Tahoma", {kLatinSans, kSans}},
-        {"MS Sans Serif", {kLatinSans, kSans}},
-    };
-    for (const Mapping &m : mappings)
-        QFont::insertSubstitutions(QString::fromUtf8(m.family), m.substitutes);
-    // Latin families fall back to the CJK face for Chinese characters.
-    QFont::insertSubstitutions(kLatinSerif, {kSerif});
+    for (const char *name : windowsNames)
+        QFont::insertSubstitutions(QString::fromUtf8(name), {kSans, kLatinSans});
     QFont::insertSubstitutions(kLatinSans, {kSans});
 
     QFont base(kSans);
+    base.setStyleHint(QFont::SansSerif);
     base.setPixelSize(stagePixelSize(10));
     QApplication::setFont(base);
 }
@@ -57,9 +54,10 @@ int stagePixelSize(int sizePt)
 
 QFont stageFont(const QString &family, int sizePt, bool bold)
 {
-    QFont f;
-    if (!family.trimmed().isEmpty())
-        f.setFamily(family.trimmed());
+    // The stored family is not used: the stage has one face (see above).
+    Q_UNUSED(family);
+    QFont f(kSans);
+    f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(stagePixelSize(sizePt));
     f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);

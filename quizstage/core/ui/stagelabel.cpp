@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "stagefonts.h"
 #include "stagegeometry.h"
+#include "stagetext.h"
 
 #include <QMouseEvent>
 
@@ -26,6 +27,26 @@ void StageLabel::setText(const QString &text)
     QLabel::setText(text);
     if (m_autoSize)
         adjustSize();
+    refit();
+}
+
+void StageLabel::setFittedFont(const QFont &base)
+{
+    m_fitted = true;
+    m_fitBase = base;
+    refit();
+}
+
+void StageLabel::refit()
+{
+    if (m_fitted && !m_autoSize)
+        fitLabel(this, m_fitBase);
+}
+
+void StageLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    refit();
 }
 
 void StageLabel::setAutoSize(bool on)

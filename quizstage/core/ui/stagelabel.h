@@ -19,6 +19,10 @@ public:
     void setAutoSize(bool on);
     bool autoSize() const { return m_autoSize; }
 
+    // Draws the text in `base`, shrunk as far as needed to fit the label
+    // (see fitLabel); refitted on every text or size change.
+    void setFittedFont(const QFont &base);
+
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
@@ -34,9 +38,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void refit();
+
     bool m_autoSize = false;
+    bool m_fitted = false;
+    QFont m_fitBase;
     int m_tag = 0;
 };
 

@@ -8,11 +8,13 @@
 #include "core/ui/stagegeometry.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
+#include "core/ui/stagetext.h"
 
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -388,9 +390,11 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("face");
         QTest::newRow("黑体") << QStringLiteral("黑体") << QStringLiteral("Noto Sans CJK SC");
-        QTest::newRow("宋体") << QStringLiteral("宋体") << QStringLiteral("Noto Serif CJK SC");
-        QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QString();
-        QTest::newRow("黑Times New Roman") << QStringLiteral("黑Times New Roman") << QString();
+        QTest::newRow("宋体") << QStringLiteral("宋体") << QStringLiteral("Noto Sans CJK SC");
+        QTest::newRow("楷体_GB2312") << QStringLiteral("楷体_GB2312") << QStringLiteral("Noto Sans CJK SC");
+        QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QStringLiteral("Noto Sans CJK SC");
+        QTest::newRow("黑Times New Roman") << QStringLiteral("黑Times New Roman") << QStringLiteral("Noto Sans CJK SC");
+        QTest::newRow("unknown") << QStringLiteral("Some Serif Face") << QStringLiteral("Noto Sans CJK SC");
     }
     void fontsMapToInstalledFaces()
     {
@@ -412,6 +416,66 @@ private slots:
                 found = true;
         }
         QVERIFY2(found, qPrintable(chain.join(QLatin1Char(','))));
+    }
+
+    // Whatever size the settings ask for, the drawn text stays inside its
+    // frame (the timer disc's "00:15", "时间到" in 160 pt on a small disc).
+    void textFitsItsFrame_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sizePt");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("clock in a disc") << QStringLiteral("00:15") << 72 << QSize(110, 60) << false;
+        QTest::newRow("time up 160pt") << QStringLiteral("时间到") << 160 << QSize(140, 80) << false;
+        QTest::newRow("fits already") << QStringLiteral("3") << 20 << QSize(200, 100) << false;
+        QTest::newRow("group name") << QStringLiteral("第一代表队（\"明德\"）") << 40 << QSize(180, 50) << false;
+        QTest::newRow("wrapped question") << QStringLiteral("下列哪一项不是我国古代四大发明之一？请从四个选项中选出正确答案。")
+                                          << 48 << QSize(300, 160) << true;
+        QTest::newRow("overtime") << QStringLiteral("-00:31") << 100 << QSize(90, 40) << false;
+    }
+    void textFitsItsFrame()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, sizePt);
+        QFETCH(QSize, frame);
+        QFETCH(bool, wrap);
+        QWidget canvas;
+        canvas.resize(frame + QSize(200, 200));
+        QLabel label(&canvas);
+        label.setWordWrap(wrap);
+        label.setAlignment(Qt::AlignCenter);
+        label.setText(text);
+        label.setGeometry(QRect(QPoint(100, 100), frame));
+        const QFont base = stageFont(QStringLiteral("黑体"), sizePt, true);
+        fitLabel(&label, base);
+        QVERIFY(label.font().pixelSize() <= base.pixelSize());
+        QVERIFY(label.font().pixelSize() >= kMinFittedPixelSize);
+        // Draw the text unclipped in the frame, on a canvas with room
+        // around it, so ink outside the frame shows.
+        QImage image(frame * 3, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QRect frameRect(QPoint(frame.width(), frame.height()), frame);
+        {
+            QPainter painter(&image);
+            painter.setFont(label.font());
+            painter.setPen(Qt::black);
+            painter.drawText(frameRect, Qt::AlignCenter | Qt::TextDontClip | (wrap ? Qt::TextWordWrap : 0), text);
+        }
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 200)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY2(!ink.isEmpty(), "nothing drawn");
+        QVERIFY2(
+            frameRect.contains(ink),
+            qPrintable(
+                QStringLiteral("ink %1,%2 %3x%4 outside frame").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        // A text that fits already keeps the style's size.
+        if (QFontMetrics(base).boundingRect(QRect(QPoint(), frame), Qt::AlignCenter, text).width() <= frame.width()
+            && QFontMetrics(base).height() <= frame.height())
+            QCOMPARE(label.font().pixelSize(), base.pixelSize());
     }
 
     void pictureWindow()
