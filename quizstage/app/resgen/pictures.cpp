@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include "core/ui/stageframes.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -90,44 +92,8 @@ void paintTitleBand(QPainter &p, const Backdrop &b)
         return;
     const QRectF r = b.titleBand;
     p.save();
-    // Soft shadow below.
-    for (int i = 0; i < 12; ++i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 7));
-        p.drawRoundedRect(r.adjusted(-i, -i + 6, i, i + 6), 26 + i, 26 + i);
-    }
-    QLinearGradient face(r.topLeft(), r.bottomLeft());
-    const QColor tint = b.bandTint;
-    face.setColorAt(0.0, tint.lighter(104));
-    face.setColorAt(0.45, QColor(255, 255, 250));
-    face.setColorAt(1.0, tint.darker(108));
-    p.setBrush(face);
-    p.setPen(QPen(b.accent, 3));
-    p.drawRoundedRect(r, 26, 26);
-    p.setPen(QPen(withAlpha(b.accent.lighter(120), 200), 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(7, 7, -7, -7), 20, 20);
-    // Gloss across the upper half.
-    QLinearGradient gloss(r.topLeft(), QPointF(r.left(), r.top() + r.height() * 0.5));
-    gloss.setColorAt(0, QColor(255, 255, 255, 150));
-    gloss.setColorAt(1, QColor(255, 255, 255, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(gloss);
-    p.drawRoundedRect(r.adjusted(10, 4, -10, -r.height() * 0.5), 20, 20);
-
-    // Corner brackets in gold.
-    p.setPen(QPen(b.accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    const double arm = std::min(46.0, r.height() * 0.25);
-    const QRectF c = r.adjusted(16, 16, -16, -16);
-    const QPointF corners[4] = {c.topLeft(), c.topRight(), c.bottomRight(), c.bottomLeft()};
-    const QPointF dirs[4][2] = {{{1, 0}, {0, 1}}, {{-1, 0}, {0, 1}}, {{-1, 0}, {0, -1}}, {{1, 0}, {0, -1}}};
-    for (int i = 0; i < 4; ++i) {
-        QPolygonF bracket;
-        bracket << corners[i] + dirs[i][0] * arm << corners[i] << corners[i] + dirs[i][1] * arm;
-        p.drawPolyline(bracket);
-        p.drawEllipse(corners[i] + (dirs[i][0] + dirs[i][1]) * 8, 2.5, 2.5);
-    }
+    // The frame takes its shadow from inside its rectangle: give it room below.
+    paintStageFrame(p, r.adjusted(-6, 0, 6, 12), StageFrame::Band, -1, b.accent);
 
     if (b.bandDividerY > 0) {
         const double y = b.bandDividerY;
@@ -155,23 +121,7 @@ void paintBoard(QPainter &p, const Backdrop &b)
 {
     if (b.board.isEmpty())
         return;
-    const QRectF r = b.board;
-    p.save();
-    for (int i = 0; i < 14; ++i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 8));
-        p.drawRoundedRect(r.adjusted(-i, -i + 8, i, i + 8), 18 + i, 18 + i);
-    }
-    QLinearGradient face(r.topLeft(), r.bottomLeft());
-    face.setColorAt(0, QColor(255, 255, 255, 246));
-    face.setColorAt(1, QColor(238, 243, 250, 246));
-    p.setBrush(face);
-    p.setPen(QPen(b.accent, 4));
-    p.drawRoundedRect(r, 18, 18);
-    p.setPen(QPen(withAlpha(b.accent, 120), 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(9, 9, -9, -9), 12, 12);
-    p.restore();
+    paintStageFrame(p, QRectF(b.board).adjusted(-6, 0, 6, 14), StageFrame::Board, -1, b.accent);
 }
 
 void paintMenuBand(QPainter &p, const Backdrop &b, const QSize &size)

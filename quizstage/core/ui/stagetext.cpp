@@ -37,7 +37,7 @@ QFont fitFont(const QFont &font, const QString &text, const QSize &frame, int fl
         return result;
     // Bisect on the pixel size: the largest that fits, or the minimum.
     int low = kMinFittedPixelSize; // assumed to fit (or the floor)
-    int high = start; // known not to fit
+    int high = start;              // known not to fit
     while (high - low > 1) {
         const int mid = (low + high) / 2;
         result.setPixelSize(mid);

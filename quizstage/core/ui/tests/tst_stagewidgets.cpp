@@ -8,6 +8,7 @@
 #include "core/ui/stagegeometry.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
+#include "core/ui/stagestyle.h"
 #include "core/ui/stagetext.h"
 
 #include <QFontInfo>
@@ -476,6 +477,36 @@ private slots:
         if (QFontMetrics(base).boundingRect(QRect(QPoint(), frame), Qt::AlignCenter, text).width() <= frame.width()
             && QFontMetrics(base).height() <= frame.height())
             QCOMPARE(label.font().pixelSize(), base.pixelSize());
+    }
+
+    // Frames have no dark square corners and their text reads on them.
+    void stageFrames_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::newRow("band") << int(StageFrame::Band);
+        QTest::newRow("board") << int(StageFrame::Board);
+        QTest::newRow("card") << int(StageFrame::Card);
+        QTest::newRow("glass") << int(StageFrame::Glass);
+        QTest::newRow("winner") << int(StageFrame::Winner);
+        QTest::newRow("alert") << int(StageFrame::Alert);
+        QTest::newRow("warn") << int(StageFrame::Warn);
+    }
+    void stageFrames()
+    {
+        QFETCH(int, frame);
+        StagePanel panel {static_cast<StageFrame>(frame)};
+        panel.resize(240, 120);
+        QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        panel.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(239, 0), QPoint(0, 119), QPoint(239, 119)})
+            QCOMPARE(qAlpha(image.pixel(corner)), 0);
+        const QColor face = QColor::fromRgba(image.pixel(120, 70));
+        QVERIFY(face.alpha() > 180);
+        const auto luma = [](const QColor &c) { return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue(); };
+        QVERIFY2(std::abs(luma(face) - luma(stageFrameText(StageFrame(frame)))) > 90, qPrintable(face.name()));
+        if (const QByteArray dir = qgetenv("QS_TEST_PICTURES"); !dir.isEmpty())
+            image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/frame-%1.png").arg(frame));
     }
 
     void pictureWindow()
