@@ -16,21 +16,21 @@ struct QuestionFonts
 {
     QString name;
     QString size;
-    QString color; // entry number of the editor's colour table, as text
+    QString color;        // entry number of the editor's colour table, as text
     bool enabled = false; // "是否启用"
 };
 
 struct QuestionRecord
 {
-    qint64 id = 0;    // 0 for a new question
-    QString round;    // tx
-    QString group;    // xz: "1".."8" for the group categories, else empty
-    QString number;   // stno, digits
-    QString type;     // "单选题"...
+    qint64 id = 0;        // 0 for a new question
+    QString round;        // tx
+    QString group;        // xz: "1".."8" for the group categories, else empty
+    QString number;       // stno, digits
+    QString type;         // "单选题"...
     QString templateCode; // tss: "0".."4" or a typed text
-    QString file;     // wenjian
-    QString question; // plain text
-    QString answer;   // plain text
+    QString file;         // wenjian
+    QString question;     // plain text
+    QString answer;       // plain text
     QuestionFonts questionFonts;
     QuestionFonts answerFonts;
 };

@@ -26,10 +26,10 @@ struct ImportFonts
 
 struct ImportOutcome
 {
-    int imported = 0;  // questions now in the bank
-    int stopRow = 0;   // the sheet row (1-based) a rule stopped at, 0 when none
+    int imported = 0;   // questions now in the bank
+    int stopRow = 0;    // the sheet row (1-based) a rule stopped at, 0 when none
     QString stopReason; // "环节“X”不存在" ...
-    QString error;     // the file could not be read or the bank not written: nothing imported
+    QString error;      // the file could not be read or the bank not written: nothing imported
 
     bool ok() const { return error.isEmpty() && stopRow == 0; }
     // The operator's message: "已导入N道试题", with the row and reason of a

@@ -91,7 +91,8 @@ private slots:
             return r;
         };
         QString error;
-        QVERIFY2(bank.add(question(QStringLiteral("选组题"), QStringLiteral("2"), QStringLiteral("12")), &error), qPrintable(error));
+        QVERIFY2(bank.add(question(QStringLiteral("选组题"), QStringLiteral("2"), QStringLiteral("12")), &error),
+                 qPrintable(error));
         QVERIFY(bank.add(question(QStringLiteral("选组题"), QStringLiteral("1"), QStringLiteral("30"))));
         QVERIFY(bank.add(question(QStringLiteral("选组题"), QStringLiteral("1"), QStringLiteral("4"))));
         QVERIFY(bank.add(question(QStringLiteral("必答题"), QString(), QStringLiteral("1"))));
@@ -130,17 +131,20 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString r1 = QStringLiteral("必答题");
         const QString r2 = QStringLiteral("选组题");
-        QTest::newRow("all rows") << QList<QStringList> {{"1", r1, "单选题", "问一", "A", ""}, {"2", r2, "判断题", "问二", "对", "3"}}
+        QTest::newRow("all rows") << QList<QStringList> {{"1", r1, "单选题", "问一", "A", ""},
+                                                         {"2", r2, "判断题", "问二", "对", "3"}}
                                   << 2 << 0 << QStringLiteral("已导入2道试题");
         QTest::newRow("ends at the first empty A")
             << QList<QStringList> {{"1", r1, "", "问一", "A", ""}, {"", r1, "", "问", "", ""}, {"3", r1, "", "问三", "", ""}} << 1
             << 0 << QStringLiteral("已导入1道试题");
         QTest::newRow("empty A2") << QList<QStringList> {{"", r1, "", "问", "", ""}, {"2", r1, "", "问", "", ""}} << 0 << 0
                                   << QStringLiteral("已导入0道试题");
-        QTest::newRow("unknown round in row 5")
-            << QList<QStringList> {{"1", r1, "", "a", "", ""}, {"2", r1, "", "b", "", ""}, {"3", r2, "", "c", "", "1"},
-                                   {"4", QStringLiteral("决赛"), "", "d", "", ""}, {"5", r1, "", "e", "", ""}}
-            << 3 << 5 << QStringLiteral("已导入3道试题\n第5行：环节“决赛”不存在");
+        QTest::newRow("unknown round in row 5") << QList<QStringList> {{"1", r1, "", "a", "", ""},
+                                                                       {"2", r1, "", "b", "", ""},
+                                                                       {"3", r2, "", "c", "", "1"},
+                                                                       {"4", QStringLiteral("决赛"), "", "d", "", ""},
+                                                                       {"5", r1, "", "e", "", ""}}
+                                                << 3 << 5 << QStringLiteral("已导入3道试题\n第5行：环节“决赛”不存在");
         QTest::newRow("empty round") << QList<QStringList> {{"1", r1, "", "a", "", ""}, {"2", "", "", "b", "", ""}} << 1 << 3
                                      << QStringLiteral("已导入1道试题\n第3行：环节为空");
         QTest::newRow("number not whole") << QList<QStringList> {{"1.5", r1, "", "a", "", ""}} << 0 << 2
@@ -206,9 +210,10 @@ private slots:
         QVERIFY(m_home->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON question WHEN NEW.question = '坏' "
                                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
         RecordingSheetFiles files;
-        files.serve(QStringLiteral("b.xlsx"), importSheet({{"1", "必答题", "", "好", "", ""},
-                                                                 {"2", "必答题", "", "好", "", ""},
-                                                                 {"3", "必答题", "", "坏", "", ""}}));
+        files.serve(
+            QStringLiteral("b.xlsx"),
+            importSheet(
+                {{"1", "必答题", "", "好", "", ""}, {"2", "必答题", "", "好", "", ""}, {"3", "必答题", "", "坏", "", ""}}));
         outcome = importQuestions(db(), files, QStringLiteral("b.xlsx"), ImportFonts());
         QCOMPARE(outcome.imported, 0);
         QVERIFY(outcome.message().contains(QStringLiteral("第4行")));
@@ -221,9 +226,10 @@ private slots:
     void exportImportsBack()
     {
         RecordingSheetFiles files;
-        files.serve(QStringLiteral("in.xlsx"), importSheet({{"2", "选组题", "判断题", "地球是圆的？", "对", "1"},
-                                                                  {"1", "必答题", "单选题", "问\t一", "B", ""},
-                                                                  {"10", "选组题", "", "问十", "", "1"}}));
+        files.serve(QStringLiteral("in.xlsx"),
+                    importSheet({{"2", "选组题", "判断题", "地球是圆的？", "对", "1"},
+                                 {"1", "必答题", "单选题", "问\t一", "B", ""},
+                                 {"10", "选组题", "", "问十", "", "1"}}));
         QVERIFY(importQuestions(db(), files, QStringLiteral("in.xlsx"), ImportFonts()).ok());
         const SheetTable first = questionSheet(db());
         QCOMPARE(first.rowCount(), 4);

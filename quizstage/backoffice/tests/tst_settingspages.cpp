@@ -40,8 +40,7 @@ private slots:
             all += line.names;
         QCOMPARE(all, layoutFlagNames());
         QCOMPARE(all.size(), 23);
-        QCOMPARE(layoutFlagLines().at(2).names,
-                 (QStringList {"计时系统", "抢答系统", "计分系统", "评分系统", "表决系统"}));
+        QCOMPARE(layoutFlagLines().at(2).names, (QStringList {"计时系统", "抢答系统", "计分系统", "评分系统", "表决系统"}));
         QCOMPARE(backOfficeFlagNames().size(), 15);
         QCOMPARE(buttonOfModuleFlag(QStringLiteral("计分系统")), QStringLiteral("记分系统"));
         QCOMPARE(buttonOfModuleFlag(QStringLiteral("表决系统")), QStringLiteral("表决系统"));

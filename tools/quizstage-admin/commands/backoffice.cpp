@@ -15,8 +15,8 @@
 #include "backoffice/questionimport.h"
 
 #include "core/settings.h"
-#include "core/shippedrows.h"
 #include "core/sheets/sheetfiles.h"
+#include "core/shippedrows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,8 +82,8 @@ int runQuestions(const Command &command, const QStringList &args, Output &output
     DiskSheetFiles files;
 
     if (sub == QLatin1String("import")) {
-        const ImportOutcome outcome = importQuestions(database.db(), files, args.at(2),
-                                                      ImportFonts::fromSettings(Settings(ProgramFolder(dir))));
+        const ImportOutcome outcome
+            = importQuestions(database.db(), files, args.at(2), ImportFonts::fromSettings(Settings(ProgramFolder(dir))));
         if (!outcome.error.isEmpty())
             return failed(output, command.name, outcome.error);
         output.out << "imported " << outcome.imported << '\n';
@@ -129,8 +129,10 @@ int runQuestions(const Command &command, const QStringList &args, Output &output
 
 void registerBackOfficeCommands(CommandTable &table)
 {
-    Command layout {QStringLiteral("layout"), QStringLiteral("list DIR | set DIR NAME 0|1"),
-                    QStringLiteral("the back office's layout flags (tabs, buttons, main-menu entries)"), {}};
+    Command layout {QStringLiteral("layout"),
+                    QStringLiteral("list DIR | set DIR NAME 0|1"),
+                    QStringLiteral("the back office's layout flags (tabs, buttons, main-menu entries)"),
+                    {}};
     layout.run = [layout](const QStringList &args, Output &output) { return runLayout(layout, args, output); };
     table.add(layout);
 

@@ -2,8 +2,8 @@
 // the command line, on a real contest folder and real workbooks.
 #include "commandtable.h"
 
-#include "core/shippedrows.h"
 #include "core/sheets/sheetfiles.h"
+#include "core/shippedrows.h"
 #include "core/testsupport/testhome.h"
 
 #include <QTest>
