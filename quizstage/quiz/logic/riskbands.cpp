@@ -5,6 +5,7 @@
 #include "core/contestvalues.h"
 #include "core/numbers.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -52,10 +53,7 @@ RiskLayout readRiskLayout(const Settings &settings)
     return l;
 }
 
-QList<RoundRow> riskRounds(QSqlDatabase db, bool *ok)
-{
-    return roundsOfCategory(db, RoundCategory::Risk, ok);
-}
+QList<RoundRow> riskRounds(QSqlDatabase db, bool *ok) { return roundsOfCategory(db, RoundCategory::Risk, ok); }
 
 QList<RiskBand> readRiskBands(QSqlDatabase db, int capacity, bool *ok)
 {
@@ -64,7 +62,8 @@ QList<RiskBand> readRiskBands(QSqlDatabase db, int capacity, bool *ok)
     const QList<RoundRow> rounds = riskRounds(db, &done);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    done = done && q.prepare(QStringLiteral("SELECT stno, haveselect FROM question WHERE tx = ? AND stno <> ? ORDER BY stno, id"));
+    done
+        = done && q.prepare(QStringLiteral("SELECT stno, haveselect FROM question WHERE tx = ? AND stno <> ? ORDER BY stno, id"));
     for (const RoundRow &r : rounds) {
         RiskBand band {r, {}};
         q.addBindValue(r.name);
@@ -116,15 +115,20 @@ void pickRiskQuestion(const RoundRow &band, int number, stred &round)
     round.GroupFilter = QStringLiteral("1000");
 }
 
-QString ratioText(double ratio) { return QString::number(ratio, 'g', 15); }
+QString ratioText(double ratio) { return QString::number(ratio, 'g', QLocale::FloatingPointShortest); }
 
-QString riskBandLine(const RiskBand &band)
+QString riskTileText(const RiskBand &band)
 {
     QStringList tiles;
     for (const RiskTile &t : band.tiles)
         tiles << (t.asked ? QStringLiteral("-") : QString::number(t.number));
+    return tiles.join(QLatin1Char(' '));
+}
+
+QString riskBandLine(const RiskBand &band)
+{
     return QString::number(band.round.number) + QLatin1Char('\t') + band.round.name + QLatin1Char('\t')
-        + ratioText(band.round.ratio) + QLatin1Char('\t') + tiles.join(QLatin1Char(' '));
+        + ratioText(band.round.ratio) + QLatin1Char('\t') + riskTileText(band);
 }
 
 } // namespace qs

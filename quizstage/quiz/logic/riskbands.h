@@ -49,6 +49,7 @@ struct RiskLayout
     int width = 50;
     int height = 50;
 
+    bool operator==(const RiskLayout &) const = default;
     int capacity() const { return rows * cols; }
     int bandHeight() const { return 2 * tileTop + (rows - 1) * (rowGap + height) + height; }
     QRect band(int index) const { return QRect(kBandLeft, index * bandHeight() + kFirstBandTop, kBandWidth, bandHeight()); }
@@ -81,6 +82,9 @@ void pickRiskQuestion(const RoundRow &band, int number, stred &round);
 // A score ratio in its shortest form: 1, 1.5.
 QString ratioText(double ratio);
 
+// The tile captions in tile order separated by one space, "-" for an asked
+// question's hidden tile.
+QString riskTileText(const RiskBand &band);
 // The band as one line: txno, name, jfb and the tile captions separated by
 // one space ("-" for an asked question's hidden tile), tab-separated.
 QString riskBandLine(const RiskBand &band);

@@ -22,10 +22,7 @@ QStringList visibleCaptions(const GroupSelection &s)
     return out;
 }
 
-QString tileText(const RiskBand &band)
-{
-    return riskBandLine(band).section(QLatin1Char('\t'), 3);
-}
+QString tileText(const RiskBand &band) { return riskBandLine(band).section(QLatin1Char('\t'), 3); }
 
 // Three risk rounds of 16, 16 and 10 questions, "20分题" with ratio 1.5.
 void addRiskRounds(test::ContestFixture &f)
