@@ -48,21 +48,16 @@ int count(QSqlDatabase db, const QString &table)
 
 // Settings the shipped menu and screens need whatever the contest: a menu
 // bar that fits the shipped main-menu entries (with "后台", "退出" and a
-// rules page 15 buttons: 15 × (64 + 4) = 1020 pixels), and the risk-screen
-// title keys, which have no default.
+// rules page 15 buttons: 15 × (64 + 4) = 1020 pixels), the risk-screen
+// title keys, which have no default, and risk bands whose three two-row
+// bands end at 600, above the command bar (the catalogue's TOP1 200 makes
+// 530-pixel bands).
 const char *const kBaseSettings[][3] = {
-    {"JB_QS", "JB_QS_CD_K", "64"},
-    {"JB_QS", "JB_QS_CD_G", "30"},
-    {"JB_QS", "JB_QS_CD_LJ", "4"},
-    {"JB_QS", "JB_QS_CD_NAME", "黑体"},
-    {"JB_QS", "JB_QS_CD_SIZE", "11"},
-    {"HJ_FXT", "HJ_FXT_BT_LEFT", "50"},
-    {"HJ_FXT", "HJ_FXT_BT_TOP", "40"},
-    {"HJ_FXT", "HJ_FXT_BT_FONTNAME", "黑体"},
-    {"HJ_FXT", "HJ_FXT_BT_FONTSIZE", "36"},
-    {"HJ_FXT", "HJ_FXT_BT_FONTBOLD", "粗体"},
-    // Risk bands of two rows whose three bands end at 600, above the
-    // command bar (the catalogue's 200 makes 530-pixel bands).
+    {"JB_QS", "JB_QS_CD_K", "64"},          {"JB_QS", "JB_QS_CD_G", "30"},
+    {"JB_QS", "JB_QS_CD_LJ", "4"},          {"JB_QS", "JB_QS_CD_NAME", "黑体"},
+    {"JB_QS", "JB_QS_CD_SIZE", "11"},       {"HJ_FXT", "HJ_FXT_BT_LEFT", "50"},
+    {"HJ_FXT", "HJ_FXT_BT_TOP", "40"},      {"HJ_FXT", "HJ_FXT_BT_FONTNAME", "黑体"},
+    {"HJ_FXT", "HJ_FXT_BT_FONTSIZE", "36"}, {"HJ_FXT", "HJ_FXT_BT_FONTBOLD", "粗体"},
     {"HJ_FXT", "HJ_FXT_TH_TOP1", "10"},
 };
 
