@@ -5,6 +5,7 @@
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagepicture.h"
 #include "quiz/logic/questionboard.h"
+#include "tilepicture.h"
 
 #include <QKeyEvent>
 
@@ -39,8 +40,9 @@ void TF_TXZ::prepare()
     const stred &round = dm().CurrentRound;
     auto fallback = [](const char *key) { return Settings::catalogueDefault(kSection, QLatin1String(key)); };
 
-    loadStretchedPicture(background(), existingPicture(context().folder(), s.text(QStringLiteral("HJ_XZ_BJ"), fallback("HJ_XZ_BJ")),
-                                                       QStringLiteral("Res/images/选题背景.jpg")));
+    loadStretchedPicture(background(),
+                         existingPicture(context().folder(), s.text(QStringLiteral("HJ_XZ_BJ"), fallback("HJ_XZ_BJ")),
+                                         QStringLiteral("Res/images/选题背景.jpg")));
 
     const QStringList commands = roundHasRules(context().db(), round.RoundName)
         ? QStringList {QStringLiteral("规则"), QStringLiteral("返回")}
@@ -75,9 +77,10 @@ void TF_TXZ::layoutTiles()
                                        QStringLiteral("button/btf04.jpg"));
     m_selection = std::make_unique<GroupSelection>(context().db(), grid.rows, grid.cols);
     const QFont captionFont = stageFont(grid.style.fontName, grid.style.size, grid.style.bold);
+    const QPixmap picture = tilePixmap(grid.picture);
     for (int i = 0; i < grid.rows; ++i) {
         for (int j = 0; j < grid.cols; ++j) {
-            auto *tile = new PictureButton(stage(), grid.cell(i, j), grid.picture, grid.style);
+            auto *tile = makeTile(stage(), grid.cell(i, j), picture, grid.style);
             tile->caption()->setFittedFont(captionFont);
             tile->hide();
             const int index = int(m_tiles.size());

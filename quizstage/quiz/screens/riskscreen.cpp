@@ -8,6 +8,7 @@
 #include "core/ui/stagestyle.h"
 #include "quiz/logic/questionboard.h"
 #include "quiz/logic/questionreset.h"
+#include "tilepicture.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,7 +24,8 @@ CaptionStyle fontOf(const SectionReader &s, const QString &prefix)
 {
     auto key = [&](const char *suffix) { return prefix + QLatin1String(suffix); };
     auto fallback = [&](const char *suffix) { return Settings::catalogueDefault(kSection, key(suffix)); };
-    return CaptionStyle {s.text(key("_NAME"), fallback("_NAME")), s.number(key("_SIZE"), strToIntStrict(fallback("_SIZE")).value_or(20)),
+    return CaptionStyle {s.text(key("_NAME"), fallback("_NAME")),
+                         s.number(key("_SIZE"), strToIntStrict(fallback("_SIZE")).value_or(20)),
                          s.color(key("_COLOR"), fallback("_COLOR")), s.bold(key("_BOLD"), fallback("_BOLD"))};
 }
 } // namespace
@@ -61,8 +63,9 @@ void TF_FXT::rebuild()
     const SectionReader s(settings, kSection);
     const ProgramFolder &folder = context().folder();
 
-    loadStretchedPicture(background(), existingPicture(folder, s.text(QStringLiteral("HJ_FXT_BJ"), catalogue("HJ_FXT_BJ")),
-                                                       QStringLiteral("Res/images/风险题背景.jpg")));
+    loadStretchedPicture(background(),
+                         existingPicture(folder, s.text(QStringLiteral("HJ_FXT_BJ"), catalogue("HJ_FXT_BJ")),
+                                         QStringLiteral("Res/images/风险题背景.jpg")));
 
     // The title: the round last played here, or the risk button's title.
     // Its keys have no catalogue default; new contests write these.
@@ -125,8 +128,9 @@ void TF_FXT::buildBands(const SectionReader &s)
     m_layer->setAttribute(Qt::WA_TranslucentBackground);
     m_layer->installEventFilter(this);
 
-    const QString picture = existingPicture(context().folder(), s.text(QStringLiteral("HJ_FXT_TH_BJ"), catalogue("HJ_FXT_TH_BJ")),
-                                            QStringLiteral("button/选题组界面.bmp"));
+    const QPixmap picture
+        = tilePixmap(existingPicture(context().folder(), s.text(QStringLiteral("HJ_FXT_TH_BJ"), catalogue("HJ_FXT_TH_BJ")),
+                                     QStringLiteral("button/选题组界面.bmp")));
     const CaptionStyle tileStyle = fontOf(s, QStringLiteral("HJ_FXT_TH"));
     const CaptionStyle captionStyle = fontOf(s, QStringLiteral("HJ_FXT_FZ"));
     const QFont tileFont = stageFont(tileStyle.fontName, tileStyle.size, tileStyle.bold);
@@ -137,14 +141,14 @@ void TF_FXT::buildBands(const SectionReader &s)
         panel->installEventFilter(this); // a click on a band is not one on the bare form
         m_bandPanels << panel;
 
-        auto *caption = new PictureButton(m_layer, m_layout.caption(i), picture, captionStyle);
+        auto *caption = makeTile(m_layer, m_layout.caption(i), picture, captionStyle);
         caption->caption()->setCursor(Qt::ArrowCursor);
         caption->caption()->setFittedFont(captionFont);
         m_captions << caption;
 
         QList<PictureButton *> tiles;
         for (int k = 0; k < m_layout.capacity(); ++k) {
-            auto *t = new PictureButton(m_layer, m_layout.tile(i, k), picture, tileStyle);
+            auto *t = makeTile(m_layer, m_layout.tile(i, k), picture, tileStyle);
             t->caption()->setFittedFont(tileFont);
             t->hide();
             connect(t, &PictureButton::clicked, this, [this, i, k] { pickTile(i, k); });

@@ -51,14 +51,16 @@ int count(QSqlDatabase db, const QString &table)
 // rules page 15 buttons: 15 × (64 + 4) = 1020 pixels), the risk-screen
 // title keys, which have no default, and risk bands whose three two-row
 // bands end at 600, above the command bar (the catalogue's TOP1 200 makes
-// 530-pixel bands).
+// 530-pixel bands); the group selection's title inside the built-in
+// backgrounds' title ribbon.
 const char *const kBaseSettings[][3] = {
     {"JB_QS", "JB_QS_CD_K", "64"},          {"JB_QS", "JB_QS_CD_G", "30"},
     {"JB_QS", "JB_QS_CD_LJ", "4"},          {"JB_QS", "JB_QS_CD_NAME", "黑体"},
     {"JB_QS", "JB_QS_CD_SIZE", "11"},       {"HJ_FXT", "HJ_FXT_BT_LEFT", "50"},
     {"HJ_FXT", "HJ_FXT_BT_TOP", "40"},      {"HJ_FXT", "HJ_FXT_BT_FONTNAME", "黑体"},
     {"HJ_FXT", "HJ_FXT_BT_FONTSIZE", "36"}, {"HJ_FXT", "HJ_FXT_BT_FONTBOLD", "粗体"},
-    {"HJ_FXT", "HJ_FXT_TH_TOP1", "10"},
+    {"HJ_FXT", "HJ_FXT_TH_TOP1", "10"},     {"HJ_XZ", "HJ_BT_LEFT", "150"},
+    {"HJ_XZ", "HJ_BT_TOP", "48"},
 };
 
 // The demo's titles, risk bands of one row so that its three risk rounds

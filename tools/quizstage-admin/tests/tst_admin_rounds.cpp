@@ -73,7 +73,10 @@ public:
     }
     int askedCount(const QString &round)
     {
-        return run({QStringLiteral("rounds"), QStringLiteral("risk"), path()}).lines.filter(round).value(0).count(QLatin1Char('-'));
+        return run({QStringLiteral("rounds"), QStringLiteral("risk"), path()})
+            .lines.filter(round)
+            .value(0)
+            .count(QLatin1Char('-'));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "quizscreenfixture.h"
 
 #include "core/ui/commandbar.h"
+#include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
 #include "quiz/screens/groupselectionscreen.h"
 #include "quiz/screens/questionboardscreen.h"
@@ -13,6 +14,7 @@
 #include "quiz/screens/wiredquestioncontrol.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -97,6 +99,9 @@ class TestGroupsRiskScreens : public QObject
     Q_OBJECT
 
 private slots:
+    void tilePicturesLoseTheirSurround_data();
+    void tilePicturesLoseTheirSurround();
+
     void groupTilesAndTheBoard_data()
     {
         QTest::addColumn<QString>("disappear");
@@ -330,12 +335,10 @@ private slots:
             wasOpen = r.isOpen();
             if (how == QLatin1String("esc"))
                 QTest::keyClick(&r, Qt::Key_Escape);
-            else if (how == QStringLiteral("返回"))
-            {
+            else if (how == QStringLiteral("返回")) {
                 r.pointerAt(QPoint(512, 740)); // the bar shows in the bottom band
                 click(r.existingCommandBar()->caption(0));
-            }
-            else if (how == QLatin1String("corner"))
+            } else if (how == QLatin1String("corner"))
                 click(r.cornerArea());
             else if (how == QLatin1String("bare"))
                 QTest::mouseClick(r.background(), Qt::LeftButton, {}, QPoint(20, 120));
@@ -349,6 +352,36 @@ private slots:
         QCOMPARE(closed, how != QLatin1String("band"));
     }
 };
+
+void TestGroupsRiskScreens::tilePicturesLoseTheirSurround_data()
+{
+    QTest::addColumn<bool>("solidSurround");
+    QTest::newRow("button art on one colour") << true;
+    QTest::newRow("a photo: corners differ") << false;
+}
+
+void TestGroupsRiskScreens::tilePicturesLoseTheirSurround()
+{
+    QFETCH(bool, solidSurround);
+    QImage art(120, 100, QImage::Format_RGB32);
+    art.fill(QColor(14, 34, 86));
+    if (!solidSurround)
+        art.setPixel(119, 99, qRgb(250, 250, 250));
+    {
+        QPainter p(&art);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(228, 236, 248));
+        p.drawRoundedRect(QRectF(2, 2, 116, 96), 28, 28);
+    }
+    const QImage clear = withClearCorners(art);
+    QCOMPARE(clear.size(), art.size());
+    QCOMPARE(qAlpha(clear.pixel(0, 0)), solidSurround ? 0 : 255);
+    QCOMPARE(qAlpha(clear.pixel(3, 3)), solidSurround ? 0 : 255);
+    QCOMPARE(qAlpha(clear.pixel(60, 50)), 255); // the face
+    QCOMPARE(clear.pixelColor(60, 50), QColor(228, 236, 248));
+    QCOMPARE(qAlpha(clear.pixel(60, 0)), solidSurround ? 0 : 255); // the band above the face
+}
 
 QTEST_MAIN(TestGroupsRiskScreens)
 #include "tst_groupsriskscreens.moc"
