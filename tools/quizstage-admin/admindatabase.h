@@ -1,6 +1,6 @@
 #pragma once
-// The contest database of a program folder for one command, closed when it
-// goes out of scope.
+// The contest database of a program folder for one command, opened as the
+// stage opens it (migrated, checked) and closed when it goes out of scope.
 #include "core/contestdb.h"
 #include "core/programfolder.h"
 
@@ -13,14 +13,14 @@ namespace qs::admin {
 class AdminDatabase
 {
 public:
-    AdminDatabase(const QString &dir, const QString &connection)
+    explicit AdminDatabase(const QString &dir, const QString &connection = QStringLiteral("quizstage-admin-db"))
         : m_connection(connection)
     {
         if (!QDir(dir).exists()) {
             m_error = QStringLiteral("no such folder: %1").arg(dir);
             return;
         }
-        m_db = ContestDatabase::open(ProgramFolder(dir).databaseFile(), connection, &m_error);
+        m_db = ContestDatabase::open(ProgramFolder(dir).databaseFile(), m_connection, &m_error);
     }
     ~AdminDatabase()
     {

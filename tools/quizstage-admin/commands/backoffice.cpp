@@ -7,8 +7,10 @@
 //   questions list DIR ROUND        xz stno tx type question answer
 //   questions clear DIR ROUND       deleted N
 //   questions export DIR FILE [ROUND]
+//   questions reset DIR ROUND [STNO...]   (rounds.cpp)
 #include "admindatabase.h"
 #include "commandtable.h"
+#include "rounds.h"
 
 #include "backoffice/layoutflags.h"
 #include "backoffice/questionbank.h"
@@ -70,6 +72,11 @@ int runLayout(const Command &command, const QStringList &args, Output &output)
 int runQuestions(const Command &command, const QStringList &args, Output &output)
 {
     const QString sub = args.value(0);
+    if (sub == QLatin1String("reset")) {
+        if (args.size() < 3)
+            return usageError(command, output);
+        return runQuestionsReset(args.mid(1), output, command);
+    }
     const bool shapeOk = (sub == QLatin1String("import") && args.size() == 3)
         || (sub == QLatin1String("list") && args.size() == 3) || (sub == QLatin1String("clear") && args.size() == 3)
         || (sub == QLatin1String("export") && (args.size() == 3 || args.size() == 4));
@@ -137,8 +144,10 @@ void registerBackOfficeCommands(CommandTable &table)
     table.add(layout);
 
     Command questions {QStringLiteral("questions"),
-                       QStringLiteral("import DIR FILE | list DIR ROUND | clear DIR ROUND | export DIR FILE [ROUND]"),
-                       QStringLiteral("the question bank: import from and export to .xlsx/.xls, list, clear a round"),
+                       QStringLiteral("import DIR FILE | list DIR ROUND | clear DIR ROUND | export DIR FILE [ROUND] | "
+                                      "reset DIR ROUND [STNO...]"),
+                       QStringLiteral("the question bank: import from and export to .xlsx/.xls, list, clear a round; "
+                                      "asked questions back to unasked (\"reset N\")"),
                        {}};
     questions.run = [questions](const QStringList &args, Output &output) { return runQuestions(questions, args, output); };
     table.add(questions);

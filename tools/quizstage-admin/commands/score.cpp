@@ -26,8 +26,6 @@ namespace qs {
 
 namespace {
 
-const QString kConnection = QStringLiteral("qs-admin-score");
-
 QString plainNumber(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 struct Options
@@ -66,15 +64,7 @@ bool parseInt(const QString &text, const char *what, int *value, QString *error)
     return ok;
 }
 
-// The contest database of the folder, on this group's connection.
-class AdminDatabase : public admin::AdminDatabase
-{
-public:
-    explicit AdminDatabase(const QString &dir)
-        : admin::AdminDatabase(dir, kConnection)
-    {
-    }
-};
+using admin::AdminDatabase;
 
 int usageError(QTextStream &err, const QString &message)
 {
