@@ -17,8 +17,9 @@ SettingsRow row(const char *section, const char *key, const char *label, Control
 
 } // namespace
 
-const QString kBuzzModeExplanation = QStringLiteral(
-    "说明：1、预备：“3、2、1、开始”抢答模式        2、预备：“嘟”（1秒）抢答模式\r\n      3、手动控制（主持人说开始后）抢答模式     4、任意抢答模式");
+const QString kBuzzModeExplanation
+    = QStringLiteral("说明：1、预备：“3、2、1、开始”抢答模式        2、预备：“嘟”（1秒）抢答模式\r\n      "
+                     "3、手动控制（主持人说开始后）抢答模式     4、任意抢答模式");
 
 SettingsPage buzzInSettingsPage()
 {
