@@ -17,6 +17,7 @@ QString storedText(ControlKind kind, const ControlValue &value)
     case ControlKind::Digits:
     case ControlKind::Choice:
     case ControlKind::File:
+    case ControlKind::Time:
         return value.text.trimmed();
     }
     return value.text.trimmed();
@@ -53,8 +54,23 @@ PageResult loadSettingsPage(const Settings &settings, const SettingsPage &page, 
     return {true, QString(), QString()};
 }
 
-PageResult saveSettingsPage(const Settings &settings, const SettingsPage &page, const QHash<QString, ControlValue> &values)
+bool isValidClockText(const QString &text)
 {
+    const QString t = text.trimmed();
+    if (t.size() != 5 || t.at(2) != QLatin1Char(':'))
+        return false;
+    for (int i : {0, 1, 3, 4})
+        if (!isAllowedInDigitField(t.at(i)))
+            return false;
+    return t.left(2).toInt() < 60 && t.mid(3, 2).toInt() < 60;
+}
+
+PageResult saveSettingsPage(const Settings &settings, const SettingsPage &page, QHash<QString, ControlValue> &values)
+{
+    if (!page.clockKey.isEmpty() && !isValidClockText(values.value(page.clockKey).text)) {
+        values[page.clockKey].text = kClockResetText;
+        return {false, kInvalidTimeMessage, QString()};
+    }
     QList<SettingChange> changes;
     for (const SettingsRow &row : page.rows) {
         const auto it = values.constFind(row.key);
@@ -63,7 +79,7 @@ PageResult saveSettingsPage(const Settings &settings, const SettingsPage &page, 
     }
     QString error;
     if (!settings.write(changes, &error))
-        return {false, page.saveFailedText, error};
+        return {false, page.saveFailedText.isEmpty() ? error : page.saveFailedText, error};
     return {true, page.savedText, QString()};
 }
 

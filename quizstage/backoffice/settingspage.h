@@ -20,6 +20,7 @@ enum class ControlKind {
     Bold,   // "粗体" / "----"
     Choice, // a selector: its text
     File,   // a path set by "浏览..."
+    Time,   // a masked "MM:SS" entry
 };
 
 struct SettingsRow
@@ -29,6 +30,7 @@ struct SettingsRow
     QString label;
     ControlKind kind = ControlKind::Text;
     QString defaultValue; // the page's default, in the form the file stores
+    QStringList choices;  // a selector's entries
 };
 
 // A value as a control holds it: text for most kinds, a colour for Color,
@@ -47,6 +49,7 @@ struct SettingsPage
     QString savedText;       // "...设置成功！"
     QString saveFailedText;  // "...设置失败！"
     QString readFailedText;  // "读取...失败！"
+    QString clockKey;        // a Time row checked before saving ("" none)
 };
 
 // What a load or save gave: the message for the operator (the page's own
@@ -61,8 +64,15 @@ struct PageResult
 // "取消": every key of the page with its default, converted for its control.
 PageResult loadSettingsPage(const Settings &settings, const SettingsPage &page, QHash<QString, ControlValue> *values);
 // "保存": every key of the page from `values` (a key missing from `values`
-// is written as its default), in one write.
-PageResult saveSettingsPage(const Settings &settings, const SettingsPage &page, const QHash<QString, ControlValue> &values);
+// is written as its default), in one write. A page with a clock row checks
+// it first: minutes or seconds of 60 or more, or not digits, refuse the
+// save with "时间输入无效！", reset the field to "00:15" and write nothing.
+PageResult saveSettingsPage(const Settings &settings, const SettingsPage &page, QHash<QString, ControlValue> &values);
+
+inline const QString kInvalidTimeMessage = QStringLiteral("时间输入无效！");
+inline const QString kClockResetText = QStringLiteral("00:15");
+// "MM:SS" with two digits each and both below 60.
+bool isValidClockText(const QString &text);
 
 // The stored text of a control value and back.
 QString storedText(ControlKind kind, const ControlValue &value);

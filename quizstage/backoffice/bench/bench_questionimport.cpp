@@ -21,7 +21,8 @@ void BM_ImportQuestions(benchmark::State &state)
         for (int i = 1; i <= questions; ++i)
             sheet.appendRow({qs::SheetCell::fromNumber(i), qs::SheetCell::fromText(QStringLiteral("必答题")),
                              qs::SheetCell::fromText(QStringLiteral("单选题")),
-                             qs::SheetCell::fromText(QStringLiteral("第%1题：下列哪一项是正确的安全生产做法？A. 甲 B. 乙 C. 丙 D. 丁").arg(i)),
+                             qs::SheetCell::fromText(
+                                 QStringLiteral("第%1题：下列哪一项是正确的安全生产做法？A. 甲 B. 乙 C. 丙 D. 丁").arg(i)),
                              qs::SheetCell::fromText(QStringLiteral("A")), qs::SheetCell()});
         qs::DiskSheetFiles files;
         if (!files.write(workbook, sheet).ok()) {

@@ -1,6 +1,7 @@
 // Layout flags, the "其他设置" password and the settings-page model, on a
 // real contest database and settings file.
 #include "backoffice/backofficepassword.h"
+#include "backoffice/hardwarepages.h"
 #include "backoffice/layoutflags.h"
 #include "backoffice/settingspage.h"
 #include "core/shippedrows.h"
@@ -137,6 +138,78 @@ private slots:
         QVERIFY(!saved.ok);
         QCOMPARE(saved.message, QStringLiteral("计时设置失败！"));
         QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("JS_JM"), QStringLiteral("JS_JM_SIZE")), QStringLiteral("48"));
+    }
+
+    void clockCheck_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("01:75 buzz-in") << QStringLiteral("抢答设置") << QStringLiteral("01:75") << false;
+        QTest::newRow("59:59 buzz-in") << QStringLiteral("抢答设置") << QStringLiteral("59:59") << true;
+        QTest::newRow("60:00 timer") << QStringLiteral("计时设置") << QStringLiteral("60:00") << false;
+        QTest::newRow("letters") << QStringLiteral("计时设置") << QStringLiteral("0a:10") << false;
+        QTest::newRow("00:00") << QStringLiteral("计时设置") << QStringLiteral("00:00") << true;
+    }
+    // A time of 60 or more refuses the whole page and resets the field.
+    void clockCheck()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, time);
+        QFETCH(bool, saved);
+        test::TestHome home;
+        const SettingsPage p = *settingsPageNamed(page);
+        QHash<QString, ControlValue> values;
+        QVERIFY(loadSettingsPage(Settings(home.folder), p, &values).ok);
+        values[p.clockKey].text = time;
+        values[p.rows.last().key].text = QStringLiteral("x"); // any other change
+        const PageResult result = saveSettingsPage(Settings(home.folder), p, values);
+        QCOMPARE(result.ok, saved);
+        if (saved) {
+            QCOMPARE(result.message, p.savedText);
+            QCOMPARE(Settings(home.folder).readRaw(p.rows.first().section, p.clockKey), time);
+        } else {
+            QCOMPARE(result.message, QStringLiteral("时间输入无效！"));
+            QCOMPARE(values.value(p.clockKey).text, QStringLiteral("00:15"));
+            QVERIFY(!QFile::exists(Settings(home.folder).path()));
+        }
+    }
+
+    void hardwarePage()
+    {
+        QVERIFY(masterIdEnabled(QStringLiteral("3")));
+        QVERIFY(!masterIdEnabled(QStringLiteral("2")));
+        QCOMPARE(hardwareModels().size(), 6);
+        QVERIFY(keypadPortsShown(QStringLiteral("KTB-70表决器")));
+        QVERIFY(!keypadPortsShown(QStringLiteral("KTB-50型抢答器")));
+        // Absent keys read with the page's own defaults.
+        test::TestHome home;
+        QHash<QString, ControlValue> values;
+        QVERIFY(loadSettingsPage(Settings(home.folder), hardwareSettingsPage(), &values).ok);
+        QCOMPARE(values.value(QStringLiteral("QDQ_XH")).text, QStringLiteral("KTB-50型抢答器"));
+        QCOMPARE(values.value(QStringLiteral("QDQ_COM")).text, QString());
+        QCOMPARE(values.value(QStringLiteral("TPQ_Com")).text, QStringLiteral("Com1"));
+        QCOMPARE(values.value(QStringLiteral("TPQ_XH")).text, QStringLiteral("KTB-70型抢答器"));
+    }
+
+    void portAdding_data()
+    {
+        QTest::addColumn<QString>("ports");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("same") << QStringLiteral("COM3") << QStringLiteral("COM3") << QStringLiteral("COM3");
+        QTest::newRow("another") << QStringLiteral("COM3") << QStringLiteral("COM4") << QStringLiteral("COM3,COM4");
+        QTest::newRow("COM1 beside COM10") << QStringLiteral("COM10") << QStringLiteral("COM1") << QStringLiteral("COM10,COM1");
+        QTest::newRow("case") << QStringLiteral("Com1,COM3") << QStringLiteral("com1") << QStringLiteral("Com1,COM3");
+        QTest::newRow("first") << QString() << QStringLiteral("COM2") << QStringLiteral("COM2");
+        QTest::newRow("nothing chosen") << QStringLiteral("COM2") << QString() << QStringLiteral("COM2");
+    }
+    void portAdding()
+    {
+        QFETCH(QString, ports);
+        QFETCH(QString, port);
+        QFETCH(QString, result);
+        QCOMPARE(withPortAdded(ports, port), result);
     }
 
     void digitFields_data()

@@ -41,7 +41,8 @@ void addBackOfficeTourStops(StageTour &tour)
     tour.add(QStringLiteral("80-backoffice-9-other"), [](StageContext &context) {
         // The tour answers the prompt with the contest's own password.
         RecordingDialogs answer;
-        answer.textAnswers.push_back(Settings(context.folder()).load().value(kPasswordSection, kPasswordKey).value_or(kDefaultPassword));
+        answer.textAnswers.push_back(
+            Settings(context.folder()).load().value(kPasswordSection, kPasswordKey).value_or(kDefaultPassword));
         TF_HouTaiNew window(context, answer);
         window.FormShow();
         window.switchTo(QStringLiteral("其他设置"));

@@ -36,7 +36,9 @@ const QList<PageSpec> &pageSpecs()
 {
     static const QList<PageSpec> specs = {
         {"基本设置", "PageControl_JBSZ", {"基本设置", "辅助窗口", "选手设置", "选手抽签", "评委设置", "观众设置"}},
-        {"环节设置", "PageControl_STXT", {"环节设置", "环节界面", "题内容界面", "选题界面", "选组界面", "风险题界面", "共答题界面"}},
+        {"环节设置",
+         "PageControl_STXT",
+         {"环节设置", "环节界面", "题内容界面", "选题界面", "选组界面", "风险题界面", "共答题界面"}},
         {"抢答系统", "PageControl_QTSZ", {"抢答设置"}},
         {"计时系统", "PageControl_CSZB", {"计时设置"}},
         {"记分系统", "PageControl_QDXT", {"成绩统计", "分数界面", "环节分界面", "排名界面", "记分面板"}},

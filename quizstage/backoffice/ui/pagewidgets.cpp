@@ -99,8 +99,8 @@ void ColorLabel::setColor(const QColor &color)
 {
     m_color = color;
     const QColor text = color.lightness() > 140 ? QColor(Qt::black) : QColor(Qt::white);
-    setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid #888; border-radius: 3px;")
-                      .arg(color.name(), text.name()));
+    setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border: 1px solid #888; border-radius: 3px;").arg(color.name(), text.name()));
     emit colorChanged(color);
 }
 

@@ -186,8 +186,7 @@ void QuestionBankPage::clearQuestions()
 {
     if (!listsQuestions())
         return;
-    if (m_dialogs.question(bankmessages::kConfirmClear, QStringLiteral("提示"), Dialogs::Buttons::YesNo)
-        != Dialogs::Button::Yes)
+    if (m_dialogs.question(bankmessages::kConfirmClear, QStringLiteral("提示"), Dialogs::Buttons::YesNo) != Dialogs::Button::Yes)
         return;
     QString error;
     if (m_bank.clear(m_round.name, &error) < 0)

@@ -24,8 +24,7 @@ class QuestionBankPage : public QWidget
 {
     Q_OBJECT
 public:
-    QuestionBankPage(QSqlDatabase db, const Settings &settings, Dialogs &dialogs, SheetFiles &files,
-                     QWidget *parent = nullptr);
+    QuestionBankPage(QSqlDatabase db, const Settings &settings, Dialogs &dialogs, SheetFiles &files, QWidget *parent = nullptr);
 
     // Shows the editor modally; true when it was closed with "确定". Tests
     // replace it to fill the editor instead of blocking.

@@ -64,9 +64,9 @@ QuestionTextEditor::QuestionTextEditor(const QString &caption, QWidget *parent)
     bar->addWidget(m_fontSize);
     bar->addWidget(m_fontColor);
     bar->addSpacing(20);
-    for (const auto &[text, slot] : {std::pair {QStringLiteral("复制"), &QTextEdit::copy},
-                                     std::pair {QStringLiteral("剪切"), &QTextEdit::cut},
-                                     std::pair {QStringLiteral("粘贴"), &QTextEdit::paste}}) {
+    for (const auto &[text, slot] :
+         {std::pair {QStringLiteral("复制"), &QTextEdit::copy}, std::pair {QStringLiteral("剪切"), &QTextEdit::cut},
+          std::pair {QStringLiteral("粘贴"), &QTextEdit::paste}}) {
         auto *button = new QPushButton(text, this);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, m_editor, slot);

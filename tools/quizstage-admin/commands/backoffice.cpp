@@ -8,14 +8,22 @@
 //   questions clear DIR ROUND       deleted N
 //   questions export DIR FILE [ROUND]
 //   questions reset DIR ROUND [STNO...]   (rounds.cpp)
+//   page get DIR PAGE               KEY=VALUE as the page's "取消" loads it
+//   page set DIR PAGE [KEY=VALUE]... [--press BUTTON]...
+//   results show DIR MODE [ROUND]
+//   results export DIR MODE FILE [ROUND] | results export DIR --all FILE
+//   results settings DIR [--decimals N] [--mode sum|average]
 #include "admindatabase.h"
 #include "commandtable.h"
 #include "rounds.h"
 
+#include "backoffice/hardwarepages.h"
 #include "backoffice/layoutflags.h"
 #include "backoffice/questionbank.h"
 #include "backoffice/questionimport.h"
+#include "backoffice/results.h"
 
+#include "core/numbers.h"
 #include "core/settings.h"
 #include "core/sheets/sheetfiles.h"
 #include "core/shippedrows.h"
@@ -132,6 +140,163 @@ int runQuestions(const Command &command, const QStringList &args, Output &output
     return kExitOk;
 }
 
+// A value typed into a control as the page's control takes it; "" when
+// accepted, else the control's refusal.
+QString setControl(const SettingsRow &row, const QString &text, ControlValue *value)
+{
+    switch (row.kind) {
+    case ControlKind::Digits:
+        if (digitsOnly(text) != text)
+            return kDigitsOnlyMessage;
+        value->text = text;
+        return QString();
+    case ControlKind::Color:
+        if (!strToIntStrict(text))
+            return QStringLiteral("not a colour value: %1").arg(text);
+        *value = controlValue(ControlKind::Color, text);
+        return QString();
+    case ControlKind::YesNo:
+        if (text != QLatin1String("0") && text != QLatin1String("1"))
+            return QStringLiteral("a tick is 0 or 1: %1").arg(text);
+        value->ticked = text == QLatin1String("1");
+        return QString();
+    default:
+        value->text = text;
+        return QString();
+    }
+}
+
+int runPage(const Command &command, const QStringList &args, Output &output)
+{
+    const QString sub = args.value(0);
+    if ((sub != QLatin1String("get") && sub != QLatin1String("set")) || args.size() < 3
+        || (sub == QLatin1String("get") && args.size() != 3))
+        return usageError(command, output);
+    const QString dir = args.at(1);
+    const std::optional<SettingsPage> page = settingsPageNamed(args.at(2));
+    if (!page)
+        return usageError(command, output);
+    if (!QDir(dir).exists())
+        return failed(output, command.name, QStringLiteral("no such folder: %1").arg(dir));
+    const Settings settings {ProgramFolder(dir)};
+    QHash<QString, ControlValue> values;
+    const PageResult loaded = loadSettingsPage(settings, *page, &values);
+    if (!loaded.ok)
+        return failed(output, command.name, loaded.message);
+    if (sub == QLatin1String("get")) {
+        for (const SettingsRow &row : page->rows)
+            output.out << row.key << '=' << escapedField(storedText(row.kind, values.value(row.key))) << '\n';
+        return kExitOk;
+    }
+
+    // Set the controls, press the buttons, then "保存".
+    const bool hardware = page->name == hardwareSettingsPage().name;
+    for (int i = 3; i < args.size(); ++i) {
+        const QString word = args.at(i);
+        if (word == QLatin1String("--press")) {
+            const QString button = args.value(++i);
+            if (!hardware || (button != QStringLiteral("添加") && button != QStringLiteral("清除")))
+                return usageError(command, output);
+            ControlValue &ports = values[QStringLiteral("TPQ_Com")];
+            ports.text = button == QStringLiteral("清除")
+                ? QString()
+                : withPortAdded(ports.text, values.value(QStringLiteral("QDQ_COM")).text);
+            continue;
+        }
+        const qsizetype eq = word.indexOf(QLatin1Char('='));
+        const auto row = std::find_if(page->rows.cbegin(), page->rows.cend(),
+                                      [&](const SettingsRow &r) { return eq > 0 && r.key == word.left(eq); });
+        if (row == page->rows.cend())
+            return usageError(command, output);
+        const QString text = word.mid(eq + 1);
+        if (!row->choices.isEmpty() && row->key == QLatin1String("QDQ_XH") && !row->choices.contains(text))
+            return usageError(command, output);
+        const QString refusal = setControl(*row, text, &values[row->key]);
+        if (!refusal.isEmpty())
+            return failed(output, command.name, refusal);
+    }
+    const PageResult saved = saveSettingsPage(settings, *page, values);
+    if (!saved.ok)
+        return failed(output, command.name, saved.message);
+    output.out << saved.message << '\n';
+    return kExitOk;
+}
+
+int runResults(const Command &command, const QStringList &args, Output &output)
+{
+    const QString sub = args.value(0);
+    if (args.size() < 2)
+        return usageError(command, output);
+    const QString dir = args.at(1);
+    AdminDatabase database(dir, kConnection);
+    if (!database.isOpen())
+        return failed(output, command.name, database.error());
+    QString error;
+    const std::optional<ResultsSettings> settings = readResultsSettings(database.db(), &error);
+    if (!settings)
+        return failed(output, command.name, error);
+
+    if (sub == QLatin1String("settings")) {
+        for (int i = 2; i < args.size(); ++i) {
+            const QString option = args.at(i);
+            const QString value = args.value(++i);
+            if (option == QLatin1String("--decimals")) {
+                if (!writeResultsDecimals(database.db(), value, &error))
+                    return failed(output, command.name, error);
+            } else if (option == QLatin1String("--mode")
+                       && (value == QLatin1String("sum") || value == QLatin1String("average"))) {
+                if (!writeResultsAggregation(database.db(), value == QLatin1String("average") ? 1 : 0, &error))
+                    return failed(output, command.name, error);
+            } else {
+                return usageError(command, output);
+            }
+        }
+        const std::optional<ResultsSettings> now = readResultsSettings(database.db(), &error);
+        if (!now)
+            return failed(output, command.name, error);
+        output.out << "XG=" << now->decimals << "\nJF_FS=" << now->aggregation << '\n';
+        return kExitOk;
+    }
+
+    DiskSheetFiles files;
+    if (sub == QLatin1String("export") && args.value(2) == QLatin1String("--all") && args.size() == 4) {
+        const QList<SheetPage> pages = allResultsPages(database.db(), settings->decimals, &error);
+        if (!error.isEmpty())
+            return failed(output, command.name, error);
+        const SheetWriteResult written = files.write(args.at(3), pages);
+        if (!written.ok())
+            return failed(output, command.name, written.error);
+        output.out << escapedField(QFileInfo(args.at(3)).absoluteFilePath()) << '\n';
+        return kExitOk;
+    }
+    bool isNumber = false;
+    const std::optional<ResultsMode> mode = resultsModeOf(args.value(2).toInt(&isNumber));
+    const bool show = sub == QLatin1String("show") && (args.size() == 3 || args.size() == 4);
+    const bool exporting = sub == QLatin1String("export") && (args.size() == 4 || args.size() == 5);
+    if (!isNumber || !mode || (!show && !exporting))
+        return usageError(command, output);
+    const QString round = args.value(show ? 3 : 4);
+    if (!round.isEmpty() && !resultsRounds(database.db(), *mode).contains(round))
+        return failed(output, command.name, QStringLiteral("no %1 round named %2").arg(resultsRoundLabel(*mode), round));
+    const SheetTable table = resultsTable(database.db(), *mode, round, settings->decimals, &error);
+    if (!error.isEmpty())
+        return failed(output, command.name, error);
+    if (show) {
+        for (int r = 0; r < table.rowCount(); ++r) {
+            QStringList cells;
+            for (const QString &cell : table.rowTexts(r))
+                cells << escapedField(cell);
+            output.out << cells.join(QLatin1Char('\t')) << '\n';
+        }
+        return kExitOk;
+    }
+    const SheetWriteResult written = files.write(args.at(3), resultsSheet(table, resultsModeCaptions().at(int(*mode))));
+    if (!written.ok())
+        return failed(output, command.name, written.error);
+    output.out << escapedField(QFileInfo(args.at(3)).absoluteFilePath()) << '\n';
+    return kExitOk;
+}
+
 } // namespace
 
 void registerBackOfficeCommands(CommandTable &table)
@@ -151,6 +316,21 @@ void registerBackOfficeCommands(CommandTable &table)
                        {}};
     questions.run = [questions](const QStringList &args, Output &output) { return runQuestions(questions, args, output); };
     table.add(questions);
+
+    Command page {QStringLiteral("page"),
+                  QStringLiteral("get DIR PAGE | set DIR PAGE [KEY=VALUE]... [--press BUTTON]..."),
+                  QStringLiteral("the back office's 抢答设置, 计时设置 and 硬件设置 pages"),
+                  {}};
+    page.run = [page](const QStringList &args, Output &output) { return runPage(page, args, output); };
+    table.add(page);
+
+    Command results {QStringLiteral("results"),
+                     QStringLiteral("show DIR MODE [ROUND] | export DIR MODE FILE [ROUND] | export DIR --all FILE | "
+                                    "settings DIR [--decimals N] [--mode sum|average]"),
+                     QStringLiteral("the results statistics (modes 0-3), their workbook, decimals and aggregation"),
+                     {}};
+    results.run = [results](const QStringList &args, Output &output) { return runResults(results, args, output); };
+    table.add(results);
 }
 
 } // namespace qs::admin

@@ -111,6 +111,61 @@ private slots:
         QVERIFY(r.lines.isEmpty());
         QCOMPARE(run({"questions", "import", home.path()}).code, 2);
     }
+
+    // Pages through their controls: refusals leave the file as it was.
+    void pages()
+    {
+        TestHome home(TestHome::Rows::Shipped);
+        Result r = run({"page", "get", home.path(), "计时设置"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.lines.contains(QStringLiteral("JS_JM_COLOR=64507"))); // "$0000FBFB" as decimal
+        QVERIFY(r.lines.contains(QStringLiteral("JS_JM_JSCZ=00:30")));
+
+        r = run({"page", "set", home.path(), "硬件设置", "QDQ_XH=KTB-70表决器", "QDQ_COM=COM3", "--press", "清除", "--press",
+                 "添加", "QDQ_COM=com3", "--press", "添加", "QDQ_COM=COM4", "--press", "添加"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.lines, QStringList {"参数设置成功！"});
+        QVERIFY(run({"page", "get", home.path(), "硬件设置"}).lines.contains(QStringLiteral("TPQ_Com=COM3,COM4")));
+
+        const QString before = Settings(home.folder).load().value("QDQ", "QDQ_XS").value_or(QString());
+        r = run({"page", "set", home.path(), "抢答设置", "QDQ_XS=01:75"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("时间输入无效！")));
+        QCOMPARE(Settings(home.folder).load().value("QDQ", "QDQ_XS").value_or(QString()), before);
+        r = run({"page", "set", home.path(), "抢答设置", "QDQ_QDFS=a"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("只能输入数字")));
+        QCOMPARE(run({"page", "set", home.path(), "抢答设置", "QDQ_XS=59:59", "QDQ_QDFS=3"}).lines,
+                 QStringList {"基本设置-功能设置成功！"});
+        QCOMPARE(run({"page", "set", home.path(), "抢答设置", "NOPE=1"}).code, 2);
+        QCOMPARE(run({"page", "set", home.path(), "硬件设置", "QDQ_XH=KTB-99"}).code, 2);
+        QCOMPARE(run({"page", "get", home.path(), "布局设置"}).code, 2);
+    }
+
+    void results()
+    {
+        TestHome home(TestHome::Rows::Shipped);
+        QVERIFY(home.exec(
+            QStringLiteral("INSERT INTO groupname (groupno, groupname, FenShu) VALUES (1, '一队', 85.5), (2, '二队\t', 90)")));
+        Result r = run({"results", "show", home.path(), "1"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.lines, (QStringList {"名次\t编号\t名称\t最后得分", "1\t2\t二队\\t\t90", "2\t1\t一队\t85.5"}));
+        QCOMPARE(run({"results", "show", home.path(), "2"}).lines.size(), 1); // no scoring round: titles
+        QCOMPARE(run({"results", "show", home.path(), "4"}).code, 2);
+        QCOMPARE(run({"results", "settings", home.path(), "--decimals", "3", "--mode", "average"}).lines,
+                 (QStringList {"XG=3", "JF_FS=1"}));
+        QCOMPARE(run({"results", "settings", home.path(), "--decimals", "x"}).code, 1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("r.xlsx");
+        QCOMPARE(run({"results", "export", home.path(), "1", file}).code, 0);
+        DiskSheetFiles disk;
+        const SheetReadResult read = disk.read(file);
+        QVERIFY(read.ok());
+        QCOMPARE(read.table.text(2, 3), QStringLiteral("85.5"));
+        QVERIFY(read.table.cell(2, 3).isNumber());
+        QCOMPARE(run({"results", "export", home.path(), "--all", dir.filePath("all.xlsx")}).code, 0);
+        QCOMPARE(run({"results", "export", home.path(), "1", dir.filePath("no/such/dir.xlsx")}).code, 1);
+    }
 };
 
 QTEST_MAIN(TestAdminBackOffice)
