@@ -12,8 +12,8 @@ std::optional<QList<IntroPerson>> readPeople(QSqlDatabase db, PeopleTable table,
 {
     QSqlQuery q(db);
     const QString sql = table == PeopleTable::Contestants
-        ? QStringLiteral("SELECT groupno, groupname, JIESHAO, Pic FROM groupname ORDER BY groupno, rowid")
-        : QStringLiteral("SELECT BH, name, JIESHAO, Pic FROM PingWei ORDER BY BH, rowid");
+        ? QStringLiteral("SELECT groupno, groupname, JIESHAO FROM groupname ORDER BY groupno, rowid")
+        : QStringLiteral("SELECT BH, name, JIESHAO FROM PingWei ORDER BY BH, rowid");
     if (!q.exec(sql)) {
         if (error)
             *error = q.lastError().text();
@@ -21,11 +21,22 @@ std::optional<QList<IntroPerson>> readPeople(QSqlDatabase db, PeopleTable table,
     }
     QList<IntroPerson> out;
     while (q.next())
-        out.append(IntroPerson {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toByteArray()});
+        out.append(IntroPerson {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
     return out;
 }
 
-QImage decodePhoto(const QByteArray &bytes)
+QByteArray readPhoto(QSqlDatabase db, PeopleTable table, int number)
+{
+    QSqlQuery q(db);
+    q.prepare(table == PeopleTable::Contestants ? QStringLiteral("SELECT Pic FROM groupname WHERE groupno = ? ORDER BY rowid LIMIT 1")
+                                                : QStringLiteral("SELECT Pic FROM PingWei WHERE BH = ? ORDER BY rowid LIMIT 1"));
+    q.addBindValue(number);
+    if (q.exec() && q.next())
+        return q.value(0).toByteArray();
+    return QByteArray();
+}
+
+QImage decodePhoto(const QByteArray &bytes, const QSize &fitInto)
 {
     if (bytes.isEmpty())
         return QImage();
@@ -35,8 +46,10 @@ QImage decodePhoto(const QByteArray &bytes)
     QImageReader reader(&buffer); // the format from the content
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    QImage image = reader.read();
-    return image;
+    const QSize full = reader.size();
+    if (fitInto.isValid() && full.isValid() && (full.width() > fitInto.width() || full.height() > fitInto.height()))
+        reader.setScaledSize(full.scaled(fitInto, Qt::KeepAspectRatio));
+    return reader.read();
 }
 
 NumberRow layoutNumberRow(const TShuXing &element, int people, int stageWidth)

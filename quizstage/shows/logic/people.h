@@ -24,16 +24,20 @@ struct IntroPerson
     int number = 0;
     QString name;
     QString introduction;
-    QByteArray photo; // as stored
 };
 
-// Everyone of the table by number; nullopt (with `error`) when unreadable.
+// Everyone of the table by number, without the photos (a show may hold
+// hundreds of large pictures: each is read when its person is shown);
+// nullopt (with `error`) when unreadable.
 std::optional<QList<IntroPerson>> readPeople(QSqlDatabase db, PeopleTable table, QString *error = nullptr);
+// The stored photo of one person (empty when none).
+QByteArray readPhoto(QSqlDatabase db, PeopleTable table, int number);
 
 // A stored photo decoded by what its bytes hold (JPEG, BMP, PNG, GIF ...),
 // whatever the type column claims; a null image when there is nothing or
-// the bytes are not a picture.
-QImage decodePhoto(const QByteArray &bytes);
+// the bytes are not a picture. With a valid `fitInto` a large picture is
+// decoded straight to the largest size that fits it (aspect kept).
+QImage decodePhoto(const QByteArray &bytes, const QSize &fitInto = QSize());
 
 // The row of number buttons: `Cols` narrowed to the number of people (when
 // there are fewer) and `Left` set so that the row sits centred on a stage

@@ -372,8 +372,10 @@ void TestShowsLogic::peopleOfBothTables()
     QVERIFY(groups);
     QCOMPARE(groups->size(), 2);
     QCOMPARE(groups->at(0).name, QStringLiteral("甲"));
-    QVERIFY(decodePhoto(groups->at(0).photo).isNull());
-    QVERIFY(!decodePhoto(groups->at(1).photo).isNull());
+    QVERIFY(decodePhoto(readPhoto(dm.db(), PeopleTable::Contestants, 1)).isNull());
+    QVERIFY(!decodePhoto(readPhoto(dm.db(), PeopleTable::Contestants, 2)).isNull());
+    // Decoded to fit a cell, the aspect kept.
+    QCOMPARE(decodePhoto(readPhoto(dm.db(), PeopleTable::Contestants, 2), QSize(20, 20)).size(), QSize(20, 15));
     const auto judges = readPeople(dm.db(), PeopleTable::Judges);
     QCOMPARE(judges->size(), 1);
     QCOMPARE(judges->at(0).introduction, QStringLiteral("资深专家"));
