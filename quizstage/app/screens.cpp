@@ -3,6 +3,7 @@
 #include "core/ui/launcher.h"
 #include "quiz/screens/wiredquestioncontrol.h"
 #include "scoring/screens/standingsscreens.h"
+#include "shows/screens/showscreens.h"
 #include "timing/screens/timingscreens.h"
 
 namespace qs {
@@ -12,6 +13,7 @@ bool registerScreens(ScreenLauncher &launcher)
     bool ok = registerWiredQuizScreens(launcher); // 环节, TF_XT, TF_STN, 抢答器
     ok &= registerStandingsScreens(launcher);     // 分数, 排名
     ok &= registerTimingScreens(launcher);        // 计时, ScreenCode::Timer
+    ok &= registerShowScreens(launcher);          // 选手, 功能菜单, 抽签, 颁奖, the pages
     // Subsystems add their screens here.
     return ok;
 }

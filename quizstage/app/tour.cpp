@@ -13,6 +13,7 @@
 #include "scoredisplay.h"
 #include "scoring/screens/standingsscreens.h"
 #include "screens.h"
+#include "shows/screens/showscreens.h"
 #include "timing/screens/timingtour.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,7 @@ void addTourStops(StageTour &tour)
     addQuizTourStops(tour);
     addStandingsTourStops(tour);
     addTimingTourStops(tour);
+    addShowTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)
