@@ -322,7 +322,7 @@ QImage portrait(int index)
     p.drawPolygon(QPolygonF({QPointF(100, 218), QPointF(140, 218), QPointF(120, 262)})); // collar
     p.setBrush(QColor(238, 200, 170));
     p.drawRoundedRect(QRectF(104, 178, 32, 40), 10, 10); // neck
-    p.drawEllipse(QRectF(78, 88, 84, 104));               // face
+    p.drawEllipse(QRectF(78, 88, 84, 104));              // face
     p.setBrush(QColor(50, 40, 36));
     p.drawChord(QRectF(74, 80, 92, 80), 0, 180 * 16); // hair
     p.end();
@@ -428,10 +428,10 @@ bool insertContest(Writer &w)
         ++number;
         // Portraits as JPEG, one as a bitmap (Pic_LX 1 and 2).
         const bool bitmap = number == 5;
-        if (!w.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu, MC, JIESHAO, Pic, Pic_LX) "
-                                   "VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?)"),
-                    {number, number, u(t.name), u(t.introduction), encodedPortrait(number, bitmap ? "BMP" : "JPG"),
-                     bitmap ? 2 : 1}))
+        if (!w.exec(
+                QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu, MC, JIESHAO, Pic, Pic_LX) "
+                               "VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?)"),
+                {number, number, u(t.name), u(t.introduction), encodedPortrait(number, bitmap ? "BMP" : "JPG"), bitmap ? 2 : 1}))
             return false;
     }
 

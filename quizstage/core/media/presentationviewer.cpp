@@ -171,7 +171,8 @@ void PresentationViewer::keyPressEvent(QKeyEvent *event)
 void PresentationViewer::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    if (m_backdrop.alpha() > 0)
+        p.fillRect(rect(), m_backdrop);
     if (!m_image.isNull()) {
         const QRect target(QPoint((width() - m_image.width()) / 2, (height() - m_image.height()) / 2), m_image.size());
         p.drawImage(target, m_image);

@@ -89,11 +89,11 @@ struct AwardSettings
     bool prizeShown = true; // third column
     int tableLeft = 100;
     int tableTop = 100;
-    int rowStep = 20; // JB_BJ_JP_HJ
+    int rowStep = 20;  // JB_BJ_JP_HJ
     int colStep = 100; // JB_BJ_JP_LJ
     ShowTextStyle table;
-    int winnersTop = 100;  // JB_BJ_MC_LEFT: the top of the first winner line
-    int winnerStep = 20;   // JB_BJ_MC_HJ
+    int winnersTop = 100; // JB_BJ_MC_LEFT: the top of the first winner line
+    int winnerStep = 20;  // JB_BJ_MC_HJ
     ShowTextStyle winners;
     bool stepByStep = false;
     QStringList problems;

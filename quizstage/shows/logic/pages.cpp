@@ -36,8 +36,9 @@ RulesText rulesText(const QByteArray &stored)
     if (!utf8.hasError()) {
         const QString head = decoded.left(512).trimmed().toLower();
         out.html = head.startsWith(QLatin1Char('<'))
-            && (head.contains(QLatin1String("<html")) || head.contains(QLatin1String("<p")) || head.contains(QLatin1String("<!doctype"))
-                || head.contains(QLatin1String("<body")) || head.contains(QLatin1String("<div")) || head.contains(QLatin1String("<h"))
+            && (head.contains(QLatin1String("<html")) || head.contains(QLatin1String("<p"))
+                || head.contains(QLatin1String("<!doctype")) || head.contains(QLatin1String("<body"))
+                || head.contains(QLatin1String("<div")) || head.contains(QLatin1String("<h"))
                 || head.contains(QLatin1String("<img")) || head.contains(QLatin1String("<span")));
         out.text = decoded;
     } else {

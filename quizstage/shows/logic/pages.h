@@ -15,12 +15,12 @@ namespace qs {
 // One row of gz_read.
 struct PageRow
 {
-    QString title; // show_title
-    QString kind;  // lx
-    QString file;  // show_file, stored
+    QString title;      // show_title
+    QString kind;       // lx
+    QString file;       // show_file, stored
     QString background; // show_bj, stored
-    QRect area;    // left_bj, top_bj, show_width x show_height
-    QByteArray text; // gz
+    QRect area;         // left_bj, top_bj, show_width x show_height
+    QByteArray text;    // gz
 };
 // The row of a title; nullopt when there is none (or it cannot be read).
 std::optional<PageRow> readPageRow(QSqlDatabase db, const QString &title);

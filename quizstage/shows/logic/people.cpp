@@ -28,8 +28,9 @@ std::optional<QList<IntroPerson>> readPeople(QSqlDatabase db, PeopleTable table,
 QByteArray readPhoto(QSqlDatabase db, PeopleTable table, int number)
 {
     QSqlQuery q(db);
-    q.prepare(table == PeopleTable::Contestants ? QStringLiteral("SELECT Pic FROM groupname WHERE groupno = ? ORDER BY rowid LIMIT 1")
-                                                : QStringLiteral("SELECT Pic FROM PingWei WHERE BH = ? ORDER BY rowid LIMIT 1"));
+    q.prepare(table == PeopleTable::Contestants
+                  ? QStringLiteral("SELECT Pic FROM groupname WHERE groupno = ? ORDER BY rowid LIMIT 1")
+                  : QStringLiteral("SELECT Pic FROM PingWei WHERE BH = ? ORDER BY rowid LIMIT 1"));
     q.addBindValue(number);
     if (q.exec() && q.next())
         return q.value(0).toByteArray();

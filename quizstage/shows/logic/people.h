@@ -45,8 +45,8 @@ QImage decodePhoto(const QByteArray &bytes, const QSize &fitInto = QSize());
 // each in number order, the rest are hidden (-1).
 struct NumberRow
 {
-    TShuXing style;      // to build the cells with
-    QList<int> persons;  // per cell, row by row: index into the people or -1
+    TShuXing style;     // to build the cells with
+    QList<int> persons; // per cell, row by row: index into the people or -1
 };
 NumberRow layoutNumberRow(const TShuXing &element, int people, int stageWidth = 1024);
 

@@ -25,7 +25,8 @@ namespace {
 void showCeremony(StageScreen &screen, const AwardSettings &settings)
 {
     const ProgramFolder &folder = screen.context().folder();
-    loadStretchedPicture(screen.background(), existingPicture(folder, settings.background, QStringLiteral("Res/images/颁奖个人.jpg")));
+    loadStretchedPicture(screen.background(),
+                         existingPicture(folder, settings.background, QStringLiteral("Res/images/颁奖个人.jpg")));
     if (!settings.sound.isEmpty() && folder.fileExists(settings.sound))
         screen.context().sound.PlaySound(folder.resolve(settings.sound));
 }
@@ -100,7 +101,6 @@ void TF_BJ::prepare()
         for (int c = 0; c < 3; ++c) {
             auto *cell = new StageLabel(stage());
             applyStyle(cell, style);
-            setCaptionColor(cell, stagecolor::ink);
             const int width = c == columns - 1 ? lastWidth : colStep - 8;
             cell->setGeometry(m_settings.tableLeft + c * colStep, m_settings.tableTop + r * rowStep, width, rowHeight);
             cell->setFittedFont(cell->font());
@@ -214,14 +214,12 @@ void TF_FJ::prepare(const QString &award, int level)
         frame->setGeometry(162, top - 3, 700, height + 6);
         auto *number = new StageLabel(stage());
         applyStyle(number, numberStyle);
-        setCaptionColor(number, stagecolor::ink);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         number->setGeometry(172, top, 250, height);
         number->setFittedFont(number->font());
         number->setText(QString::number(winners.at(w).groupNo) + QStringLiteral("号台"));
         auto *name = new StageLabel(stage());
         applyStyle(name, nameStyle);
-        setCaptionColor(name, stagecolor::ink);
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         name->setGeometry(452, top, 400, height);
         name->setFittedFont(name->font());

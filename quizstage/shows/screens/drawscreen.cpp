@@ -44,8 +44,9 @@ void TF_XSCQ::prepare()
     const SectionReader s(settings, section());
     auto key = [](const char *k) { return QStringLiteral("CSZB_XSCQ_") + QLatin1String(k); };
 
-    loadStretchedPicture(background(),
-                         existingPicture(folder, settings.readString(section(), key("BJ")), QStringLiteral("Res/images/通用背景.jpg")));
+    loadStretchedPicture(
+        background(),
+        existingPicture(folder, settings.readString(section(), key("BJ")), QStringLiteral("Res/images/通用背景.jpg")));
 
     // A click anywhere closes.
     auto *catcher = new StageCatcher(stage(), stage()->rect());
@@ -68,11 +69,12 @@ void TF_XSCQ::prepare()
     const int n = int(entries.size());
     const int perBlock = std::max(1, (kTableBottom - top) / rowStep - 1);
     const int blocks = std::max(1, int(std::ceil(double(n) / perBlock)));
-    const int blockWidth = std::max(colStep + 60, (kStageWidth - 2 * std::max(0, left - colStep)) / blocks);
+    // One block is as wide as a long name needs; more share the stage.
+    const int blockWidth = blocks == 1 ? colStep + 380 : std::max(colStep + 60, (kStageWidth - 2 * std::max(0, left - colStep)) / blocks);
     const int blockRows = std::min(n, perBlock);
 
     m_frame = new StagePanel(StageFrame::Glass, stage());
-    m_frame->setGeometry(QRect(left - 30, top - 14, blocks * blockWidth - colStep / 2 + 10, (blockRows + 1) * rowStep + 24)
+    m_frame->setGeometry(QRect(left - 40, top - 24, blocks * blockWidth + 50, (blockRows + 1) * rowStep + 48)
                              .intersected(QRect(8, 8, kStageWidth - 16, kTableBottom)));
     m_frame->hide();
 
@@ -97,7 +99,8 @@ void TF_XSCQ::prepare()
     for (int b = 1; b < blocks; ++b)
         for (int c = 0; c < 2; ++c) {
             auto *cell = new StageLabel(stage());
-            cell->setGeometry(left + b * blockWidth + c * colStep, top, c == 0 ? colStep - 4 : blockWidth - colStep - 16, rowStep);
+            cell->setGeometry(left + b * blockWidth + c * colStep, top, c == 0 ? colStep - 4 : blockWidth - colStep - 16,
+                              rowStep);
             setCaptionColor(cell, m_textColor);
             cell->setFittedFont(tableFont);
             cell->setText(c == 0 ? QStringLiteral("编号") : QStringLiteral("名称"));

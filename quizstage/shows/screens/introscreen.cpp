@@ -4,9 +4,9 @@
 
 #include "core/layoutstore.h"
 #include "core/numbers.h"
+#include "core/ui/stagecontext.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagegeometry.h"
-#include "core/ui/stagecontext.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
@@ -152,6 +152,8 @@ void TF_XSJE::showPerson(int index)
     if (valid && !m_photos.pictures.isEmpty()) {
         const QSize cell(std::max(1, m_photoStyle.Width), std::max(1, m_photoStyle.Height));
         photo = decodePhoto(readPhoto(context().db(), m_table, m_people.at(index).number), cell);
+        if (!photo.isNull() && photo.width() < cell.width() && photo.height() < cell.height())
+            photo = photo.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     for (const auto &row : m_photos.pictures)
         for (QLabel *picture : row) {
@@ -171,7 +173,7 @@ void TF_XSJE::showPerson(int index)
     for (const auto &row : m_numbers.panels)
         for (QFrame *panel : row) {
             if (valid && m_cellPerson.value(cell, -1) == index) {
-                m_selection->setGeometry(panel->geometry().adjusted(-6, -6, 6, 6));
+                m_selection->setGeometry(panel->geometry().adjusted(-9, -9, 9, 9));
                 m_selection->show();
                 m_selection->stackUnder(panel);
             }

@@ -151,6 +151,11 @@ void TF_ZTXX::prepare(const QString &file)
     if (!picture.isEmpty())
         m_player->setFallbackPicture(picture);
     m_player->show();
+    if (m_kind == Kind::Video) {
+        // A click anywhere closes the video page.
+        auto *catcher = new StageCatcher(stage(), stage()->rect());
+        connect(catcher, &StageCatcher::clicked, this, [this] { done(0); });
+    }
     // The movie's own sound replaces any music of the show.
     context().sound.stop();
     if (!m_playing.isEmpty())

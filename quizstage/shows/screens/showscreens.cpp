@@ -98,18 +98,20 @@ void addShowTourStops(StageTour &tour)
         if (awards.prizes().size() >= 2)
             awards.chooseAward(2);
     });
-    tour.add(QStringLiteral("63-rules"),
-             [](StageContext &context) { context.launcher.openPage(pageKindName(PageKind::Rules), firstPage(context, PageKind::Rules)); });
-    tour.add(QStringLiteral("63-intermission-flash"),
-             [](StageContext &context) { context.launcher.openPage(pageKindName(PageKind::Flash), firstPage(context, PageKind::Flash)); });
-    tour.add(QStringLiteral("63-intermission-video"),
-             [](StageContext &context) { context.launcher.openPage(pageKindName(PageKind::Video), firstPage(context, PageKind::Video)); });
+    tour.add(QStringLiteral("63-rules"), [](StageContext &context) {
+        context.launcher.openPage(pageKindName(PageKind::Rules), firstPage(context, PageKind::Rules));
+    });
+    tour.add(QStringLiteral("63-intermission-flash"), [](StageContext &context) {
+        context.launcher.openPage(pageKindName(PageKind::Flash), firstPage(context, PageKind::Flash));
+    });
+    tour.add(QStringLiteral("63-intermission-video"), [](StageContext &context) {
+        context.launcher.openPage(pageKindName(PageKind::Video), firstPage(context, PageKind::Video));
+    });
     tour.add(QStringLiteral("64-presentation"), [](StageContext &context) {
         context.launcher.openPage(pageKindName(PageKind::Presentation), firstPage(context, PageKind::Presentation));
     });
-    tour.add(QStringLiteral("65-submenu"), [](StageContext &context) {
-        context.launcher.OpenFunction(QString(), QString(), QStringLiteral("功能菜单"));
-    });
+    tour.add(QStringLiteral("65-submenu"),
+             [](StageContext &context) { context.launcher.OpenFunction(QString(), QString(), QStringLiteral("功能菜单")); });
 }
 
 } // namespace qs

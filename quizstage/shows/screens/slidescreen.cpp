@@ -7,6 +7,7 @@
 #include "core/ui/stagecontext.h"
 #include "core/ui/stagegeometry.h"
 #include "core/ui/stagelabel.h"
+#include "core/ui/stagepicture.h"
 
 #include <QKeyEvent>
 
@@ -35,7 +36,10 @@ int TF_PPT::inp(const QString &file)
 
 void TF_PPT::prepare(const QString &file)
 {
+    loadStretchedPicture(background(), generalBackgroundFile(context().folder()));
     m_viewer = new PresentationViewer(stage());
+    m_viewer->setBackdrop(Qt::transparent);
+    m_viewer->setAttribute(Qt::WA_TranslucentBackground);
     m_viewer->setGeometry(0, 0, kStageWidth, kBackTop - 4);
     m_viewer->show();
     connect(m_viewer, &PresentationViewer::failed, this, [this](const QString &reason) {

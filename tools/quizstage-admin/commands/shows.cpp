@@ -148,8 +148,8 @@ int awardsCommand(const QStringList &args, Output &output, const Command &self)
             return int(kExitFailed);
         }
         for (const AwardLine &l : *lines)
-            output.out << l.level << '\t' << escapedForTerminal(l.award) << '\t' << l.groupNo << '\t' << escapedForTerminal(l.name)
-                       << '\n';
+            output.out << l.level << '\t' << escapedForTerminal(l.award) << '\t' << l.groupNo << '\t'
+                       << escapedForTerminal(l.name) << '\n';
         return int(kExitOk);
     });
 }

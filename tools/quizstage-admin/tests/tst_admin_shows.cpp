@@ -46,8 +46,9 @@ void fillContest(TestHome &home)
     for (int i = 1; i <= 8; ++i)
         home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (?, ?, ?, ?)"),
                   {i, i, QStringLiteral("第%1队").arg(i), scores.at(i - 1)});
-    home.exec(QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (1, 1, '一等奖', 1, '奖杯'), (2, 2, '二等奖', 2, '奖牌'), "
-                             "(3, 3, '三等奖', 3, '证书')"));
+    home.exec(
+        QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (1, 1, '一等奖', 1, '奖杯'), (2, 2, '二等奖', 2, '奖牌'), "
+                       "(3, 3, '三等奖', 3, '证书')"));
 }
 
 } // namespace
@@ -105,8 +106,9 @@ void TestAdminShows::prizesList()
     fillContest(home);
     const Result r = run({QStringLiteral("prizes"), home.path()});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.lines, (QStringList {QStringLiteral("1\t一等奖\t1\t奖杯"), QStringLiteral("2\t二等奖\t2\t奖牌"),
-                                    QStringLiteral("3\t三等奖\t3\t证书")}));
+    QCOMPARE(r.lines,
+             (QStringList {QStringLiteral("1\t一等奖\t1\t奖杯"), QStringLiteral("2\t二等奖\t2\t奖牌"),
+                           QStringLiteral("3\t三等奖\t3\t证书")}));
 }
 
 void TestAdminShows::prizesSet_data()
@@ -144,16 +146,17 @@ void TestAdminShows::awardsInRankingOrder()
     fillContest(home);
     const Result r = run({QStringLiteral("awards"), home.path()});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.lines, (QStringList {
-                          QStringLiteral("1\t一等奖\t3\t第3队"),
-                          QStringLiteral("2\t二等奖\t2\t第2队"),
-                          QStringLiteral("2\t二等奖\t5\t第5队"),
-                          QStringLiteral("3\t三等奖\t6\t第6队"),
-                          QStringLiteral("3\t三等奖\t1\t第1队"),
-                          QStringLiteral("3\t三等奖\t4\t第4队"),
-                          QStringLiteral("4\t\t7\t第7队"),
-                          QStringLiteral("4\t\t8\t第8队"),
-                      }));
+    QCOMPARE(r.lines,
+             (QStringList {
+                 QStringLiteral("1\t一等奖\t3\t第3队"),
+                 QStringLiteral("2\t二等奖\t2\t第2队"),
+                 QStringLiteral("2\t二等奖\t5\t第5队"),
+                 QStringLiteral("3\t三等奖\t6\t第6队"),
+                 QStringLiteral("3\t三等奖\t1\t第1队"),
+                 QStringLiteral("3\t三等奖\t4\t第4队"),
+                 QStringLiteral("4\t\t7\t第7队"),
+                 QStringLiteral("4\t\t8\t第8队"),
+             }));
 }
 
 void TestAdminShows::usage()

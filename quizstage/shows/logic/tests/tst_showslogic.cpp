@@ -132,8 +132,9 @@ void TestShowsLogic::drawStoresOnAnOlderFile()
 {
     TestHome home;
     addGroups(home, 3);
-    QVERIFY(test::execOn(home.path(), {QStringLiteral("DROP TABLE linshi"), QStringLiteral("CREATE TABLE linshi (groupname TEXT)"),
-                                       QStringLiteral("INSERT INTO linshi (groupname) VALUES ('旧')")}));
+    QVERIFY(test::execOn(home.path(),
+                         {QStringLiteral("DROP TABLE linshi"), QStringLiteral("CREATE TABLE linshi (groupname TEXT)"),
+                          QStringLiteral("INSERT INTO linshi (groupname) VALUES ('旧')")}));
     TDM &dm = home.open();
     const DrawOrder order {{3, QStringLiteral("队3")}, {1, QStringLiteral("队1")}, {2, QStringLiteral("队2")}};
     QVERIFY(storeDraw(dm.db(), order));
@@ -215,8 +216,9 @@ void TestShowsLogic::assignLevelsRanksTiesByGroupNumber()
     addGroups(home, 8, {50, 80, 90, 30, 80, 60, 10, 10});
     // The rows lie in another order than the group numbers.
     home.exec(QStringLiteral("UPDATE groupname SET ID = 9 - ID"));
-    home.exec(QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (1, 1, '一等奖', 1, '奖杯'), (2, 2, '二等奖', 2, '奖牌'), "
-                             "(3, 3, '三等奖', 3, '证书')"));
+    home.exec(
+        QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (1, 1, '一等奖', 1, '奖杯'), (2, 2, '二等奖', 2, '奖牌'), "
+                       "(3, 3, '三等奖', 3, '证书')"));
     TDM &dm = home.open();
     const auto lines = assignAwardLevels(dm.db(), 2);
     QVERIFY(lines);
@@ -292,7 +294,7 @@ void TestShowsLogic::awardSettingsFallBackPerKey()
     home.setting(QStringLiteral("JB_BJ"), QStringLiteral("JB_BJ_MC_LEFT"), QStringLiteral("240"));
     home.setting(QStringLiteral("JB_BJ"), QStringLiteral("JB_BJ_JP_CHK"), QStringLiteral("不显示"));
     const AwardSettings s = AwardSettings::read(Settings(home.folder));
-    QCOMPARE(s.winnerStep, 20); // the key's default
+    QCOMPARE(s.winnerStep, 20);  // the key's default
     QCOMPARE(s.winnersTop, 240); // the key named LEFT is the top
     QVERIFY(!s.prizeShown);
     QVERIFY(s.titleShown);
@@ -332,8 +334,8 @@ void TestShowsLogic::numberRow_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<QList<int>>("persons");
     // Cells 80 wide, 10 apart.
-    QTest::newRow("12 on 8 columns, 2 rows") << 2 << 8 << 12 << 8 << (1024 - 8 * 80 - 7 * 10) / 2
-                                             << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1};
+    QTest::newRow("12 on 8 columns, 2 rows")
+        << 2 << 8 << 12 << 8 << (1024 - 8 * 80 - 7 * 10) / 2 << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1};
     QTest::newRow("12 on 8 columns, 1 row") << 1 << 8 << 12 << 8 << 157 << QList<int> {0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("20 columns for 6") << 1 << 20 << 6 << 6 << (1024 - 6 * 80 - 5 * 10) / 2 << QList<int> {0, 1, 2, 3, 4, 5};
     QTest::newRow("nobody") << 1 << 4 << 0 << 4 << (1024 - 4 * 80 - 3 * 10) / 2 << QList<int> {-1, -1, -1, -1};
@@ -400,8 +402,9 @@ void TestShowsLogic::rulesText_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<bool>("html");
     QTest::addColumn<QString>("contains");
-    QTest::newRow("utf-8 html") << QStringLiteral("<p>一、比赛分为<b>必答</b>。</p><img src=\"data:image/png;base64,AA==\">").toUtf8()
-                                << true << QStringLiteral("比赛分为");
+    QTest::newRow("utf-8 html")
+        << QStringLiteral("<p>一、比赛分为<b>必答</b>。</p><img src=\"data:image/png;base64,AA==\">").toUtf8() << true
+        << QStringLiteral("比赛分为");
     QTest::newRow("utf-8 text") << QStringLiteral("一、每队三人。\n二、抢答。").toUtf8() << false << QStringLiteral("每队三人");
     QTest::newRow("gbk text") << toAnsi(QStringLiteral("竞赛规则")) << false << QStringLiteral("竞赛规则");
     QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe{\\rtf1", 10) << false << QString();
@@ -455,8 +458,9 @@ void TestShowsLogic::rulesPageTakesEverythingFromItsRow()
 void TestShowsLogic::subMenuEntries()
 {
     TestHome home;
-    home.exec(QStringLiteral("INSERT INTO CaiDan (GNMK, CAIDANNAME, IsShow, bh) VALUES ('41', '选手', 1, 1), ('41', '评委', 1, 2), "
-                             "('41', '隐藏', 0, 3), ('41', '返回', 1, 4)"));
+    home.exec(
+        QStringLiteral("INSERT INTO CaiDan (GNMK, CAIDANNAME, IsShow, bh) VALUES ('41', '选手', 1, 1), ('41', '评委', 1, 2), "
+                       "('41', '隐藏', 0, 3), ('41', '返回', 1, 4)"));
     for (int i = 0; i < 25; ++i)
         home.exec(QStringLiteral("INSERT INTO CaiDan (GNMK, CAIDANNAME, IsShow, bh) VALUES ('42', ?, 1, ?)"),
                   {QStringLiteral("项%1").arg(i), i});

@@ -47,8 +47,9 @@ test::StageHome &introHome()
         const QByteArray photo = largePhoto();
         home->exec(QStringLiteral("BEGIN"));
         for (int g = 1; g <= 200; ++g)
-            home->exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, JIESHAO, Pic, Pic_LX) VALUES (?, ?, ?, ?, ?, 1)"),
-                       {g, g, QStringLiteral("第%1代表队").arg(g), QStringLiteral("第%1代表队的介绍。").repeated(8).arg(g), photo});
+            home->exec(
+                QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, JIESHAO, Pic, Pic_LX) VALUES (?, ?, ?, ?, ?, 1)"),
+                {g, g, QStringLiteral("第%1代表队").arg(g), QStringLiteral("第%1代表队的介绍。").repeated(8).arg(g), photo});
         home->exec(QStringLiteral("COMMIT"));
         home->open(QStringLiteral("bench-intro"));
         return home;

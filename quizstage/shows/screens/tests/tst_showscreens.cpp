@@ -1,9 +1,9 @@
 // The show screens on a test contest: introductions, the draw, the award
 // ceremony, rules and intermission pages, slides and sub-menus.
-#include "core/testsupport/stagehome.h"
 #include "core/media/presentationsource.h"
 #include "core/media/presentationviewer.h"
 #include "core/media/videopanel.h"
+#include "core/testsupport/stagehome.h"
 #include "core/ui/commandbar.h"
 #include "core/ui/stagelabel.h"
 #include "shows/logic/draw.h"
@@ -49,9 +49,11 @@ QByteArray jpeg(QColor color)
 void addGroups(TestHome &home, int n, const QList<double> &scores = {})
 {
     for (int i = 1; i <= n; ++i)
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu, JIESHAO, Pic, Pic_LX) VALUES (?, ?, ?, ?, ?, ?, 1)"),
-                  {i, i, QStringLiteral("第%1队").arg(i), scores.value(i - 1, 0.0), QStringLiteral("第%1队的介绍").arg(i),
-                   i == 2 ? QVariant(QByteArray()) : QVariant(jpeg(QColor::fromHsv((i * 30) % 360, 200, 200)))});
+        home.exec(
+            QStringLiteral(
+                "INSERT INTO groupname (ID, groupno, groupname, FenShu, JIESHAO, Pic, Pic_LX) VALUES (?, ?, ?, ?, ?, ?, 1)"),
+            {i, i, QStringLiteral("第%1队").arg(i), scores.value(i - 1, 0.0), QStringLiteral("第%1队的介绍").arg(i),
+             i == 2 ? QVariant(QByteArray()) : QVariant(jpeg(QColor::fromHsv((i * 30) % 360, 200, 200)))});
 }
 
 // Processes whose command line names `program`.
@@ -68,7 +70,8 @@ int processesRunning(const QString &program)
 
 void numberGrid(TestHome &home, int rows, int cols)
 {
-    home.exec(QStringLiteral("UPDATE SX SET Hang = ?, Lie = ?, WIDTH = 64, LJ = 12 WHERE GNMK = '7' AND SXName = '编号'"), {rows, cols});
+    home.exec(QStringLiteral("UPDATE SX SET Hang = ?, Lie = ?, WIDTH = 64, LJ = 12 WHERE GNMK = '7' AND SXName = '编号'"),
+              {rows, cols});
 }
 
 } // namespace
@@ -253,8 +256,9 @@ void TestShowScreens::awardsListAndLevels()
 {
     StageHome home(TestHome::Rows::Shipped);
     addGroups(home, 8, {50, 80, 90, 30, 80, 60, 10, 10});
-    home.exec(QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (1, 1, '一等奖', 1, '奖杯'), (2, 2, '二等奖', 2, '奖牌'), "
-                             "(3, 3, '三等奖', 3, '证书')"));
+    home.exec(
+        QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (1, 1, '一等奖', 1, '奖杯'), (2, 2, '二等奖', 2, '奖牌'), "
+                       "(3, 3, '三等奖', 3, '证书')"));
     home.open();
     TF_BJ screen(*home.context);
     screen.prepare();
@@ -266,8 +270,9 @@ void TestShowScreens::awardsListAndLevels()
     for (const AwardLine &l : screen.levels())
         levels << l.level;
     QCOMPARE(levels, (QList<int> {1, 2, 2, 3, 3, 3, 4, 4}));
-    QCOMPARE(screen.existingCommandBar()->names(),
-             (QStringList {QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("三等奖"), QStringLiteral("返回")}));
+    QCOMPARE(
+        screen.existingCommandBar()->names(),
+        (QStringList {QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("三等奖"), QStringLiteral("返回")}));
     // The menu: (P + 1) entries and P gaps, centred; shown only in the band.
     const TShuXing &style = home.dm->MenuButtonStyle;
     CommandBar *bar = screen.existingCommandBar();
@@ -283,7 +288,8 @@ void TestShowScreens::awardsListAndLevels()
         auto &winners = static_cast<TF_FJ &>(s);
         if (winners.titleText() == QStringLiteral("二等奖"))
             return winners.shownWinners()
-                    == QList<QStringList> {{QStringLiteral("2号台"), QStringLiteral("第2队")}, {QStringLiteral("5号台"), QStringLiteral("第5队")}}
+                    == QList<QStringList> {{QStringLiteral("2号台"), QStringLiteral("第2队")},
+                                           {QStringLiteral("5号台"), QStringLiteral("第5队")}}
                 ? 1
                 : 2;
         return 0;
