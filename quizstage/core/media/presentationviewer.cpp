@@ -168,6 +168,13 @@ void PresentationViewer::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
+void PresentationViewer::setBackdrop(const QColor &color)
+{
+    m_backdrop = color;
+    setAttribute(Qt::WA_OpaquePaintEvent, color.alpha() == 255);
+    update();
+}
+
 void PresentationViewer::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

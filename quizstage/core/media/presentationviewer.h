@@ -46,7 +46,7 @@ public:
 
     // What shows around the page (black by default; transparent lets the
     // stage's background show).
-    void setBackdrop(const QColor &color) { m_backdrop = color; }
+    void setBackdrop(const QColor &color);
 
     // The page as rendered for the viewer's size.
     QImage pageImage() const { return m_image; }
