@@ -10,6 +10,7 @@
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
+#include "core/ui/stagetext.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -70,7 +71,8 @@ void TF_XSCQ::prepare()
     const int perBlock = std::max(1, (kTableBottom - top) / rowStep - 1);
     const int blocks = std::max(1, int(std::ceil(double(n) / perBlock)));
     // One block is as wide as a long name needs; more share the stage.
-    const int blockWidth = blocks == 1 ? colStep + 380 : std::max(colStep + 60, (kStageWidth - 2 * std::max(0, left - colStep)) / blocks);
+    const int blockWidth
+        = blocks == 1 ? colStep + 380 : std::max(colStep + 60, (kStageWidth - 2 * std::max(0, left - colStep)) / blocks);
     const int blockRows = std::min(n, perBlock);
 
     m_frame = new StagePanel(StageFrame::Glass, stage());
@@ -89,7 +91,13 @@ void TF_XSCQ::prepare()
             cell->setGeometry(left + block * blockWidth + c * colStep, top + row * rowStep, width, rowStep);
             cell->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             setCaptionColor(cell, m_textColor);
-            cell->setFittedFont(tableFont);
+            if (c == 0) {
+                cell->setFittedFont(tableFont);
+                if (i > 0)
+                    cell->setText(QString::number(i)); // positions stay; names move
+            } else {
+                cell->setFont(tableFont);
+            }
             cell->hide();
             cells[c] = cell;
         }
@@ -107,6 +115,11 @@ void TF_XSCQ::prepare()
             cell->hide();
             cell->setProperty("heading", true);
         }
+
+    // Each name's font fitted once: a frame only moves the names.
+    if (!m_rows.isEmpty())
+        for (const DrawEntry &e : entries)
+            m_nameFonts.insert(e.name, fitFont(tableFont, e.name, m_rows.last()[1]->size(), Qt::AlignLeft | Qt::AlignVCenter));
 
     m_prompt = new StageLabel(stage());
     m_prompt->setAlignment(Qt::AlignCenter);
@@ -169,8 +182,9 @@ void TF_XSCQ::showOrder()
         }
     const DrawOrder &order = m_session->shown();
     for (int p = 1; p < m_rows.size(); ++p) {
-        m_rows[p][0]->setText(QString::number(p));
-        m_rows[p][1]->setText(order.at(p - 1).name);
+        const QString &name = order.at(p - 1).name;
+        m_rows[p][1]->setFont(m_nameFonts.value(name, m_rows[p][1]->font()));
+        m_rows[p][1]->setText(name);
         m_rows[p][0]->show();
         m_rows[p][1]->show();
     }

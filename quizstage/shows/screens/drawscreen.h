@@ -5,6 +5,8 @@
 #include "core/ui/stagescreen.h"
 #include "shows/logic/draw.h"
 
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <array>
 #include <optional>
@@ -53,6 +55,7 @@ private:
     StagePanel *m_frame = nullptr;
     QList<std::array<StageLabel *, 2>> m_rows; // row 0 the heading
     QColor m_textColor;
+    QHash<QString, QFont> m_nameFonts;
 };
 
 } // namespace qs

@@ -26,7 +26,7 @@ double percentile(const std::vector<double> &values, double p)
 // A photo of about 5 MB: a camera-sized JPEG of fine detail.
 QByteArray largePhoto()
 {
-    QImage image(2600, 1950, QImage::Format_RGB32);
+    QImage image(3400, 2550, QImage::Format_RGB32);
     QRandomGenerator random(7);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -36,7 +36,7 @@ QByteArray largePhoto()
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 70);
+    image.save(&buffer, "JPG", 85);
     return bytes;
 }
 
@@ -45,6 +45,7 @@ test::StageHome &introHome()
     static test::StageHome *h = [] {
         auto *home = new test::StageHome(test::TestHome::Rows::Shipped);
         const QByteArray photo = largePhoto();
+        qInfo("photo: %.2f MB", photo.size() / 1e6);
         home->exec(QStringLiteral("BEGIN"));
         for (int g = 1; g <= 200; ++g)
             home->exec(
