@@ -122,6 +122,7 @@ void TF_BJ::prepare()
         // Entries go by position: two prizes may share a name.
         for (int i = 0; i < m_prizes.size(); ++i)
             connect(commandBar()->caption(i), &StageLabel::clicked, this, [this, i] { chooseAward(i + 1); });
+        connect(commandBar()->caption(int(m_prizes.size())), &StageLabel::clicked, this, [this] { done(0); });
     }
 
     // The levels, once: coming back from the winners changes nothing.
@@ -157,7 +158,7 @@ bool TF_BJ::titleShown() const { return m_title && m_title->isVisibleTo(stage())
 
 void TF_BJ::runCommand(const QString &name)
 {
-    // Prize entries open through their position (see prepare).
+    // Clicks go by position (see prepare); by name only an unambiguous "返回".
     if (name == QStringLiteral("返回") && commandBar()->names().indexOf(name) == m_prizes.size())
         done(0);
 }

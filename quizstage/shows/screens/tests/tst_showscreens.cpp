@@ -11,6 +11,7 @@
 #include "shows/screens/drawscreen.h"
 #include "shows/screens/introscreen.h"
 #include "shows/screens/pagescreens.h"
+#include "shows/screens/showkit.h"
 #include "shows/screens/showscreens.h"
 #include "shows/screens/slidescreen.h"
 #include "shows/screens/submenuscreen.h"
@@ -186,6 +187,12 @@ void TestShowScreens::introWithoutContestants()
     QVERIFY(!screen.photoShown());
     QCOMPARE(screen.introductionText(), QString());
     QVERIFY(!screen.next());
+    // A double click on the background closes.
+    const auto catchers = screen.stage()->findChildren<StageCatcher *>();
+    QVERIFY(!catchers.isEmpty());
+    screen.markOpen();
+    QTest::mouseDClick(catchers.first(), Qt::LeftButton);
+    QVERIFY(!screen.isOpen());
 }
 
 void TestShowScreens::introOpensThroughTheLauncher()
