@@ -139,6 +139,9 @@ void MainMenuCommands::CaoZuo(const QString &name)
 
     if (auxiliaryPageNames(m_context.db()).contains(name))
         openAuxiliaryPage(name);
+    else if (!function && tableHasRows(QStringLiteral("SELECT 1 FROM FName WHERE GNMK = ?"), {name}))
+        // A function module of its own on the main menu (a sub-menu, ...).
+        openFunction(QString(), QString(), name);
 
     if (function == MenuFunction::BackOffice && m_context.launcher.hasCommand(menuFunctionName(*function))) {
         m_context.launcher.openCommand(menuFunctionName(*function));

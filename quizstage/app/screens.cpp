@@ -4,6 +4,7 @@
 #include "core/ui/launcher.h"
 #include "quiz/screens/wiredquestioncontrol.h"
 #include "scoring/screens/standingsscreens.h"
+#include "shows/screens/showscreens.h"
 #include "timing/screens/timingscreens.h"
 
 namespace qs {
@@ -14,6 +15,7 @@ bool registerScreens(ScreenLauncher &launcher)
     ok &= registerStandingsScreens(launcher);     // 分数, 排名
     ok &= registerTimingScreens(launcher);        // 计时, ScreenCode::Timer
     ok &= registerBackOfficeScreens(launcher);    // 后台
+    ok &= registerShowScreens(launcher);          // 选手, 功能菜单, 抽签, 颁奖, the pages
     // Subsystems add their screens here.
     return ok;
 }

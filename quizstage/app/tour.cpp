@@ -15,6 +15,7 @@
 #include "screens.h"
 
 #include "backoffice/ui/backofficescreens.h"
+#include "shows/screens/showscreens.h"
 #include "timing/screens/timingtour.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,7 @@ void addTourStops(StageTour &tour)
     addStandingsTourStops(tour);
     addTimingTourStops(tour);
     addBackOfficeTourStops(tour);
+    addShowTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)

@@ -55,7 +55,7 @@ const TableDef kTables[] = {
     {"TP_SZ", "xh INTEGER, LR TEXT"},
     {"student", "bh INTEGER PRIMARY KEY, JIESHAO TEXT"},
     {"jp", "id INTEGER, bh INTEGER, jx TEXT, sl INTEGER DEFAULT 1, jp TEXT"},
-    {"linshi", "groupname TEXT"},
+    {"linshi", "groupname TEXT, position INTEGER, groupno INTEGER"},
     {"SX",
      "GNMK TEXT COLLATE NOCASE, SXName TEXT COLLATE NOCASE, bj TEXT, \"LEFT\" INTEGER DEFAULT 0, TOP INTEGER DEFAULT 0, "
      "WIDTH INTEGER DEFAULT 0, HEIGHT INTEGER DEFAULT 0, Hang INTEGER DEFAULT 0, Lie INTEGER DEFAULT 0, HJ INTEGER DEFAULT 0, "

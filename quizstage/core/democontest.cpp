@@ -2,6 +2,11 @@
 
 #include "contestdb.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -277,6 +282,66 @@ const RulesPage kRulesPages[] = {
 };
 // clang-format on
 
+// Pages between rounds besides the rules: an intermission movie, a video
+// and the lecture's slides (the files the program folder ships).
+struct MediaPage
+{
+    const char *title;
+    const char *kind;
+    const char *file;
+};
+const MediaPage kMediaPages[] = {
+    {"中途休息", "Flash", "Res\\flash\\中途休息.swf"},
+    {"宣传片", "视频", "Res\\Video\\中途休息.MPG"},
+    {"安全知识讲座", "PPT", "Res\\ppt\\安全知识讲座.pdf"},
+};
+
+// The main-menu entry of the sub-menu of further functions.
+const char *const kSubMenu = "功能菜单";
+
+// A portrait for team `index`: a head and shoulders in the team's colour on
+// a light studio backdrop (no text: it is drawn without a display).
+QImage portrait(int index)
+{
+    QImage image(240, 320, QImage::Format_RGB32);
+    const QColor team = QColor::fromHsv((index * 47) % 360, 150, 190);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient backdrop(0, 0, 0, 320);
+    backdrop.setColorAt(0, QColor(236, 240, 248));
+    backdrop.setColorAt(1, QColor(188, 198, 218));
+    p.fillRect(image.rect(), backdrop);
+    QRadialGradient glow(120, 120, 150);
+    glow.setColorAt(0, QColor(255, 255, 255, 180));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(image.rect(), glow);
+    p.setPen(Qt::NoPen);
+    p.setBrush(team.darker(115));
+    p.drawEllipse(QRectF(30, 215, 180, 190)); // shoulders
+    p.setBrush(QColor(255, 255, 255));
+    p.drawPolygon(QPolygonF({QPointF(100, 218), QPointF(140, 218), QPointF(120, 262)})); // collar
+    p.setBrush(QColor(238, 200, 170));
+    p.drawRoundedRect(QRectF(104, 178, 32, 40), 10, 10); // neck
+    p.drawEllipse(QRectF(78, 88, 84, 104));              // face
+    p.setBrush(QColor(50, 40, 36));
+    p.drawChord(QRectF(74, 80, 92, 80), 0, 180 * 16); // hair
+    p.end();
+    return image;
+}
+
+QByteArray encodedPortrait(int index, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!portrait(index).save(&buffer, format)) {
+        bytes.clear();
+        buffer.seek(0);
+        portrait(index).save(&buffer, "PNG");
+    }
+    return bytes;
+}
+
 class Writer
 {
 public:
@@ -361,9 +426,12 @@ bool insertContest(Writer &w)
     int number = 0;
     for (const Team &t : kTeams) {
         ++number;
-        if (!w.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu, MC, JIESHAO, Pic_LX) "
-                                   "VALUES (?, ?, ?, 0, 0, 0, ?, 0)"),
-                    {number, number, u(t.name), u(t.introduction)}))
+        // Portraits as JPEG, one as a bitmap (Pic_LX 1 and 2).
+        const bool bitmap = number == 5;
+        if (!w.exec(
+                QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu, MC, JIESHAO, Pic, Pic_LX) "
+                               "VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?)"),
+                {number, number, u(t.name), u(t.introduction), encodedPortrait(number, bitmap ? "BMP" : "JPG"), bitmap ? 2 : 1}))
             return false;
     }
 
@@ -429,6 +497,21 @@ bool insertContest(Writer &w)
                        {u(page.title), page.inMenu ? 1 : 0, u("菜单"), u("辅助菜单"), u("菜单")}))
             return false;
     }
+
+    for (const MediaPage &page : kMediaPages) {
+        if (!w.exec(QStringLiteral(
+                        "INSERT INTO gz_read (show_title, lx, show_file, show_bj, top_bj, left_bj, show_width, show_height) "
+                        "VALUES (?, ?, ?, '', 0, 0, 0, 0)"),
+                    {u(page.title), u(page.kind), u(page.file)})
+            || !w.exec(QStringLiteral("INSERT OR IGNORE INTO JMGL (mc, ynuse, lx, FZ_CD, bh) "
+                                      "VALUES (?, 1, ?, ?, (SELECT COALESCE(MAX(bh), 0) + 1 FROM JMGL WHERE lx = ?))"),
+                       {u(page.title), u("菜单"), u("辅助菜单"), u("菜单")}))
+            return false;
+    }
+    if (!w.exec(QStringLiteral("INSERT OR IGNORE INTO JMGL (mc, ynuse, lx, FZ_CD, bh) "
+                               "VALUES (?, 1, ?, '', (SELECT COALESCE(MAX(bh), 0) + 1 FROM JMGL WHERE lx = ?))"),
+                {u(kSubMenu), u("菜单"), u("菜单")}))
+        return false;
 
     // The score sheet starts with one final-score row per group, numbered one
     // past the rounds so that it sorts last.

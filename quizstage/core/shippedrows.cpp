@@ -87,7 +87,10 @@ std::vector<Element> layoutElements()
     std::vector<Element> all;
     auto add = [&all](const std::vector<Element> &more) { all.insert(all.end(), more.begin(), more.end()); };
 
-    add(introductionScreen("7"));
+    // The contestants' screen shows its module's display name as title.
+    std::vector<Element> contestants = introductionScreen("7");
+    contestants.front().rows = contestants.front().cols = 1;
+    add(contestants);
     add(introductionScreen("5"));
 
     // Judges' scoring round. The menu panel sits above the bottom edge so

@@ -525,6 +525,31 @@ void writeSlides()
     QFileInfo(file).size() > 0 ? ++g_written : ++g_failed;
 }
 
+// The intermission's picture, shown when no intermission movie can play.
+void writeIntermission()
+{
+    Backdrop b = crimson();
+    b.titleBand = QRect(112, 250, 800, 220);
+    b.bandDividerY = 392;
+    b.floorLight = QColor(255, 214, 150, 150);
+    QImage picture = paintBackdrop(b);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont title(QStringLiteral("Noto Sans CJK SC"));
+    title.setPixelSize(96);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(170, 20, 30));
+    p.drawText(QRect(112, 262, 800, 126), Qt::AlignCenter, QStringLiteral("中途休息"));
+    QFont line(QStringLiteral("Noto Sans CJK SC"));
+    line.setPixelSize(40);
+    p.setFont(line);
+    p.setPen(QColor(120, 70, 20));
+    p.drawText(QRect(112, 398, 800, 64), Qt::AlignCenter, QStringLiteral("精彩稍后继续"));
+    p.end();
+    saveImage(QStringLiteral("Res/images/中途休息.jpg"), picture);
+}
+
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -542,6 +567,7 @@ int main(int argc, char **argv)
     writeButtons();
     writeSounds(speaker);
     writeSlides();
+    writeIntermission();
     QTextStream(stdout) << "qs_resgen: " << g_written << " files"
                         << (speaker.available() ? " (speech: espeak-ng)" : " (tones only)") << '\n';
     if (g_failed > 0) {

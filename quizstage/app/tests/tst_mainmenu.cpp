@@ -128,6 +128,20 @@ private slots:
         QCOMPARE(openings.log, QStringList {name == QStringLiteral("环节分") ? QStringLiteral("code 13 |1|成绩") : name});
     }
 
+    // A main-menu entry naming a function module of its own (a sub-menu)
+    // opens it; a built-in name or an unknown one does not.
+    void functionModuleOnTheMainMenu()
+    {
+        TestHome home;
+        addModule(home, QStringLiteral("功能菜单"), QStringLiteral("02功能菜单"));
+        home.open();
+        Openings openings(home.context->launcher);
+        MainMenuCommands commands(*home.context);
+        commands.CaoZuo(QStringLiteral("功能菜单"));
+        commands.CaoZuo(QStringLiteral("没有的菜单"));
+        QCOMPARE(openings.log, QStringList {QStringLiteral("code 2 ||功能菜单")});
+    }
+
     void builtInFunctions()
     {
         TestHome home;

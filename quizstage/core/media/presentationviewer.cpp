@@ -168,10 +168,18 @@ void PresentationViewer::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
+void PresentationViewer::setBackdrop(const QColor &color)
+{
+    m_backdrop = color;
+    setAttribute(Qt::WA_OpaquePaintEvent, color.alpha() == 255);
+    update();
+}
+
 void PresentationViewer::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    if (m_backdrop.alpha() > 0)
+        p.fillRect(rect(), m_backdrop);
     if (!m_image.isNull()) {
         const QRect target(QPoint((width() - m_image.width()) / 2, (height() - m_image.height()) / 2), m_image.size());
         p.drawImage(target, m_image);

@@ -6,6 +6,7 @@
 // left to the screen. While a file converts the viewer shows a busy
 // indicator and the stage keeps running; cancel() (the screen's Esc) stops
 // the conversion.
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,10 @@ public:
     // The viewer's keys (Left, Right); true when handled.
     bool handleKey(int key);
 
+    // What shows around the page (black by default; transparent lets the
+    // stage's background show).
+    void setBackdrop(const QColor &color);
+
     // The page as rendered for the viewer's size.
     QImage pageImage() const { return m_image; }
 
@@ -71,6 +76,7 @@ private:
     int m_pageCount = 0;
     int m_page = 0;
     QImage m_image;
+    QColor m_backdrop = Qt::black;
 };
 
 } // namespace qs

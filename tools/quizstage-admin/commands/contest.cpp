@@ -63,12 +63,20 @@ const char *const kBaseSettings[][3] = {
     {"HJ_XZ", "HJ_BT_TOP", "48"},
 };
 
-// The demo's titles, risk bands of one row so that its three risk rounds
+// The demo's titles, the award ceremony's table and winner lines, risk bands of one row so that its three risk rounds
 // fit on the stage, and the question screen's timer disc above the question
 // text and score panel in the board's lower right.
 const char *const kDemoSettings[][3] = {
     {"JB_QS", "JB_QS_HDBT", "2026年安全生产知识竞赛"},
     {"JB_QS", "JB_QS_DWBT", "主办单位：市应急管理局  市总工会"},
+    {"JB_BJ", "JB_BJ_JP_LEFT", "110"},
+    {"JB_BJ", "JB_BJ_JP_TOP", "150"},
+    {"JB_BJ", "JB_BJ_JP_HJ", "64"},
+    {"JB_BJ", "JB_BJ_JP_LJ", "190"},
+    {"JB_BJ", "JB_BJ_JP_SIZE", "30"},
+    {"JB_BJ", "JB_BJ_MC_LEFT", "170"},
+    {"JB_BJ", "JB_BJ_MC_HJ", "84"},
+    {"JB_BJ", "JB_BJ_MC_SIZE", "40"},
     {"HJ_FXT", "HJ_FXT_TH_H", "1"},
     {"HJ_FXT", "HJ_FXT_TH_TOP1", "35"},
     {"HJ_JM", "HJ_JM_ST_DAJSTS_LEFT", "437"},
