@@ -1,5 +1,7 @@
 #include "quiztour.h"
 
+#include "menutour.h"
+
 #include "wiredquestioncontrol.h"
 
 #include "core/contestvalues.h"
@@ -127,6 +129,7 @@ void addQuizTourStops(StageTour &tour)
     tour.add(QStringLiteral("12-question-winner"), questionWinner);
     tour.add(QStringLiteral("13-question-presentation"), questionPresentation);
     tour.add(QStringLiteral("14-buzzer-console"), buzzerConsole);
+    addConsoleTourStops(tour);
 }
 
 } // namespace qs

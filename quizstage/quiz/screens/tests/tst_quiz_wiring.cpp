@@ -1,6 +1,7 @@
 // The buzz-in road end to end: the question screen on its real links,
 // against virtual handsets (handsim) on pseudo-terminals linked as
 // ports/COMn of the contest folder; keypads through the real keypad library.
+#include "core/ui/stagestyle.h"
 #include "core/ui/stagetour.h"
 #include "quiz/logic/questionlinks.h"
 #include "quiz/screens/allanswerview.h"
@@ -309,7 +310,9 @@ void TstQuizWiring::allAnswerKeypads()
     s.screen->RunCommand(QStringLiteral("答案"));
     QVERIFY(view.table()->isVisibleTo(s.screen.get()));
     QVERIFY(!s.control->scorePanel().panel()->isVisibleTo(s.screen.get()));
-    QCOMPARE(view.table()->item(AllAnswerRound::ChoicesRow, 1)->text().trimmed(), QStringLiteral("A"));
+    // The group numbers head the columns; the rows below start with the choices.
+    QCOMPARE(view.table()->horizontalHeaderItem(1)->text(), QStringLiteral("1"));
+    QCOMPARE(view.table()->item(AllAnswerRound::ChoicesRow - 1, 1)->text().trimmed(), QStringLiteral("A"));
     QVERIFY(session.allAnswer().judged());
     const QList<AllAnswerRound::Column> &cols = session.allAnswer().columns();
     QCOMPARE(cols.value(0).keys, QStringLiteral("A"));
