@@ -70,15 +70,6 @@ QMap<int, QString> groupNames(QSqlDatabase db)
     return names;
 }
 
-// A text field of the control bar in the stage's card look.
-void styleStageEdit(QLineEdit *edit)
-{
-    using namespace stagecolor;
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid %3; border-radius: 8px;"
-                                       " padding: 0 6px; }")
-                            .arg(paper.name(), ink.name(), goldDeep.name()));
-}
-
 void setTextColor(QLabel *label, const QColor &color)
 {
     QPalette p = label->palette();

@@ -59,7 +59,6 @@ void TF_JSZJM::prepare()
                                          QStringLiteral("Res/images/竞赛主界面.jpg")));
     placeCommands(kCommands);
     m_riskTitle = dm().settings().readString(QStringLiteral("HJ_FXT"), QStringLiteral("HJ_FXT_TITLE"), defaultRiskTitle());
-    buildGrid();
     m_panel = new RoundMenuScorePanel(context(), *m_link, stage());
     connect(m_panel, &RoundMenuScorePanel::closeRequested, this, [this] {
         m_panel->hide();
@@ -67,6 +66,8 @@ void TF_JSZJM::prepare()
     });
     m_panel->fillRounds();
     m_panel->rebuild();
+    buildGrid();
+    m_panel->raise();
 }
 
 void TF_JSZJM::placeCommands(const QStringList &names)
@@ -85,7 +86,12 @@ void TF_JSZJM::buildGrid()
     // Every round gets a button: the stored grid grows (or pages) when the
     // contest has more rounds than it holds.
     const RoundGridSpec spec {grid.left, grid.top, grid.width, grid.height, grid.colGap, grid.rowGap, grid.rows, grid.cols};
-    m_plan = planRoundGrid(spec, int(m_names.size()), kTileArea);
+    // The buttons keep clear of the score panel, so every round stays in
+    // sight while the operator scores.
+    QRect area = kTileArea;
+    if (m_panel && m_panel->y() > area.top() + 100)
+        area.setBottom(qMin(area.bottom(), m_panel->y() - 10));
+    m_plan = planRoundGrid(spec, int(m_names.size()), area);
     const QFont captionBase = [&grid] {
         QLabel probe;
         applyStyle(&probe, grid.style);
@@ -95,7 +101,9 @@ void TF_JSZJM::buildGrid()
         auto *cell = new PictureButton(stage(), rect, grid.picture, grid.style);
         if (cell->picture())
             loadRoundedPicture(cell->picture(), grid.picture, kTileRounding);
-        // The stored size may be too large for a narrowed button or a long name.
+        // The stored size may be too large for a narrowed button or a long
+        // name; the name keeps clear of the button's rim.
+        cell->caption()->setContentsMargins(rect.width() / 20, 0, rect.width() / 20, 0);
         cell->caption()->setFittedFont(captionBase);
         cell->hide();
         connect(cell, &PictureButton::clicked, this, [this, cell] { chooseRound(cell->text()); });
@@ -103,7 +111,7 @@ void TF_JSZJM::buildGrid()
     }
     m_pageLabel = new StageLabel(stage());
     m_pageLabel->setObjectName(QStringLiteral("roundPage"));
-    m_pageLabel->setGeometry(kTileArea.right() - 120, kTileArea.bottom() - 30, 120, 30);
+    m_pageLabel->setGeometry(area.right() - 120, area.bottom() - 30, 120, 30);
     m_pageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pageLabel->setFittedFont(stageFont(QString(), 16, true));
     setCaptionColor(m_pageLabel, QColor(255, 250, 235));
