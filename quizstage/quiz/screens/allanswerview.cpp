@@ -6,9 +6,15 @@
 #include "quiz/logic/allanswerround.h"
 #include "quiz/logic/questionsession.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 
 namespace qs {
 
@@ -163,10 +169,53 @@ void AllAnswerView::showTable()
         height += h;
     }
     const int boardHeight = height + 2 * kPad + 6; // the frame's shadow sits below
-    m_board->setGeometry(kBoardLeft, kBoardBottom - boardHeight, kBoardWidth, boardHeight);
-    m_table->setGeometry(kPad, kPad, kTitleWidth + groups * columnWidth, height);
+    const int top = keepQuestionWhole(kBoardBottom - boardHeight);
+    m_board->setGeometry(kBoardLeft, top, kBoardWidth, kBoardBottom - top);
+    m_table->setGeometry(kPad, kPad + (kBoardBottom - top - boardHeight) / 2, kTitleWidth + groups * columnWidth, height);
     m_board->show();
     m_board->raise();
+}
+
+void AllAnswerView::setQuestionText(QTextEdit *question) { m_question = question; }
+
+int AllAnswerView::keepQuestionWhole(int boardTop)
+{
+    QTextEdit *q = m_question;
+    if (!q || !q->isVisibleTo(m_stage))
+        return boardTop;
+    QTextDocument *doc = q->document();
+    // A screen not on view yet has not laid its text out.
+    if (doc->textWidth() <= 0)
+        doc->setTextWidth(q->width() - 2 * q->frameWidth());
+    // Where the text ends on the stage (the editor and the board share the stage).
+    const auto textBottom = [q, doc] {
+        return q->geometry().top() + q->viewport()->geometry().top() + int(doc->size().height())
+            - q->verticalScrollBar()->value();
+    };
+    // Smaller text, down to two thirds of its size, while it runs under the board.
+    QFont font = doc->defaultFont();
+    const int start = font.pixelSize();
+    while (textBottom() > boardTop - 4 && font.pixelSize() > qMax(kMinFittedPixelSize, start * 2 / 3)) {
+        font.setPixelSize(font.pixelSize() - 2);
+        doc->setDefaultFont(font);
+        q->setFont(font);
+    }
+    if (textBottom() <= boardTop - 4)
+        return boardTop;
+    // Still too long: the board's edge goes to the top of the line it would cut.
+    const int docTop = q->geometry().top() + q->viewport()->geometry().top() - q->verticalScrollBar()->value();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QRectF box = doc->documentLayout()->blockBoundingRect(block);
+        QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int lineTop = docTop + int(box.top() + line.y());
+            const int lineBottom = lineTop + int(line.height());
+            if (lineTop < boardTop && lineBottom > boardTop)
+                return qMax(q->geometry().top(), lineTop - 2);
+        }
+    }
+    return boardTop;
 }
 
 } // namespace qs

@@ -8,8 +8,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QTableWidget;
+class QTextEdit;
 class QWidget;
 
 namespace qs {
@@ -28,6 +30,12 @@ public:
     // The board the table sits on.
     StagePanel *board() const { return m_board; }
 
+    // The question's text on the stage: the board is placed under it, and
+    // where the text reaches that low it is set smaller until it stands
+    // whole above the board (failing that, the board covers whole lines,
+    // never half a line).
+    void setQuestionText(QTextEdit *question);
+
     // Lowest stage line the board may reach (the command band starts below).
     static constexpr int kBoardBottom = 702;
 
@@ -35,6 +43,8 @@ private:
     void rebuildIndicators();
     void showIndicators();
     void showTable();
+    // Makes room for the board from stage line `boardTop`; returns the top it gets.
+    int keepQuestionWhole(int boardTop);
 
     QWidget *m_stage;
     TShuXing m_element;
@@ -42,6 +52,7 @@ private:
     QList<StagePanel *> m_indicators;
     StagePanel *m_board = nullptr;
     QTableWidget *m_table = nullptr;
+    QPointer<QTextEdit> m_question;
 };
 
 } // namespace qs

@@ -22,6 +22,7 @@
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/roundmenumodel.h"
 #include "quiz/screens/questionbar.h"
+#include "quiz/screens/questioncontent.h"
 #include "quiz/screens/questionscreen.h"
 #include "scoring/scorebook.h"
 
@@ -92,6 +93,8 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
     m_buzzPanel = std::make_unique<BuzzPanel>(questionLayer, dm.settings(), context.folder(), *this, linkSet);
     m_scorePanel = std::make_unique<ScorePanelView>(questionLayer, *this, dm.settings());
     m_allAnswer = std::make_unique<AllAnswerView>(screen.stage(), allAnswerElement(dm), *this);
+    if (screen.content())
+        m_allAnswer->setQuestionText(screen.content()->question());
     bindBoxes(screen);
     // The screen's set-up starts an all-answer question like a new one.
     if (isCategory(dm.CurrentRound.Category, RoundCategory::AllAnswer))

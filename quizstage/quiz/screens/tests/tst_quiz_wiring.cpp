@@ -7,8 +7,11 @@
 #include "quiz/screens/allanswerview.h"
 #include "quiz/screens/buzzpanel.h"
 #include "quiz/screens/consoleview.h"
+#include "quiz/screens/questioncontent.h"
 #include "quiz/screens/quiztour.h"
 #include "quiz/screens/wiredquestioncontrol.h"
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "core/testsupport/lockholder.h"
 #include "quiz/screens/tests/quizscreenfixture.h"
@@ -314,6 +317,21 @@ void TstQuizWiring::allAnswerKeypads()
     QCOMPARE(view.table()->horizontalHeaderItem(1)->text(), QStringLiteral("1"));
     QCOMPARE(view.table()->item(AllAnswerRound::ChoicesRow - 1, 1)->text().trimmed(), QStringLiteral("A"));
     QVERIFY(session.allAnswer().judged());
+    // The board stands above the command band, under the whole question;
+    // the right answer spans the groups' columns; no scroll bars; every
+    // text fits its cell.
+    QTableWidget *table = view.table();
+    QVERIFY(view.board()->geometry().bottom() < 709);
+    QCOMPARE(table->columnSpan(AllAnswerRound::AnswerRow - 1, 1), table->columnCount() - 1);
+    QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 1; c < table->columnCount(); ++c)
+            if (const QTableWidgetItem *item = table->item(r, c); item && table->columnSpan(r, c) == 1)
+                for (const QString &line : item->text().split(QLatin1Char('\n')))
+                    QVERIFY2(QFontMetrics(item->font()).horizontalAdvance(line) <= table->columnWidth(c), qPrintable(line));
+    QTextEdit *question = s.screen->content()->question();
+    QVERIFY(question->y() + question->document()->size().height() <= view.board()->y());
     const QList<AllAnswerRound::Column> &cols = session.allAnswer().columns();
     QCOMPARE(cols.value(0).keys, QStringLiteral("A"));
     QVERIFY(cols.value(0).points != cols.value(1).points);
