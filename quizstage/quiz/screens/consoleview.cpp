@@ -305,7 +305,15 @@ void ConsoleView::showTimerLabel(const TimerLabel &label)
     // and the ready count to the big clock, each in its own look.
     if (label.kind == TimerLabelKind::Contestant)
         return;
-    m_timer->setText(label.text);
+    QString text = label.text;
+    if (text.isEmpty()) {
+        // Nothing timed yet: the time "计时" will start from for the round shown.
+        const int round = m_console->currentRound();
+        const bool down = m_session.config().buzz.direction == TimingDirection::Down;
+        text = down && round >= 0 && round < m_console->rounds().size() ? m_console->rounds()[round].answerTime
+                                                                        : QStringLiteral("00:00");
+    }
+    m_timer->setText(text);
     fitBig(m_timer);
     showClockState();
 }

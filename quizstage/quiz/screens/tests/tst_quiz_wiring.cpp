@@ -1,6 +1,7 @@
 // The buzz-in road end to end: the question screen on its real links,
 // against virtual handsets (handsim) on pseudo-terminals linked as
 // ports/COMn of the contest folder; keypads through the real keypad library.
+#include "core/ui/stagelabel.h"
 #include "core/ui/stagestyle.h"
 #include "core/ui/stagetour.h"
 #include "quiz/logic/questionlinks.h"
@@ -393,6 +394,16 @@ void TstQuizWiring::consoleRound()
     QCOMPARE(s.fixture->dm->CurrentRound.RoundName, rounds[index].name);
     QCOMPARE(view.pointsBox()->text(), rounds[index].points);
     QCOMPARE(view.timerLabel()->text(), s.control->session().timer().label().text);
+    // The console's own clock shows the buzz-in; the question screen's disc
+    // never comes up over it. "返回" is on the bar.
+    s.screen->RunCommand(QStringLiteral("预备"));
+    QVERIFY(view.clockPanel()->isVisibleTo(s.screen.get()));
+    QVERIFY(!s.control->buzzPanel().timerPanel()->isVisibleTo(s.screen.get()));
+    QVERIFY(!s.control->scorePanel().panel()->isVisibleTo(s.screen.get()));
+    QStringList captions;
+    for (StageLabel *c : view.captions())
+        captions << c->text();
+    QVERIFY(captions.contains(QStringLiteral("返回")));
 }
 
 void TstQuizWiring::consoleScoresAllGroups()
