@@ -19,6 +19,13 @@ bool isBackgroundPictureFile(const QString &file);
 // control keeps what it showed) when the file cannot be read.
 bool loadStretchedPicture(QLabel *picture, const QString &file);
 
+// Loads a picture file stretched to the control's size with rounded,
+// see-through corners (`radius` a share of the shorter side): a button
+// picture stored as JPEG or BMP carries square corners in the colour of
+// whatever it was drawn on, which show as dark corners on another
+// background. Drawn at twice the size, so it stays sharp on a scaled stage.
+bool loadRoundedPicture(QLabel *picture, const QString &file, qreal radius);
+
 // The background of a function module's screen: the module's picture when
 // it exists (loaded only when it is a JPG, JPEG or BMP file: another format
 // shows nothing, and the general background is not used either); the

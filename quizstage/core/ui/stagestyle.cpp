@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
 
@@ -103,6 +104,16 @@ void styleStageCombo(QComboBox *combo)
                                         " selection-background-color: %5; selection-color: %3; outline: none; }")
                              .arg(paper.name(), cream.name(), ink.name(), goldDeep.name(), gold.name())
                          + scrollBarSheet());
+}
+
+void styleStageEdit(QLineEdit *edit)
+{
+    if (!edit)
+        return;
+    using namespace stagecolor;
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+                                       " color: %3; border: 2px solid %4; border-radius: 8px; padding: 0 6px; }")
+                            .arg(paper.name(), cream.name(), ink.name(), goldDeep.name()));
 }
 
 void styleStageScrollBars(QAbstractScrollArea *area)

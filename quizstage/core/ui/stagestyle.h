@@ -9,6 +9,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QLineEdit;
 class QAbstractScrollArea;
 
 namespace qs {
@@ -40,6 +41,9 @@ void styleStageTable(QAbstractItemView *view);
 // An operator's combo box placed on the stage: a cream card with a gold
 // edge and a styled list, opened with the mouse.
 void styleStageCombo(QComboBox *combo);
+// An operator's text field placed on the stage: a cream card with a gold
+// edge, like the combo boxes.
+void styleStageEdit(QLineEdit *edit);
 // A scroll area that must scroll on the stage: thin gold handles instead of
 // the desktop's scrollbars.
 void styleStageScrollBars(QAbstractScrollArea *area);

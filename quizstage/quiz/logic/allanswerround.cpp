@@ -3,6 +3,7 @@
 #include "quizports.h"
 
 #include "core/contestvalues.h"
+#include "core/numbers.h"
 #include "scoring/scorefailure.h"
 
 #include <cmath>
@@ -18,13 +19,6 @@ QStringList AllAnswerRound::rowTitles()
 {
     return {QStringLiteral("号台"), QStringLiteral("选项"), QStringLiteral("答案"), QStringLiteral("得分"),
             QStringLiteral("成绩")};
-}
-
-QString twoDigitTotal(double total)
-{
-    const long long v = std::isfinite(total) ? std::llround(total) : 0;
-    const QString digits = QString::number(v < 0 ? -v : v).rightJustified(2, QLatin1Char('0'));
-    return v < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 QRect allAnswerIndicatorRect(const TShuXing &element, int index, int count)
@@ -111,7 +105,8 @@ void AllAnswerRound::judge()
         } else {
             c.points = QStringLiteral("0");
         }
-        c.total = twoDigitTotal(m_recorder.groupScore(c.group));
+        // The total in the contest's score format, as every other screen shows it.
+        c.total = formatScore(m_recorder.groupScore(c.group), decimalsOfFormat(m_rules.scoreFormat));
     }
     m_judged = true;
     hideIndicators();

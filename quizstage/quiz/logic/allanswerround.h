@@ -108,8 +108,4 @@ private:
 // WIDTH x HEIGHT. Without a usable DS all indicators sit in one row.
 QRect allAnswerIndicatorRect(const TShuXing &element, int index, int count);
 
-// A total as the result table shows it ("#00": whole number, at least two
-// digits, half away from zero).
-QString twoDigitTotal(double total);
-
 } // namespace qs

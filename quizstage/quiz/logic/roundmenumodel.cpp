@@ -138,4 +138,99 @@ QString pointsOfRound(QSqlDatabase db, const QString &roundName)
     return QString();
 }
 
+namespace {
+
+QList<QRect> gridCells(int left, int top, int width, int height, int colGap, int rowGap, int rows, int cols)
+{
+    QList<QRect> cells;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            cells << QRect(left + j * (colGap + width), top + i * (rowGap + height), width, height);
+    return cells;
+}
+
+// A grid of `rows` x `cols` in `area`: the stored cell size and gaps where
+// they fit, else smaller gaps, else smaller cells. False when the cells
+// would shrink below the smallest scale.
+bool fitGrid(const RoundGridSpec &g, int rows, int cols, const QRect &area, RoundGridPlan &plan)
+{
+    constexpr int kMinGap = 10;
+    const int minWidth = int(g.width * kRoundTileMinScale);
+    const int minHeight = int(g.height * kRoundTileMinScale);
+
+    // Vertically: from the stored top when the rows fit below it, else
+    // from the top of the area.
+    int top = qBound(area.top(), g.top, area.bottom());
+    auto rowsFit = [&](int from, int h) { return rows * h + (rows - 1) * kMinGap <= area.bottom() + 1 - from; };
+    int height = g.height;
+    if (!rowsFit(top, height) && rowsFit(area.top(), height))
+        top = area.top();
+    if (!rowsFit(top, height)) {
+        top = area.top();
+        height = (area.height() - (rows - 1) * kMinGap) / rows;
+    }
+    if (height < minHeight)
+        return false;
+    int rowGap = g.rowGap;
+    if (rows > 1)
+        rowGap = qMin(g.rowGap, (area.bottom() + 1 - top - rows * height) / (rows - 1));
+
+    // Horizontally: the stored columns keep their place; more columns are
+    // narrowed as needed and centred in the area.
+    int left = g.left;
+    int width = g.width;
+    int colGap = g.colGap;
+    if (cols > g.cols) {
+        width = qMin(g.width, (area.width() - (cols - 1) * kMinGap) / cols);
+        if (width < minWidth)
+            return false;
+        if (cols > 1)
+            colGap = qBound(kMinGap, (area.width() - cols * width) / (cols - 1), qMax(kMinGap, g.colGap));
+        left = area.left() + (area.width() - cols * width - (cols - 1) * colGap) / 2;
+    }
+    plan.rows = rows;
+    plan.cols = cols;
+    plan.cells = gridCells(left, top, width, height, colGap, rowGap, rows, cols);
+    return true;
+}
+
+} // namespace
+
+RoundGridPlan planRoundGrid(const RoundGridSpec &grid, int count, const QRect &area)
+{
+    RoundGridPlan plan;
+    if (grid.rows <= 0 || grid.cols <= 0 || grid.width <= 0 || grid.height <= 0 || count <= 0)
+        return plan;
+    plan.pages = 1;
+    if (count <= grid.rows * grid.cols || !area.isValid()) {
+        plan.rows = grid.rows;
+        plan.cols = grid.cols;
+        plan.cells = gridCells(grid.left, grid.top, grid.width, grid.height, grid.colGap, grid.rowGap, grid.rows, grid.cols);
+        plan.pages = (count + plan.pageSize() - 1) / plan.pageSize();
+        return plan;
+    }
+    // More rows, or more columns: whichever keeps the buttons largest (the
+    // fewer columns on a tie).
+    double bestScale = 0;
+    for (int cols = grid.cols; cols <= grid.cols + 3; ++cols) {
+        RoundGridPlan candidate;
+        candidate.pages = 1;
+        if (!fitGrid(grid, (count + cols - 1) / cols, cols, area, candidate))
+            continue;
+        const QRect cell = candidate.cells.first();
+        const double scale = qMin(double(cell.width()) / grid.width, double(cell.height()) / grid.height);
+        if (scale > bestScale + 1e-9) {
+            bestScale = scale;
+            plan = candidate;
+        }
+    }
+    if (bestScale > 0)
+        return plan;
+    plan.rows = grid.rows;
+    plan.cols = grid.cols;
+    plan.cells = gridCells(grid.left, grid.top, grid.width, grid.height, grid.colGap, grid.rowGap, grid.rows, grid.cols);
+    plan.pages = (count + plan.pageSize() - 1) / plan.pageSize();
+    return plan;
+}
+
 } // namespace qs

@@ -4,6 +4,8 @@
 #include "core/contestvalues.h"
 #include "core/records.h"
 
+#include <QList>
+#include <QRect>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -56,6 +58,40 @@ QStringList roundButtonNames(const QList<RoundRow> &rounds, const QString &riskT
 // A click on a round button: fills CurrentRound as the round menu does and
 // says what to open.
 RoundChoice chooseRound(const QList<RoundRow> &rounds, const QString &caption, const QString &riskTitle, stred &currentRound);
+
+// The round buttons' grid as the settings give it (HJ_HJ_AN_*): first cell,
+// cell size, gaps, rows and columns.
+struct RoundGridSpec
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int colGap = 0;
+    int rowGap = 0;
+    int rows = 0;
+    int cols = 0;
+};
+
+// Where the round buttons go. A contest with more rounds than the settings'
+// grid holds still shows every round: the grid first grows by rows (closing
+// the row gap), then by columns (narrowing and re-centring the buttons),
+// never below kRoundTileMinScale of the stored size and never out of
+// `area`; when even that cannot hold them the buttons go on pages of the
+// stored grid (Page Up / Page Down).
+struct RoundGridPlan
+{
+    int rows = 0;
+    int cols = 0;
+    int pages = 0;      // 0 when there is nothing to show
+    QList<QRect> cells; // rows x cols cells of a page, row by row
+    int pageSize() const { return rows * cols; }
+};
+
+inline constexpr double kRoundTileMinScale = 0.6;
+
+// `area` is the part of the stage the buttons may use (above the command band).
+RoundGridPlan planRoundGrid(const RoundGridSpec &grid, int count, const QRect &area);
 
 // Round names of the score panel's round selector, in table order.
 QStringList scorePanelRounds(QSqlDatabase db);

@@ -3,8 +3,11 @@
 #include "core/layoutstore.h"
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "core/ui/stagefonts.h"
 #include "core/ui/stagekit.h"
 #include "core/ui/stagelabel.h"
+#include "core/ui/stagestyle.h"
+#include "core/ui/stagetext.h"
 #include "quiz/logic/buzzerconsole.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
@@ -24,17 +27,19 @@ namespace {
 const QString kSection = QStringLiteral("HJ_JM");
 constexpr int kStageWidth = 1024;
 constexpr int kStageHeight = 768;
+// The console's stage: the round on a band at the top, who won or fouled
+// below it, the clock in the middle.
+const QRect kRoundBand(172, 16, 680, 66);
+const QRect kPickPanel(232, 96, 560, 120);
+const QRect kClockPanel(192, 232, 640, 240);
+constexpr int kPickNumberWidth = 170;
 
-QLabel *bigLabel(QWidget *parent, const QString &name, const QString &text, int sizePt, int storedColor)
+QLabel *bigLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
-    QFont f(QStringLiteral("黑体"));
-    f.setPointSize(qMax(1, sizePt));
-    f.setBold(true);
-    label->setFont(f);
-    setCaptionColor(label, colorFromStored(storedColor));
+    label->setGeometry(geometry);
     return label;
 }
 
@@ -50,8 +55,27 @@ struct CaptionDef
 };
 constexpr CaptionDef kCaptions[] = {
     {"Label5", "计时"}, {"Label6", "暂停"},  {"Label7", "抢答"},  {"Label8", "违规"},
-    {"Label9", "加分"}, {"Label10", "减分"}, {"Label11", "复位"},
+    {"Label9", "加分"}, {"Label10", "减分"}, {"Label11", "复位"}, {"consoleBack", "返回"},
 };
+
+QMap<int, QString> groupNames(QSqlDatabase db)
+{
+    QMap<int, QString> names;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT groupno, groupname FROM groupname ORDER BY groupno")))
+        while (q.next())
+            if (!names.contains(q.value(0).toInt()))
+                names.insert(q.value(0).toInt(), q.value(1).toString().trimmed());
+    return names;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
 } // namespace
 
 ConsoleView::ConsoleView(QWidget *stage, QSqlDatabase db, const Settings &settings, const ProgramFolder &folder,
@@ -78,16 +102,32 @@ ConsoleView::ConsoleView(QWidget *stage, QSqlDatabase db, const Settings &settin
     if (!picture.isEmpty())
         background->setPixmap(QPixmap(folder.resolve(picture)));
 
-    m_timer = bigLabel(m_panel, QStringLiteral("Label1"), QStringLiteral("00:00"),
-                       sized(s, QStringLiteral("HJ_JM_ST_JS_FontSize")), colour(s, QStringLiteral("HJ_JM_ST_JS_FontColor")));
-    m_timer->setGeometry(112, 200, 800, 200);
+    m_groupNames = groupNames(db);
+    m_roundBand = new StagePanel(StageFrame::Band, m_panel);
+    m_roundBand->setGeometry(kRoundBand);
+    m_roundText = bigLabel(m_roundBand, QStringLiteral("roundName"), QString(), m_roundBand->rect().adjusted(40, 8, -40, -12));
+    setTextColor(m_roundText, stagecolor::ink);
+
+    m_pickPanel = new StagePanel(StageFrame::Winner, m_panel);
+    m_pickPanel->setGeometry(kPickPanel);
     m_numberSizePt = sized(s, QStringLiteral("HJ_JM_ST_HT_FontSize"));
-    m_number = bigLabel(m_panel, QStringLiteral("Label4"), QString(), m_numberSizePt,
-                        colour(s, QStringLiteral("HJ_JM_ST_HT_FontColor")));
-    m_number->setGeometry(312, 60, 400, 120);
-    m_score = bigLabel(m_panel, QStringLiteral("Label3"), QString(), sized(s, QStringLiteral("HJ_JM_ST_FS_FontSize")),
-                       colour(s, QStringLiteral("HJ_JM_ST_FS_FontColor")));
-    m_score->setGeometry(112, 200, 800, 200);
+    m_numberSizePt = qMax(m_numberSizePt, 64); // the winner reads from the back of the hall
+    m_number
+        = bigLabel(m_pickPanel, QStringLiteral("Label4"), QString(), QRect(14, 8, kPickNumberWidth, kPickPanel.height() - 22));
+    m_pickText = bigLabel(m_pickPanel, QStringLiteral("pickName"), QString(),
+                          QRect(kPickNumberWidth + 14, 8, kPickPanel.width() - kPickNumberWidth - 34, kPickPanel.height() - 22));
+    m_pickPanel->hide();
+
+    m_clockPanel = new StagePanel(StageFrame::Card, m_panel);
+    m_clockPanel->setGeometry(kClockPanel);
+    const QRect clockText = m_clockPanel->rect().adjusted(20, 12, -20, -22);
+    m_timerSizePt = sized(s, QStringLiteral("HJ_JM_ST_JS_FontSize"));
+    m_timerColor = colorFromStored(colour(s, QStringLiteral("HJ_JM_ST_JS_FontColor")));
+    m_timer = bigLabel(m_clockPanel, QStringLiteral("Label1"), QStringLiteral("00:00"), clockText);
+    m_scoreSizePt = sized(s, QStringLiteral("HJ_JM_ST_FS_FontSize"));
+    m_scoreColor = colorFromStored(colour(s, QStringLiteral("HJ_JM_ST_FS_FontColor")));
+    m_score = bigLabel(m_clockPanel, QStringLiteral("Label3"), QString(), clockText);
+    setTextColor(m_score, m_scoreColor);
     m_score->hide();
 
     buildBar(db, settings, folder);
@@ -110,6 +150,8 @@ ConsoleView::ConsoleView(QWidget *stage, QSqlDatabase db, const Settings &settin
         if (m_points->text() != text)
             m_points->setText(text);
     });
+    showTimerLabel(session.timer().label());
+    refresh();
     m_panel->raise();
     m_panel->show();
 }
@@ -118,6 +160,8 @@ ConsoleView::~ConsoleView() = default;
 
 void ConsoleView::buildBar(QSqlDatabase db, const Settings &settings, const ProgramFolder &folder)
 {
+    Q_UNUSED(settings);
+    Q_UNUSED(folder);
     TShuXing bar;
     bar.Width = kStageWidth;
     bar.Height = 160;
@@ -129,59 +173,67 @@ void ConsoleView::buildBar(QSqlDatabase db, const Settings &settings, const Prog
     const int width = bar.Width > 0 ? qMin(bar.Width, kStageWidth) : kStageWidth;
     const int height = bar.Height > 0 ? bar.Height : 160;
     const int top = qBound(0, bar.Top, kStageHeight - height);
-    m_bar = new QFrame(m_panel);
+    // Dark glass with a gold edge: the stored colours of the captions read
+    // on it, and nothing flat or grey reaches the hall.
+    m_bar = new StagePanel(StageFrame::Glass, m_panel);
     m_bar->setObjectName(QStringLiteral("RzPanel1"));
     m_bar->setGeometry((kStageWidth - width) / 2, top, width, height);
-    m_bar->setAutoFillBackground(true);
-    QPalette p = m_bar->palette();
-    p.setColor(QPalette::Window, colorFromStored(bar.BackColor));
-    m_bar->setPalette(p);
 
-    const QString captionPicture
-        = existingPicture(folder, settings.readString(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CDBJ")), QString());
-    int x = 8;
+    constexpr int kCaptionWidth = 60;
+    constexpr int kCaptionStep = 64;
+    int x = 12;
+    QLabel probe;
+    applyCaptionStyle(&probe, bar.FontName, bar.FontSize, bar.FontColor, bar.Bold);
+    const QFont captionFont = probe.font();
     for (const CaptionDef &def : kCaptions) {
-        if (!captionPicture.isEmpty()) {
-            auto *image = new QLabel(m_bar);
-            image->setGeometry(x, 6, 70, 34);
-            image->setScaledContents(true);
-            image->setPixmap(QPixmap(folder.resolve(captionPicture)));
-        }
         auto *caption = new StageLabel(QString::fromUtf8(def.text), m_bar);
         caption->setObjectName(QString::fromLatin1(def.name));
         caption->setAlignment(Qt::AlignCenter);
-        caption->setGeometry(x, 6, 70, 34);
+        caption->setGeometry(x, 8, kCaptionWidth, 34);
         caption->setCursor(Qt::PointingHandCursor);
         applyCaptionStyle(caption, bar.FontName, bar.FontSize, bar.FontColor, bar.Bold);
+        caption->setFittedFont(captionFont);
         const QColor normal = colorFromStored(bar.FontColor);
         connect(caption, &StageLabel::entered, caption, [caption] { setCaptionColor(caption, Qt::red); });
         connect(caption, &StageLabel::left, caption, [caption, normal] { setCaptionColor(caption, normal); });
         const QString text = caption->text();
         connect(caption, &StageLabel::clicked, this, [this, text] {
-            if (text == QStringLiteral("计时"))
+            if (text == QStringLiteral("计时")) {
                 m_console->timingClicked();
-            else if (text == QStringLiteral("暂停"))
+            } else if (text == QStringLiteral("暂停")) {
                 m_console->pauseClicked();
-            else if (text == QStringLiteral("抢答"))
+            } else if (text == QStringLiteral("抢答")) {
+                m_console->applyShownRound();
                 m_runCommand(QStringLiteral("预备"));
-            else if (text == QStringLiteral("违规"))
+            } else if (text == QStringLiteral("违规")) {
                 m_runCommand(QStringLiteral("违例"));
-            else
+            } else {
                 m_runCommand(text);
+            }
         });
         m_captions << caption;
-        x += 76;
+        x += kCaptionStep;
     }
+    const QFont boxFont = stageFont(QString(), 13, true);
     m_rounds = new QComboBox(m_bar);
     m_rounds->setObjectName(QStringLiteral("ComboBox2"));
-    m_rounds->setGeometry(x + 4, 8, 180, 30);
+    m_rounds->setGeometry(x + 4, 8, 172, 34);
     m_contestant = new QComboBox(m_bar);
     m_contestant->setObjectName(QStringLiteral("ComboBox3"));
     m_contestant->setEditable(true);
-    m_contestant->setGeometry(x + 190, 8, 80, 30);
+    m_contestant->setGeometry(x + 182, 8, 100, 34);
     m_points = new QLineEdit(m_bar);
     m_points->setObjectName(QStringLiteral("Label2"));
-    m_points->setGeometry(x + 276, 8, 60, 30);
+    m_points->setAlignment(Qt::AlignCenter);
+    m_points->setGeometry(x + 286, 8, qMin(64, width - x - 298), 34);
+    for (QComboBox *box : {m_rounds, m_contestant}) {
+        box->setFont(boxFont);
+        styleStageCombo(box);
+    }
+    m_points->setFont(boxFont);
+    styleStageEdit(m_points);
+    if (m_contestant->lineEdit())
+        m_contestant->lineEdit()->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     connect(m_contestant, &QComboBox::editTextChanged, &m_session, &QuestionSession::setContestant);
     connect(m_contestant, &QComboBox::currentTextChanged, &m_session, &QuestionSession::setContestant);
     connect(m_points, &QLineEdit::textChanged, &m_session, &QuestionSession::setPoints);
@@ -198,14 +250,11 @@ void ConsoleView::buildGrid(QSqlDatabase db)
         number->setGeometry(cell.numberRect);
         number->setAlignment(Qt::AlignCenter);
         applyCaptionStyle(number, element.FontName, qMax(8, element.FontSize), element.FontColor, true);
-        auto *score = new QLabel(m_bar);
+        auto *score = new StageLabel(m_bar);
         score->setGeometry(cell.scoreRect);
-        QFont sf = score->font();
-        sf.setPointSize(20);
-        sf.setBold(true);
-        score->setFont(sf);
-        score->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setCaptionColor(score, colorFromStored(element.FontColor));
+        score->setAlignment(Qt::AlignCenter);
+        score->setFittedFont(stageFont(element.FontName, 20, true));
+        setCaptionColor(score, stagecolor::gold.lighter(120));
         if (cell.group) {
             const int group = *cell.group;
             number->setText(QString::number(group));
@@ -247,34 +296,101 @@ void ConsoleView::fillRounds(QSqlDatabase db)
     // Selecting the first round does not apply it.
     m_rounds->setCurrentIndex(rounds.isEmpty() ? -1 : 0);
     connect(m_rounds, &QComboBox::currentIndexChanged, m_console.get(), &BuzzerConsole::selectRound);
+    connect(m_rounds, &QComboBox::currentIndexChanged, this, &ConsoleView::refresh);
 }
 
 void ConsoleView::showTimerLabel(const TimerLabel &label)
 {
-    // Countdown numbers and contestants go to Label4, times and prompts to Label1.
-    if (label.kind == TimerLabelKind::ReadyCount) {
-        QFont f = m_number->font();
-        f.setPointSize(20);
-        m_number->setFont(f);
-        m_number->setText(label.text);
-        return;
-    }
+    // The contestant goes to Label4 through BuzzerConsole; times, prompts
+    // and the ready count to the big clock, each in its own look.
     if (label.kind == TimerLabelKind::Contestant)
-        return; // the console names the contestant through BuzzerConsole
-    m_timer->setText(label.text);
+        return;
+    QString text = label.text;
+    if (text.isEmpty()) {
+        // Nothing timed yet: the time "计时" will start from for the round shown.
+        const int round = m_console->currentRound();
+        const bool down = m_session.config().buzz.direction == TimingDirection::Down;
+        text = down && round >= 0 && round < m_console->rounds().size() ? m_console->rounds()[round].answerTime
+                                                                        : QStringLiteral("00:00");
+    }
+    m_timer->setText(text);
+    fitBig(m_timer);
+    showClockState();
+}
+
+void ConsoleView::fitBig(QLabel *label)
+{
+    const int sizePt = label == m_score ? m_scoreSizePt : label == m_number ? m_numberSizePt : m_timerSizePt;
+    label->setFont(fitFont(stageFont(QString(), qMax(8, sizePt), true), label->text(), label->size()));
+}
+
+void ConsoleView::showClockState()
+{
+    StageFrame frame = StageFrame::Card;
+    QColor text = m_timerColor;
+    switch (m_console->clockState()) {
+    case ConsoleClock::Idle:
+        break;
+    case ConsoleClock::Countdown:
+        frame = StageFrame::Glass;
+        text = stagecolor::gold.lighter(115);
+        break;
+    case ConsoleClock::Open:
+        frame = StageFrame::Glass;
+        text = stagecolor::gold.lighter(115);
+        break;
+    case ConsoleClock::Running:
+        frame = StageFrame::Glass;
+        text = stagecolor::light;
+        break;
+    case ConsoleClock::LastSeconds:
+        frame = StageFrame::Warn;
+        text = stagecolor::light;
+        break;
+    case ConsoleClock::TimeUp:
+        frame = StageFrame::Alert;
+        text = stagecolor::light;
+        break;
+    }
+    if (m_console->scoreLabelVisible()) {
+        frame = StageFrame::Card;
+        text = m_timerColor;
+    }
+    m_clockPanel->setFrame(frame);
+    setTextColor(m_timer, text);
 }
 
 void ConsoleView::refresh()
 {
-    QFont f = m_number->font();
-    if (f.pointSize() != m_numberSizePt) {
-        f.setPointSize(m_numberSizePt);
-        m_number->setFont(f);
-    }
+    const int round = m_console->currentRound();
+    const QList<ConsoleRound> &rounds = m_console->rounds();
+    m_roundText->setText(round >= 0 && round < rounds.size() ? rounds[round].name : QString());
+    m_roundText->setFont(fitFont(stageFont(QString(), 30, true), m_roundText->text(), m_roundText->size()));
+    m_roundBand->setVisible(!m_roundText->text().isEmpty());
+
+    // Who won (number and group name) or fouled (number and "犯规").
+    const ConsolePick pick = m_console->pick();
     m_number->setText(m_console->numberText());
+    const int group = m_console->numberText().toInt();
+    if (pick == ConsolePick::None && m_console->numberText().isEmpty()) {
+        m_pickPanel->hide();
+    } else {
+        // A group chosen by hand shows on a plain card.
+        const bool foul = pick == ConsolePick::Foul;
+        const StageFrame frame = foul ? StageFrame::Alert : pick == ConsolePick::Winner ? StageFrame::Winner : StageFrame::Card;
+        m_pickPanel->setFrame(frame);
+        m_pickText->setText(foul ? QStringLiteral("犯规") : m_groupNames.value(group));
+        setTextColor(m_number, stageFrameText(frame));
+        setTextColor(m_pickText, stageFrameText(frame));
+        fitBig(m_number);
+        m_pickText->setFont(fitFont(stageFont(QString(), 40, true), m_pickText->text(), m_pickText->size()));
+        m_pickPanel->show();
+    }
     m_score->setText(m_console->scoreLabelText());
+    fitBig(m_score);
     m_score->setVisible(m_console->scoreLabelVisible());
     m_timer->setVisible(!m_console->scoreLabelVisible());
+    showClockState();
 }
 
 void ConsoleView::setPointerY(int stageY)

@@ -1,5 +1,7 @@
 #include "quiztour.h"
 
+#include "menutour.h"
+
 #include "wiredquestioncontrol.h"
 
 #include "core/contestvalues.h"
@@ -178,6 +180,7 @@ void addQuizTourStops(StageTour &tour)
     tour.add(QStringLiteral("16-quick-answer"), [](StageContext &c) { groupPicked(c, RoundCategory::Quick); });
     tour.add(QStringLiteral("17-risk"), riskQuestions);
     tour.add(QStringLiteral("17-risk-question"), riskQuestion);
+    addConsoleTourStops(tour);
 }
 
 } // namespace qs

@@ -11,6 +11,7 @@
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
+#include "core/ui/stagestyle.h"
 #include "quiz/logic/roundmenumodel.h"
 #include "scoring/scorebook.h"
 
@@ -18,6 +19,7 @@
 #include <QDoubleValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 namespace qs {
 
@@ -31,8 +33,19 @@ constexpr int kRowB = 100; // round, points, group, add / deduct / back
 
 QString lampStyle(bool red)
 {
-    return QStringLiteral("background: %1; border: 1px solid #202020; border-radius: 8px;")
-        .arg(red ? QStringLiteral("#ff0000") : QStringLiteral("#d4d0c8"));
+    // Lit red while the handset link is open; a grey lamp in a gold ring when it is not.
+    return QStringLiteral("background: qradialgradient(cx:0.4, cy:0.35, radius:0.7, stop:0 %1, stop:1 %2);"
+                          " border: 2px solid %3; border-radius: 9px;")
+        .arg(red ? QStringLiteral("#ff8080") : QStringLiteral("#e8e8e8"),
+             red ? QStringLiteral("#d00000") : QStringLiteral("#8a8a8a"), stagecolor::goldDeep.name());
+}
+
+// The stored caption colour where it reads on the cream board, else the
+// board's ink (white captions from an older layout vanish on cream).
+QColor readableOnBoard(int storedColor)
+{
+    const QColor c = colorFromStored(storedColor);
+    return c.lightness() < 150 ? c : stagecolor::ink;
 }
 } // namespace
 
@@ -45,10 +58,9 @@ RoundMenuScorePanel::RoundMenuScorePanel(StageContext &context, HandsetScoreLink
 {
     setFrameShape(QFrame::NoFrame);
     setGeometry((1024 - kDefaultWidth) / 2, kDefaultTop, kDefaultWidth, kDefaultHeight);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0x1f, 0x3c, 0x88));
-    setPalette(p);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    m_textColor = stagecolor::ink;
 
     m_groupNo = new QLabel(this);
     m_score = new QLabel(this);
@@ -64,9 +76,12 @@ RoundMenuScorePanel::RoundMenuScorePanel(StageContext &context, HandsetScoreLink
     range->setLocale(QLocale::c());
     m_points->setValidator(range);
     m_group = new QComboBox(this);
-    const QFont inputs = stageFont(QStringLiteral("宋体"), 14, false);
+    const QFont inputs = stageFont(QStringLiteral("宋体"), 14, true);
     for (QWidget *w : {static_cast<QWidget *>(m_round), static_cast<QWidget *>(m_points), static_cast<QWidget *>(m_group)})
         w->setFont(inputs);
+    styleStageCombo(m_round);
+    styleStageCombo(m_group);
+    styleStageEdit(m_points);
 
     m_add = caption(QStringLiteral("加分"), {});
     m_deduct = caption(QStringLiteral("减分"), {});
@@ -74,7 +89,7 @@ RoundMenuScorePanel::RoundMenuScorePanel(StageContext &context, HandsetScoreLink
     m_sync = caption(QStringLiteral("同步分"), {});
     m_read = caption(QStringLiteral("读取分"), {});
     m_lamp = new QLabel(this);
-    m_lamp->resize(16, 16);
+    m_lamp->resize(18, 18);
     showLamp(false);
 
     connect(m_add, &StageLabel::clicked, this, &RoundMenuScorePanel::addPoints);
@@ -105,8 +120,14 @@ StageLabel *RoundMenuScorePanel::caption(const QString &text, const QRect &geome
     if (geometry.isValid())
         c->setGeometry(geometry);
     connect(c, &StageLabel::entered, c, [c] { setCaptionColor(c, Qt::red); });
-    connect(c, &StageLabel::left, this, [this, c] { setCaptionColor(c, colorFromStored(m_panelStyle.FontColor)); });
+    connect(c, &StageLabel::left, this, [this, c] { setCaptionColor(c, m_textColor); });
     return c;
+}
+
+void RoundMenuScorePanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintStageFrame(painter, rect(), StageFrame::Board);
 }
 
 void RoundMenuScorePanel::showLamp(bool red) { m_lamp->setStyleSheet(lampStyle(red)); }
@@ -147,33 +168,36 @@ void RoundMenuScorePanel::rebuild()
         const int w = panel.Width > 0 ? panel.Width : kDefaultWidth;
         const int h = panel.Height > 0 ? panel.Height : kDefaultHeight;
         setGeometry((1024 - w) / 2, panel.Top, w, h);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, colorFromStored(panel.BackColor));
-        setPalette(p);
         if (!panel.FontName.isEmpty())
             m_panelStyle.FontName = panel.FontName;
         m_panelStyle.FontSize = panel.FontSize > 0 ? panel.FontSize : 22;
         m_panelStyle.FontColor = panel.FontColor;
         m_panelStyle.Bold = panel.Bold;
     }
-    for (QLabel *l : {static_cast<QLabel *>(m_groupNo), static_cast<QLabel *>(m_score), static_cast<QLabel *>(m_add),
-                      static_cast<QLabel *>(m_deduct), static_cast<QLabel *>(m_back)})
-        applyCaptionStyle(l, m_panelStyle);
+    m_textColor = readableOnBoard(m_panelStyle.FontColor);
     const int small = qMax(10, m_panelStyle.FontSize * 2 / 3);
-    for (QLabel *l : {static_cast<QLabel *>(m_sync), static_cast<QLabel *>(m_read)})
-        applyCaptionStyle(l, m_panelStyle.FontName, small, m_panelStyle.FontColor, m_panelStyle.Bold);
+    for (StageLabel *l : {m_add, m_deduct, m_back, m_sync, m_read}) {
+        applyCaptionStyle(l, m_panelStyle.FontName, l == m_sync || l == m_read ? small : m_panelStyle.FontSize,
+                          m_panelStyle.FontColor, m_panelStyle.Bold);
+        l->setFittedFont(l->font()); // the stored size, shrunk to the caption's frame if need be
+        setCaptionColor(l, m_textColor);
+    }
+    for (QLabel *l : {m_groupNo, m_score}) {
+        applyCaptionStyle(l, m_panelStyle);
+        setCaptionColor(l, m_textColor);
+    }
 
-    // Fixed parts, laid out on the panel's width.
+    // Fixed parts, laid out on the panel's width, inside the board's rule.
     const int w = width();
-    m_groupNo->setGeometry(16, kRowA, 120, 40);
+    m_groupNo->setGeometry(24, kRowA, 112, 40);
     m_score->setGeometry(140, kRowA, 220, 40);
-    m_sync->setGeometry(w - 250, kRowA + 4, 100, 32);
-    m_read->setGeometry(w - 146, kRowA + 4, 100, 32);
-    m_lamp->move(w - 36, kRowA + 12);
-    m_round->setGeometry(16, kRowB + 6, 180, 32);
-    m_points->setGeometry(204, kRowB + 6, 64, 32);
-    m_group->setGeometry(276, kRowB + 6, 84, 32);
-    const int captionWidth = qMax(70, (w - 380) / 3);
+    m_sync->setGeometry(w - 258, kRowA + 4, 100, 32);
+    m_read->setGeometry(w - 154, kRowA + 4, 100, 32);
+    m_lamp->move(w - 46, kRowA + 11);
+    m_round->setGeometry(24, kRowB + 4, 172, 34);
+    m_points->setGeometry(202, kRowB + 4, 64, 34);
+    m_group->setGeometry(272, kRowB + 4, 92, 34);
+    const int captionWidth = qMax(70, (w - 392) / 3);
     m_add->setGeometry(372, kRowB, captionWidth, 42);
     m_deduct->setGeometry(372 + captionWidth, kRowB, captionWidth, 42);
     m_back->setGeometry(372 + 2 * captionWidth, kRowB, captionWidth, 42);
@@ -185,7 +209,6 @@ void RoundMenuScorePanel::rebuild()
     TShuXing cells;
     if (!ReadSX(db, kModule, QStringLiteral("分数选手编号排列"), cells))
         return;
-    setAutoFillBackground(!cells.Transparent);
     hide();
     m_points->hide();
     const QList<PanelGroup> list = m_desk->groups();
@@ -193,7 +216,11 @@ void RoundMenuScorePanel::rebuild()
     cells.Left = (width() - cells.Cols * cells.Width - (cells.Cols - 1) * cells.ColGap) / 2;
     m_groupColor = cells.FontColor;
     CellGrids grid = BuildCells(cells, this, m_context.folder());
-    const QString picture = m_context.folder().fileExists(cells.Picture) ? m_context.folder().resolve(cells.Picture) : QString();
+    // The cells' picture (BuildCells falls back to the menu button): loaded
+    // again with see-through corners.
+    QString picture = m_context.folder().fileExists(cells.Picture) ? m_context.folder().resolve(cells.Picture) : QString();
+    if (picture.isEmpty() && m_context.folder().fileExists(QStringLiteral("button/btf02.jpg")))
+        picture = m_context.folder().resolve(QStringLiteral("button/btf02.jpg"));
     int next = 0;
     for (int i = 0; i < grid.rows; ++i) {
         for (int j = 0; j < grid.cols; ++j) {
@@ -213,7 +240,7 @@ void RoundMenuScorePanel::rebuild()
             if (label != cell)
                 label->setGeometry(0, 0, cell->width(), cell->height());
             if (!picture.isEmpty())
-                loadStretchedPicture(grid.pictures.value(i).value(j), picture);
+                loadRoundedPicture(grid.pictures.value(i).value(j), picture, 0.12);
             const int index = int(m_cellCaptions.size());
             connect(label, &StageLabel::clicked, this, [this, index] { selectGroup(index); });
             m_cellCaptions << label;

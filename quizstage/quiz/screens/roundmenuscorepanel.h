@@ -6,6 +6,7 @@
 // action does is RoundMenuScoreDesk's.
 #include "core/records.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QList>
 #include <memory>
@@ -63,6 +64,10 @@ signals:
     // "返回" of the panel.
     void closeRequested();
 
+protected:
+    // The panel is a stage board (cream with a gold rule), not a flat box.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     // The group chosen in the group box; nullopt for "全选".
     std::optional<int> chosenGroup() const;
@@ -90,6 +95,7 @@ private:
     QList<QWidget *> m_cells;
     QList<StageLabel *> m_cellCaptions;
     int m_groupColor = 0;
+    QColor m_textColor;
     TShuXing m_panelStyle;
 };
 

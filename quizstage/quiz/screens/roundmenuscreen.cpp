@@ -5,6 +5,7 @@
 
 #include "core/contestvalues.h"
 #include "core/ui/commandbar.h"
+#include "core/ui/stagefonts.h"
 #include "core/ui/stagepicture.h"
 #include "input/keypadlink.h"
 #include "input/linkfactory.h"
@@ -17,6 +18,10 @@ namespace qs {
 
 namespace {
 const QString kSection = QStringLiteral("HJ_HJ");
+// The part of the stage the round buttons may use: below the title of the
+// background, above the command band.
+const QRect kTileArea(16, 100, 992, 600);
+constexpr qreal kTileRounding = 0.12;
 const QStringList kCommands {QStringLiteral("计时"),   QStringLiteral("记分"), QStringLiteral("分数"),
                              QStringLiteral("环节分"), QStringLiteral("排名"), QStringLiteral("返回")};
 } // namespace
@@ -54,7 +59,6 @@ void TF_JSZJM::prepare()
                                          QStringLiteral("Res/images/竞赛主界面.jpg")));
     placeCommands(kCommands);
     m_riskTitle = dm().settings().readString(QStringLiteral("HJ_FXT"), QStringLiteral("HJ_FXT_TITLE"), defaultRiskTitle());
-    buildGrid();
     m_panel = new RoundMenuScorePanel(context(), *m_link, stage());
     connect(m_panel, &RoundMenuScorePanel::closeRequested, this, [this] {
         m_panel->hide();
@@ -62,6 +66,8 @@ void TF_JSZJM::prepare()
     });
     m_panel->fillRounds();
     m_panel->rebuild();
+    buildGrid();
+    m_panel->raise();
 }
 
 void TF_JSZJM::placeCommands(const QStringList &names)
@@ -75,22 +81,62 @@ void TF_JSZJM::buildGrid()
 {
     const TileGrid grid = readTileGrid(dm().settings(), context().folder(), kSection, QStringLiteral("HJ_HJ_AN"),
                                        QStringLiteral("button/button06.jpg"));
-    const int rows = grid.rows;
-    const int cols = grid.cols;
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            auto *cell = new PictureButton(stage(), grid.cell(i, j), grid.picture, grid.style);
-            cell->hide();
-            connect(cell, &PictureButton::clicked, this, [this, cell] { chooseRound(cell->text()); });
-            m_cells << cell;
+    m_rounds = menuRounds(context().db(), isScreenMode(dm().CurrentRound.ScreenMode, ScreenMode::Presentation));
+    m_names = roundButtonNames(m_rounds, m_riskTitle);
+    // Every round gets a button: the stored grid grows (or pages) when the
+    // contest has more rounds than it holds.
+    const RoundGridSpec spec {grid.left, grid.top, grid.width, grid.height, grid.colGap, grid.rowGap, grid.rows, grid.cols};
+    // The buttons keep clear of the score panel, so every round stays in
+    // sight while the operator scores.
+    QRect area = kTileArea;
+    if (m_panel && m_panel->y() > area.top() + 100)
+        area.setBottom(qMin(area.bottom(), m_panel->y() - 10));
+    m_plan = planRoundGrid(spec, int(m_names.size()), area);
+    const QFont captionBase = [&grid] {
+        QLabel probe;
+        applyStyle(&probe, grid.style);
+        return probe.font();
+    }();
+    for (const QRect &rect : m_plan.cells) {
+        auto *cell = new PictureButton(stage(), rect, grid.picture, grid.style);
+        if (cell->picture())
+            loadRoundedPicture(cell->picture(), grid.picture, kTileRounding);
+        // The stored size may be too large for a narrowed button or a long
+        // name; the name keeps clear of the button's rim.
+        cell->caption()->setContentsMargins(rect.width() / 20, 0, rect.width() / 20, 0);
+        cell->caption()->setFittedFont(captionBase);
+        cell->hide();
+        connect(cell, &PictureButton::clicked, this, [this, cell] { chooseRound(cell->text()); });
+        m_cells << cell;
+    }
+    m_pageLabel = new StageLabel(stage());
+    m_pageLabel->setObjectName(QStringLiteral("roundPage"));
+    m_pageLabel->setGeometry(area.right() - 120, area.bottom() - 30, 120, 30);
+    m_pageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pageLabel->setFittedFont(stageFont(QString(), 16, true));
+    setCaptionColor(m_pageLabel, QColor(255, 250, 235));
+    showPage(0);
+}
+
+void TF_JSZJM::showPage(int page)
+{
+    const int size = m_plan.pageSize();
+    if (size <= 0)
+        return;
+    m_page = qBound(0, page, qMax(0, m_plan.pages - 1));
+    for (int k = 0; k < m_cells.size(); ++k) {
+        const int index = m_page * size + k;
+        if (index < m_names.size()) {
+            m_cells[k]->setText(m_names[index]);
+            m_cells[k]->show();
+        } else {
+            m_cells[k]->setText(QString());
+            m_cells[k]->hide();
         }
     }
-    m_rounds = menuRounds(context().db(), isScreenMode(dm().CurrentRound.ScreenMode, ScreenMode::Presentation));
-    const QStringList names = roundButtonNames(m_rounds, m_riskTitle);
-    for (int k = 0; k < m_cells.size() && k < names.size(); ++k) {
-        m_cells[k]->setText(names[k]);
-        m_cells[k]->show();
-    }
+    // Pages only when the rounds do not fit the stage: say which one shows.
+    m_pageLabel->setText(m_plan.pages > 1 ? QStringLiteral("%1 / %2").arg(m_page + 1).arg(m_plan.pages) : QString());
+    m_pageLabel->setVisible(m_plan.pages > 1);
 }
 
 QList<PictureButton *> TF_JSZJM::roundButtons() const
@@ -207,6 +253,12 @@ bool TF_JSZJM::FormKeyDown(QKeyEvent *event)
         return true;
     case Qt::Key_Escape:
         done(0);
+        return true;
+    case Qt::Key_PageDown:
+        showPage(m_page + 1);
+        return true;
+    case Qt::Key_PageUp:
+        showPage(m_page - 1);
         return true;
     default:
         return false;

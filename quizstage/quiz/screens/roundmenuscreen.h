@@ -31,6 +31,11 @@ public:
     // The round buttons (cells of the grid that show a round), in order.
     QList<PictureButton *> roundButtons() const;
     PictureButton *roundButton(const QString &caption) const;
+    // The grid the buttons stand in, and the page shown (Page Up / Page
+    // Down when the rounds need more than one).
+    const RoundGridPlan &gridPlan() const { return m_plan; }
+    int page() const { return m_page; }
+    void showPage(int page);
     QString riskTitle() const { return m_riskTitle; }
     RoundMenuScorePanel *scorePanel() const { return m_panel; }
     HandsetScoreLink &link() const { return *m_link; }
@@ -53,6 +58,10 @@ private:
     QuizServices m_services;
     QString m_riskTitle;
     QList<RoundRow> m_rounds;
+    QStringList m_names;
+    RoundGridPlan m_plan;
+    int m_page = 0;
+    StageLabel *m_pageLabel = nullptr;
     QList<PictureButton *> m_cells;
     HandsetScoreLink *m_link = nullptr;
     RoundMenuScorePanel *m_panel = nullptr;

@@ -22,6 +22,7 @@
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/roundmenumodel.h"
 #include "quiz/screens/questionbar.h"
+#include "quiz/screens/questioncontent.h"
 #include "quiz/screens/questionscreen.h"
 #include "scoring/scorebook.h"
 
@@ -81,9 +82,19 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
     QObject::connect(linkSet, &QuestionLinks::keypadAnswer, this, &QuestionSession::keypadAnswer);
     QObject::connect(linkSet, &QuestionLinks::keypadConfirmed, this, &QuestionSession::keypadConfirmed);
 
-    m_buzzPanel = std::make_unique<BuzzPanel>(screen.stage(), dm.settings(), context.folder(), *this, linkSet);
-    m_scorePanel = std::make_unique<ScorePanelView>(screen.stage(), *this, dm.settings());
+    // The buzzer console shows the clock, the winner and the scores itself:
+    // the question screen's timer disc and score panel stay off its stage.
+    QWidget *questionLayer = screen.stage();
+    if (consoleMode()) {
+        questionLayer = new QWidget(screen.stage());
+        questionLayer->setObjectName(QStringLiteral("questionPanelsOff"));
+        questionLayer->hide();
+    }
+    m_buzzPanel = std::make_unique<BuzzPanel>(questionLayer, dm.settings(), context.folder(), *this, linkSet);
+    m_scorePanel = std::make_unique<ScorePanelView>(questionLayer, *this, dm.settings());
     m_allAnswer = std::make_unique<AllAnswerView>(screen.stage(), allAnswerElement(dm), *this);
+    if (screen.content())
+        m_allAnswer->setQuestionText(screen.content()->question());
     bindBoxes(screen);
     // The screen's set-up starts an all-answer question like a new one.
     if (isCategory(dm.CurrentRound.Category, RoundCategory::AllAnswer))

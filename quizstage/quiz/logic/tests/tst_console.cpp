@@ -58,6 +58,9 @@ private slots:
     void roundSelection();
     void winnerShownWithGridScore();
     void addToAllGroups();
+    void timingWorksWithTheShownRound();
+    void clockStatesAndPicks();
+    void foulIsNotAWin();
 };
 
 void TestConsole::twelveGroupsOnTwoByEight()
@@ -136,13 +139,13 @@ void TestConsole::winnerShownWithGridScore()
     ConsoleRig r;
     r.recorder.totals[7] = 12.5;
     r.console->buildGrid(gridElement(2, 8), 1000);
-    QCOMPARE(r.console->scoreText(7), QStringLiteral("12.5"));
+    QCOMPARE(r.console->scoreText(7), QStringLiteral("12.50")); // the score format, as after "加分"
     r.console->selectRound(1);
     r.session->runCommand(QStringLiteral("预备"));
     r.advanceSeconds(3);
     r.session->serialPress(7);
     QCOMPARE(r.console->numberText(), QStringLiteral("7"));
-    QCOMPARE(r.console->scoreLabelText(), QStringLiteral("12.5"));
+    QCOMPARE(r.console->scoreLabelText(), QStringLiteral("12.50"));
     QCOMPARE(r.session->contestant(), QStringLiteral("7"));
 
     r.console->selectContestant(3);
@@ -174,6 +177,69 @@ void TestConsole::addToAllGroups()
     r.scheduler.advanceMs(4 * 600);
     QCOMPARE(r.hardware.take(), (QStringList {"display 101 10", "display 102 10", "display 103 10", "display 104 10"}));
     QVERIFY(!r.session->scores().panel().visible);
+}
+
+// The selector shows its first round from the start; "计时" times that
+// round, not no round at all, and applying it again does not restart it.
+void TestConsole::timingWorksWithTheShownRound()
+{
+    ConsoleRig r;
+    QVERIFY(!r.console->shownRoundApplied());
+    r.console->timingClicked();
+    QVERIFY(r.console->shownRoundApplied());
+    QCOMPARE(r.store.round.RoundName, QStringLiteral("必答题"));
+    QCOMPARE(r.session->points(), QStringLiteral("20"));
+    QVERIFY(r.timer().isRunning());
+    r.advanceSeconds(2);
+    QCOMPARE(r.timer().label().text, QStringLiteral("00:58"));
+    r.console->applyShownRound();
+    QVERIFY(r.timer().isRunning());
+    QCOMPARE(r.timer().label().text, QStringLiteral("00:58"));
+}
+
+// Each state of the big clock is its own: set, "3, 2, 1", the buzz window,
+// the winner, the answer time running, its last ten seconds, time up.
+void TestConsole::clockStatesAndPicks()
+{
+    ConsoleRig r;
+    r.console->buildGrid(gridElement(1, 8), 1000);
+    r.console->selectRound(1); // buzz-in
+    QCOMPARE(r.console->clockState(), ConsoleClock::Idle);
+    QCOMPARE(r.console->pick(), ConsolePick::None);
+    r.session->runCommand(QStringLiteral("预备"));
+    QCOMPARE(r.console->clockState(), ConsoleClock::Countdown);
+    r.advanceSeconds(3);
+    QCOMPARE(r.phase(), BuzzPhase::Open);
+    QCOMPARE(r.console->clockState(), ConsoleClock::Open);
+    r.advanceSeconds(6); // 00:09 left of the window
+    QCOMPARE(r.console->clockState(), ConsoleClock::LastSeconds);
+    r.session->serialPress(7);
+    QCOMPARE(r.console->pick(), ConsolePick::Winner);
+    QCOMPARE(r.console->pickedGroup(), 7);
+    QCOMPARE(r.console->clockState(), ConsoleClock::Idle);
+    r.console->timingClicked(); // the winner answers: 00:30
+    QCOMPARE(r.console->clockState(), ConsoleClock::Running);
+    QCOMPARE(r.console->pick(), ConsolePick::Winner); // still named while answering
+    r.advanceSeconds(19);
+    QCOMPARE(r.console->clockState(), ConsoleClock::Running);
+    r.advanceSeconds(1); // 00:10
+    QCOMPARE(r.console->clockState(), ConsoleClock::LastSeconds);
+    r.advanceSeconds(10);
+    QCOMPARE(r.console->clockState(), ConsoleClock::TimeUp);
+    // A new buzz-in forgets the winner.
+    r.session->runCommand(QStringLiteral("预备"));
+    QCOMPARE(r.console->pick(), ConsolePick::None);
+}
+
+void TestConsole::foulIsNotAWin()
+{
+    ConsoleRig r;
+    r.console->selectRound(1);
+    r.session->runCommand(QStringLiteral("预备"));
+    r.session->serialPress(4); // during "3, 2, 1": judged at once
+    QCOMPARE(r.console->pick(), ConsolePick::Foul);
+    QCOMPARE(r.console->pickedGroup(), 4);
+    QCOMPARE(r.console->numberText(), QStringLiteral("4"));
 }
 
 QTEST_GUILESS_MAIN(TestConsole)

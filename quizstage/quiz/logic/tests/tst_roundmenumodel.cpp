@@ -53,6 +53,51 @@ private slots:
         QCOMPARE(other.ScreenMode, QStringLiteral("NOT"));
     }
 
+    void gridGrowsToShowEveryRound_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("storedSize");
+        QTest::newRow("fits the stored grid") << 5 << 2 << 3 << 1 << true;
+        QTest::newRow("demo: nine rounds, grid of six") << 9 << 3 << 3 << 1 << true;
+        QTest::newRow("twelve: four rows") << 12 << 4 << 3 << 1 << true;
+        QTest::newRow("twenty: a fourth column") << 20 << 5 << 4 << 1 << true;
+        QTest::newRow("forty: smaller buttons") << 40 << 8 << 5 << 1 << false;
+        QTest::newRow("two hundred: pages of the stored grid") << 200 << 2 << 3 << 34 << true;
+        QTest::newRow("none") << 0 << 0 << 0 << 0 << true;
+    }
+
+    void gridGrowsToShowEveryRound()
+    {
+        QFETCH(int, count);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        QFETCH(int, pages);
+        QFETCH(bool, storedSize);
+        const RoundGridSpec stored {120, 250, 240, 100, 30, 120, 2, 3};
+        const QRect area(16, 100, 992, 600);
+        const RoundGridPlan plan = planRoundGrid(stored, count, area);
+        QCOMPARE(plan.rows, rows);
+        QCOMPARE(plan.cols, cols);
+        QCOMPARE(plan.pages, pages);
+        QCOMPARE(plan.cells.size(), rows * cols);
+        for (int i = 0; i < plan.cells.size(); ++i) {
+            const QRect c = plan.cells[i];
+            QCOMPARE(c.size() == QSize(240, 100), storedSize);
+            QVERIFY(c.width() >= 240 * kRoundTileMinScale && c.height() >= 100 * kRoundTileMinScale);
+            if (count > 6 && pages == 1)
+                QVERIFY2(area.contains(c), qPrintable(QStringLiteral("cell %1 leaves the area").arg(i)));
+            for (int j = 0; j < i; ++j)
+                QVERIFY(!c.intersects(plan.cells[j]));
+        }
+        if (count > 0 && count <= 6) // the stored grid as it is
+            QCOMPARE(plan.cells.first(), QRect(120, 250, 240, 100));
+        if (pages == 1 && count > 0)
+            QVERIFY(plan.pageSize() >= count);
+    }
+
     void choiceFillsCurrentRound_data()
     {
         QTest::addColumn<int>("category");

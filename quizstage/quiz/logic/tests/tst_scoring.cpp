@@ -228,8 +228,9 @@ void TestScoring::allAnswerJudging_data()
     QTest::addColumn<QStringList>("points");
     QTest::addColumn<QStringList>("totals");
     QTest::addColumn<int>("recordCalls");
-    QTest::newRow("wrong costs nothing") << false << QStringList {"10", "0", "0"} << QStringList {"15", "00", "00"} << 1;
-    QTest::newRow("wrong costs the points") << true << QStringList {"10", "-10", "-10"} << QStringList {"15", "-15", "-15"} << 3;
+    QTest::newRow("wrong costs nothing") << false << QStringList {"10", "0", "0"} << QStringList {"15.0", "0.0", "0.0"} << 1;
+    QTest::newRow("wrong costs the points") << true << QStringList {"10", "-10", "-10"} << QStringList {"15.0", "-15.0", "-15.0"}
+                                            << 3;
 }
 
 void TestScoring::allAnswerJudging()
@@ -243,6 +244,7 @@ void TestScoring::allAnswerJudging()
     r.groups = FixedGroupDirectory::numbered(3);
     QuestionConfig c = r.session->config();
     c.deductWrong = deductWrong;
+    c.scoring.scoreFormat = QStringLiteral("0.0"); // totals as the contest formats scores, never "00"
     r.session->setConfig(c);
     r.store.round.AnswerText = QStringLiteral("AB");
     r.store.round.ScoreRatio = 1.5;
@@ -326,7 +328,7 @@ void TestScoring::failedRecordIsTold()
     QCOMPARE(a.recorder.calls.size(), 2);
     QCOMPARE(a.dialogs.messages.size(), size_t(2));
     QVERIFY(a.dialogs.messages.back().text.startsWith(QStringLiteral("分数未记录：2号台「抢答题」加")));
-    QCOMPARE(a.session->allAnswer().cell(AllAnswerRound::TotalRow, 1), QStringLiteral("00"));
+    QCOMPARE(a.session->allAnswer().cell(AllAnswerRound::TotalRow, 1), QStringLiteral("0.00"));
 }
 
 void TestScoring::allAnswerCollection()

@@ -1,13 +1,18 @@
 // The buzz-in road end to end: the question screen on its real links,
 // against virtual handsets (handsim) on pseudo-terminals linked as
 // ports/COMn of the contest folder; keypads through the real keypad library.
+#include "core/ui/stagelabel.h"
+#include "core/ui/stagestyle.h"
 #include "core/ui/stagetour.h"
 #include "quiz/logic/questionlinks.h"
 #include "quiz/screens/allanswerview.h"
 #include "quiz/screens/buzzpanel.h"
 #include "quiz/screens/consoleview.h"
+#include "quiz/screens/questioncontent.h"
 #include "quiz/screens/quiztour.h"
 #include "quiz/screens/wiredquestioncontrol.h"
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "core/testsupport/lockholder.h"
 #include "quiz/screens/tests/quizscreenfixture.h"
@@ -309,8 +314,25 @@ void TstQuizWiring::allAnswerKeypads()
     s.screen->RunCommand(QStringLiteral("答案"));
     QVERIFY(view.table()->isVisibleTo(s.screen.get()));
     QVERIFY(!s.control->scorePanel().panel()->isVisibleTo(s.screen.get()));
-    QCOMPARE(view.table()->item(AllAnswerRound::ChoicesRow, 1)->text().trimmed(), QStringLiteral("A"));
+    // The group numbers head the columns; the rows below start with the choices.
+    QCOMPARE(view.table()->horizontalHeaderItem(1)->text(), QStringLiteral("1"));
+    QCOMPARE(view.table()->item(AllAnswerRound::ChoicesRow - 1, 1)->text().trimmed(), QStringLiteral("A"));
     QVERIFY(session.allAnswer().judged());
+    // The board stands above the command band, under the whole question;
+    // the right answer spans the groups' columns; no scroll bars; every
+    // text fits its cell.
+    QTableWidget *table = view.table();
+    QVERIFY(view.board()->geometry().bottom() < 709);
+    QCOMPARE(table->columnSpan(AllAnswerRound::AnswerRow - 1, 1), table->columnCount() - 1);
+    QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 1; c < table->columnCount(); ++c)
+            if (const QTableWidgetItem *item = table->item(r, c); item && table->columnSpan(r, c) == 1)
+                for (const QString &line : item->text().split(QLatin1Char('\n')))
+                    QVERIFY2(QFontMetrics(item->font()).horizontalAdvance(line) <= table->columnWidth(c), qPrintable(line));
+    QTextEdit *question = s.screen->content()->question();
+    QVERIFY(question->y() + question->document()->size().height() <= view.board()->y());
     const QList<AllAnswerRound::Column> &cols = session.allAnswer().columns();
     QCOMPARE(cols.value(0).keys, QStringLiteral("A"));
     QVERIFY(cols.value(0).points != cols.value(1).points);
@@ -372,6 +394,16 @@ void TstQuizWiring::consoleRound()
     QCOMPARE(s.fixture->dm->CurrentRound.RoundName, rounds[index].name);
     QCOMPARE(view.pointsBox()->text(), rounds[index].points);
     QCOMPARE(view.timerLabel()->text(), s.control->session().timer().label().text);
+    // The console's own clock shows the buzz-in; the question screen's disc
+    // never comes up over it. "返回" is on the bar.
+    s.screen->RunCommand(QStringLiteral("预备"));
+    QVERIFY(view.clockPanel()->isVisibleTo(s.screen.get()));
+    QVERIFY(!s.control->buzzPanel().timerPanel()->isVisibleTo(s.screen.get()));
+    QVERIFY(!s.control->scorePanel().panel()->isVisibleTo(s.screen.get()));
+    QStringList captions;
+    for (StageLabel *c : view.captions())
+        captions << c->text();
+    QVERIFY(captions.contains(QStringLiteral("返回")));
 }
 
 void TstQuizWiring::consoleScoresAllGroups()

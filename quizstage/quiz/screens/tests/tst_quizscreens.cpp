@@ -6,6 +6,7 @@
 #include "core/ui/commandbar.h"
 #include "quiz/logic/questioncommands.h"
 #include "quiz/logic/questioncontrol.h"
+#include "quiz/logic/roundmenumodel.h"
 #include "quiz/screens/handsetscorelink.h"
 #include "quiz/screens/questionbar.h"
 #include "quiz/screens/questionboardscreen.h"
@@ -123,17 +124,66 @@ private slots:
         test::QuizScreenFixture f;
         QVERIFY(f.dm->settings().write(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), QStringLiteral("80")));
         f.dm->ReadMenuButtonStyle();
+        f.picture(QStringLiteral("button/button06.jpg"), Qt::black); // a button picture with square corners
         TF_JSZJM menu(*f.context, f.services);
         menu.prepare();
         QStringList captions;
         for (PictureButton *b : menu.roundButtons())
             captions << b->text();
-        // 2 x 3 cells: the first six names in txno order, the risk rounds as one.
-        QCOMPARE(captions, (QStringList {"必答题", "抢答题", "选组答题", "风险题", "快答题", "共答题"}));
+        // Every round in txno order, the risk rounds as one: the stored 2 x 3
+        // grid grows by a row for the demo's nine buttons, on the stage and
+        // clear of the command band.
+        const QStringList all = roundButtonNames(menuRounds(f.db(), false), menu.riskTitle());
+        QCOMPARE(all.size(), 9);
+        QCOMPARE(captions.mid(0, 6), (QStringList {"必答题", "抢答题", "选组答题", "风险题", "快答题", "共答题"}));
+        QCOMPARE(captions, all);
+        QCOMPARE(menu.gridPlan().rows, 3);
+        QCOMPARE(menu.gridPlan().cols, 3);
+        QCOMPARE(menu.gridPlan().pages, 1);
+        for (PictureButton *b : menu.roundButtons()) {
+            QVERIFY(b->geometry().bottom() < 709);
+            // The button picture has see-through corners: no dark square around it.
+            QVERIFY(b->picture());
+            const QImage tile = b->picture()->pixmap().toImage();
+            QVERIFY(!tile.isNull());
+            QCOMPARE(qAlpha(tile.pixel(0, 0)), 0);
+            QCOMPARE(qAlpha(tile.pixel(tile.width() - 1, tile.height() - 1)), 0);
+            QCOMPARE(qAlpha(tile.pixel(tile.width() / 2, tile.height() / 2)), 255);
+        }
         QCOMPARE(menu.commandBar()->names(), (QStringList {"计时", "记分", "分数", "环节分", "排名", "返回"}));
         // Six items, three gaps: (1024 - 6 x 80 - 3 x 10) / 2 = 257.
         QCOMPARE(menu.commandBar()->button(0)->x(), 257);
         QCOMPARE(menu.commandBar()->button(1)->x(), 257 + 90);
+    }
+
+    void roundMenuPagesWhenTheStageIsFull()
+    {
+        test::QuizScreenFixture f(false);
+        QStringList names;
+        for (int i = 1; i <= 60; ++i) {
+            names << QStringLiteral("第%1环节").arg(i);
+            QVERIFY(f.addRound(i, names.last(), 1));
+        }
+        TF_JSZJM menu(*f.context, f.services);
+        menu.prepare();
+        menu.show();
+        const int perPage = menu.gridPlan().pageSize();
+        QVERIFY(menu.gridPlan().pages > 1);
+        QStringList seen;
+        for (int page = 0; page < menu.gridPlan().pages; ++page) {
+            QCOMPARE(menu.page(), page);
+            const QList<PictureButton *> shown = menu.roundButtons();
+            QVERIFY(shown.size() <= perPage);
+            for (PictureButton *b : shown)
+                seen << b->text();
+            QTest::keyClick(&menu, Qt::Key_PageDown);
+        }
+        QCOMPARE(seen, names);
+        // Past the last page it stays there; Page Up goes back.
+        QCOMPARE(menu.page(), menu.gridPlan().pages - 1);
+        QTest::keyClick(&menu, Qt::Key_PageUp);
+        QCOMPARE(menu.page(), menu.gridPlan().pages - 2);
+        QCOMPARE(menu.roundButtons().first()->text(), names.value((menu.gridPlan().pages - 2) * perPage));
     }
 
     void roundNameWithQuotes()
