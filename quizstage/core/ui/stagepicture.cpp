@@ -16,22 +16,12 @@ bool isBackgroundPictureFile(const QString &file)
     return suffix == QLatin1String("JPG") || suffix == QLatin1String("JPEG") || suffix == QLatin1String("BMP");
 }
 
-namespace {
-QImage readPicture(const QString &file)
-{
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    // Content decides the decoder: a file misnamed by its extension still shows.
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
-}
-} // namespace
-
 bool loadRoundedPicture(QLabel *picture, const QString &file, qreal radius)
 {
     if (!picture || file.isEmpty() || picture->size().isEmpty())
         return false;
-    const QImage source = readPicture(file);
+    // A surround painted in one colour goes first, then the shape is cut.
+    const QImage source = withClearCorners(readStagePicture(file));
     if (source.isNull())
         return false;
     constexpr qreal kRatio = 2.0;
@@ -60,7 +50,7 @@ bool loadStretchedPicture(QLabel *picture, const QString &file)
 {
     if (!picture || file.isEmpty())
         return false;
-    const QImage image = readPicture(file);
+    const QImage image = readStagePicture(file);
     if (image.isNull())
         return false;
     picture->setScaledContents(true);
