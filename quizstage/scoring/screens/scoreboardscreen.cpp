@@ -6,6 +6,7 @@
 #include "core/ui/stagecontext.h"
 #include "core/ui/stagekit.h"
 #include "core/ui/stagelabel.h"
+#include "core/ui/stagefonts.h"
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
 #include "scoring/scorebook.h"
@@ -19,6 +20,9 @@ namespace qs {
 namespace {
 
 const QString kSection = QStringLiteral("JF_XS");
+const QString kBuiltInBackground = QStringLiteral("Res/images/团体计分背景.jpg");
+// The ribbon across the top of the built-in background.
+const QRect kBuiltInRibbon(110, 26, 804, 100);
 
 int number(const Settings &settings, const char *key) { return settings.readInt(kSection, QLatin1String(key)); }
 
@@ -44,6 +48,7 @@ PictureButton *makePart(QWidget *stage, const QRect &rect, const QString &pictur
         face->setAttribute(Qt::WA_TransparentForMouseEvents);
         face->lower();
     }
+    part->caption()->setContentsMargins(6, 2, 6, 2);
     part->caption()->setFittedFont(part->caption()->font());
     part->hide();
     return part;
@@ -70,9 +75,18 @@ void ScoreboardScreen::build()
     if (const auto score = ScoreSettings::fromAdminRow(context().db()))
         m_scoreFormat = score->scoreFormat;
 
-    loadStretchedPicture(background(),
-                         existingPicture(folder, settings.readString(kSection, QStringLiteral("JF_XS_JF_BJ")),
-                                         QStringLiteral("Res/images/团体计分背景.jpg")));
+    const QString stored = settings.readString(kSection, QStringLiteral("JF_XS_JF_BJ"));
+    const bool ownPicture = !stored.trimmed().isEmpty() && folder.fileExists(stored);
+    loadStretchedPicture(background(), existingPicture(folder, stored, kBuiltInBackground));
+    if (!ownPicture && folder.fileExists(kBuiltInBackground)) {
+        // The built-in picture leaves its ribbon for the screen's caption.
+        auto *title = new StageLabel(windowTitle(), stage());
+        title->setGeometry(kBuiltInRibbon);
+        title->setAlignment(Qt::AlignCenter);
+        title->setContentsMargins(40, 8, 40, 8);
+        setCaptionColor(title, stagecolor::ink);
+        title->setFittedFont(stageFont(QString(), 40, true));
+    }
     playMusic(settings.readFile(kSection, QStringLiteral("JF_XS_JF_YY")));
 
     const BoardLayout layout = BoardLayout::fromSettings(settings);
