@@ -58,6 +58,12 @@ bool CountdownClock::setTarget(const QString &text)
     return true;
 }
 
+bool CountdownClock::isInLastSeconds() const
+{
+    const int left = m_settings.countUp ? m_target - m_seconds : m_seconds;
+    return !m_timeUp && left > 0 && left <= m_settings.warnSeconds;
+}
+
 bool CountdownClock::canMove() const
 {
     if (m_timeUp)

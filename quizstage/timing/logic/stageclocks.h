@@ -48,6 +48,8 @@ public:
     bool isRunning() const { return m_stepper.isRunning(); }
     int seconds() const { return m_seconds; }
     int targetSeconds() const { return m_target; }
+    // The last seconds before the end (JS_JM_DJSTS): the warning zone.
+    bool isInLastSeconds() const;
 
     // Enter in the time box: "mm:ss" with minutes and seconds below 60 sets
     // the target; anything else leaves it and returns false.
