@@ -164,6 +164,14 @@ QString StageTimer::label() const
     return m_overtime && m_seconds > 0 ? QStringLiteral("-") + qs::clockText(m_seconds) : qs::clockText(m_seconds);
 }
 
+StageTimer::Phase StageTimer::phase() const
+{
+    const int left = m_settings.countUp ? m_settings.roundSeconds - m_seconds : (m_overtime ? 0 : m_seconds);
+    if (left <= 0)
+        return Phase::TimeUp;
+    return left <= m_settings.warnSeconds ? Phase::LastSeconds : Phase::Running;
+}
+
 void StageTimer::startValue()
 {
     m_overtime = false;

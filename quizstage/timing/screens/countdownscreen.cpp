@@ -13,6 +13,7 @@
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
 #include "timing/logic/clocksettings.h"
+#include "timing/screens/clockface.h"
 #include "timing/logic/hubtimerdisplay.h"
 
 #include <QKeyEvent>
@@ -56,6 +57,9 @@ void TF_djs::prepare()
         m_box = new QLineEdit(slot);
         m_box->setInputMask(QStringLiteral("90:00;_"));
         m_box->setAlignment(Qt::AlignCenter);
+        // A cream card with the gold edge of the bar, not a desktop box.
+        m_box->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid %3; border-radius: 6px; }")
+                                 .arg(stagecolor::paper.name(), stagecolor::ink.name(), stagecolor::goldDeep.name()));
         if (StageLabel *caption = commandBar()->caption(3))
             m_box->setFont(caption->font());
         m_box->setGeometry(0, 0, slot->width(), slot->height());
@@ -100,22 +104,27 @@ void TF_djs::showClock()
             color.setAlpha(170);
     }
     const QString text = m_countdown->label();
-    // The frame hugs the text at its configured size (digits measured as
-    // the widest, so the frame does not jump from second to second); the
-    // text shrinks to the frame on a small stage or for a very large size.
+    // The frame hugs the text's ink at its configured size (digits measured
+    // as the widest, so the frame does not jump from second to second); the
+    // text shrinks to the frame on a very large size.
     const QFontMetrics metrics(font);
     const QString widest = timeUp ? text : QString(text).replace(QRegularExpression(QStringLiteral("\\d")), QStringLiteral("0"));
-    const int padX = std::max(24, metrics.height() / 5);
-    const int padY = std::max(12, metrics.height() / 12);
-    const int width = std::min(kStageWidth - 48, std::max(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(text)) + 2 * padX);
-    const int height = std::min(kStageHeight - 200, metrics.height() + 2 * padY);
+    const int inkHeight = metrics.tightBoundingRect(widest).height();
+    const int padX = std::max(24, inkHeight / 4);
+    const int padY = std::max(16, inkHeight / 4);
+    const int width
+        = std::min(kStageWidth - 48, std::max(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(text)) + 2 * padX);
+    const int height = std::min(kStageHeight - 200, inkHeight + 2 * padY);
     m_face->setFrame(frame);
     m_face->setGeometry((kStageWidth - width) / 2, (kStageHeight - height) / 2, width, height);
-    m_label->setGeometry(0, 0, width, height);
-    m_label->setContentsMargins(padX / 2, padY / 2, padX / 2, padY);
+    // The caption spans the frame and a whole line; it moves so that its
+    // ink, not its line box, sits in the frame's middle.
+    m_label->setContentsMargins(padX / 2, 0, padX / 2, 0);
+    m_label->setGeometry(0, 0, width, std::max(height, metrics.height()));
     setCaptionColor(m_label, color);
     m_label->setText(text);
     m_label->setFittedFont(font);
+    m_label->move(0, height / 2 - inkBand(m_label).center().y());
 }
 
 void TF_djs::MEKeyPress()

@@ -1,6 +1,7 @@
 // The clock screens as views: the time box, the returned time, every clock
 // label of the timer following the clock, the hot areas, and the launcher
 // opening both screens.
+#include "timing/screens/clockface.h"
 #include "timing/screens/countdownscreen.h"
 #include "timing/screens/timerscreen.h"
 #include "timing/screens/timingscreens.h"
@@ -104,9 +105,17 @@ void TestTimingScreens::timerLabelsAndAreas()
     screen.timer().poll();
     for (StageLabel *l : screen.clockLabels())
         QCOMPARE(l->text(), QStringLiteral("-00:02"));
+    // Every clock sits in its frame, which shows the overtime.
+    QCOMPARE(screen.clockFrames().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(screen.clockFrames()[i]->frame(), StageFrame::Alert);
+        StageLabel *l = screen.clockLabels()[i];
+        QVERIFY(screen.clockFrames()[i]->geometry().contains(inkBand(l).translated(l->mapTo(screen.stage(), QPoint()))));
+    }
     QCOMPARE(screen.area(1)->geometry(), QRect(160, 160, 649, 385));
     screen.clickArea(2); // Label3
     QCOMPARE(screen.clockLabels().first()->text(), QStringLiteral("00:03"));
+    QCOMPARE(screen.clockFrames().first()->frame(), StageFrame::Warn); // 3 s left, warning at 10
     QCOMPARE(dm.TimerStart, QStringLiteral("00:03"));
     screen.clickArea(0); // Label1
     clock.advanceMs(1000);
