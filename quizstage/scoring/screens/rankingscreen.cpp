@@ -5,15 +5,15 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "core/sheets/sheetfiles.h"
+#include "core/ui/shippedvalue.h"
 #include "core/ui/stagecontext.h"
+#include "core/ui/stagefonts.h"
 #include "core/ui/stagegeometry.h"
 #include "core/ui/stagekit.h"
 #include "core/ui/stagelabel.h"
-#include "core/ui/stagefonts.h"
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
 #include "core/ui/stagetext.h"
-#include "core/ui/shippedvalue.h"
 #include "scoring/scorebook.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // TF_ZuPaiMing ("团体分排名"): the groups by total with their rank, a page at
 // a time, or the round-by-round table; the background menu exports the
 // ranking to a workbook.
-#include "standingsscreen.h"
 #include "scoring/standings.h"
+#include "standingsscreen.h"
 
 #include <QList>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 // TF_studentRow ("记分"): every group's number, name and total as cards, a
 // page at a time.
-#include "standingsscreen.h"
 #include "scoring/standings.h"
+#include "standingsscreen.h"
 
 #include <QList>
 #include <array>

@@ -5,16 +5,16 @@
 #include "core/dialogs.h"
 #include "core/numbers.h"
 #include "core/ui/commandbar.h"
-#include "core/ui/stagekit.h"
-#include "core/ui/stagelabel.h"
 #include "core/ui/shippedvalue.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagegeometry.h"
+#include "core/ui/stagekit.h"
+#include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
 #include "timing/logic/clocksettings.h"
-#include "timing/screens/clockface.h"
 #include "timing/logic/hubtimerdisplay.h"
+#include "timing/screens/clockface.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -93,7 +93,8 @@ void TF_djs::showClock()
             : colorFromStored(js.color(QStringLiteral("JS_JM_TSCOLOR"), QStringLiteral("$00484857")));
     } else {
         font = stageFont(js.text(QStringLiteral("JS_JM_NAME"), QStringLiteral("黑Times New Roman")),
-                         js.number(QStringLiteral("JS_JM_SIZE"), 220), js.bold(QStringLiteral("JS_JM_BOLD"), QStringLiteral("粗体")));
+                         js.number(QStringLiteral("JS_JM_SIZE"), 220),
+                         js.bold(QStringLiteral("JS_JM_BOLD"), QStringLiteral("粗体")));
         color = colorFromStored(js.color(QStringLiteral("JS_JM_COLOR"), QStringLiteral("$0000FBFB")));
         // The shipped yellow does not read on amber: the last seconds draw
         // the digits in the warning's own text colour.

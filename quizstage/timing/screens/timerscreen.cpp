@@ -3,11 +3,11 @@
 #include "core/contestvalues.h"
 #include "core/datamodule.h"
 #include "core/layoutstore.h"
-#include "core/ui/stagelabel.h"
 #include "core/ui/stagegeometry.h"
+#include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
-#include "core/ui/stagetext.h"
 #include "core/ui/stagestyle.h"
+#include "core/ui/stagetext.h"
 #include "timing/logic/clocksettings.h"
 #include "timing/screens/clockface.h"
 
@@ -101,9 +101,9 @@ int TF_JSQ::INP(const QString &, const QString &, const QString &functionName)
 void TF_JSQ::showClock()
 {
     const StageTimer::Phase phase = m_timer->phase();
-    const StageFrame frame = phase == StageTimer::Phase::TimeUp      ? StageFrame::Alert
-        : phase == StageTimer::Phase::LastSeconds ? StageFrame::Warn
-                                                  : StageFrame::Glass;
+    const StageFrame frame = phase == StageTimer::Phase::TimeUp ? StageFrame::Alert
+        : phase == StageTimer::Phase::LastSeconds               ? StageFrame::Warn
+                                                                : StageFrame::Glass;
     for (int i = 0; i < m_clocks.size(); ++i) {
         StageLabel *c = m_clocks[i];
         c->setText(m_timer->label());

@@ -9,8 +9,8 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <memory>
 #include <QtTest>
+#include <memory>
 
 using namespace qs;
 using qs::test::StageHome;
@@ -144,8 +144,8 @@ private slots:
         addGroups(home, 40);
         QVERIFY(home.exec(QStringLiteral("INSERT INTO sttx (txno, sttx) VALUES (1, '必答题')")));
         for (int g = 1; g <= 40; ++g)
-            QVERIFY(home.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, bsxm, FS, JJF) VALUES (?, '最后得分', ?, 0)"),
-                              {g, 100 - g}));
+            QVERIFY(
+                home.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, bsxm, FS, JJF) VALUES (?, '最后得分', ?, 0)"), {g, 100 - g}));
         home.setting(QStringLiteral("JF_PM"), QStringLiteral("JF_PM_HJF"), QStringLiteral("0"));
         home.open();
         RankingScreen screen(*home.context);

@@ -253,9 +253,7 @@ void TestTimingScreens::countdownStatesLookApart()
         StageFrame frame;
         QColor text;
     };
-    auto look = [&] {
-        return Look {screen.clockFrame()->frame(), screen.clockLabel()->palette().color(QPalette::WindowText)};
-    };
+    auto look = [&] { return Look {screen.clockFrame()->frame(), screen.clockLabel()->palette().color(QPalette::WindowText)}; };
     auto fits = [&] {
         StageLabel *l = screen.clockLabel();
         const QRect box = QFontMetrics(l->font()).boundingRect(l->text());
