@@ -193,11 +193,20 @@ std::optional<RoundTable> readRoundTable(QSqlDatabase db, int decimals, QString 
         QList<double> rounds;
         double last = 0;
     };
+    // The name of each group number from its first groupname row, read
+    // once (groupno has no index: a lookup per score row scans the table).
+    QHash<int, QVariant> groupNames;
+    if (!q.exec(QStringLiteral("SELECT groupno, groupname FROM groupname ORDER BY rowid"))) {
+        failed(q, error);
+        return std::nullopt;
+    }
+    while (q.next()) {
+        const int groupNo = q.value(0).toInt();
+        if (!q.value(0).isNull() && !groupNames.contains(groupNo))
+            groupNames.insert(groupNo, q.value(1));
+    }
     QMap<int, Row> rows; // by group number, numerically
-    if (!q.exec(QStringLiteral("SELECT x.bh1, COALESCE(g.groupname, x.name), x.bsxm, "
-                               "COALESCE(x.FS, 0) + COALESCE(x.JJF, 0) FROM XS_BSXM x "
-                               "LEFT JOIN groupname g ON g.rowid = (SELECT MIN(rowid) FROM groupname WHERE groupno = x.bh1) "
-                               "ORDER BY x.rowid"))) {
+    if (!q.exec(QStringLiteral("SELECT bh1, name, bsxm, COALESCE(FS, 0) + COALESCE(JJF, 0) FROM XS_BSXM ORDER BY rowid"))) {
         failed(q, error);
         return std::nullopt;
     }
@@ -206,7 +215,8 @@ std::optional<RoundTable> readRoundTable(QSqlDatabase db, int decimals, QString 
         Row &row = rows[groupNo];
         if (row.rounds.isEmpty()) {
             row.groupNo = groupNo;
-            row.name = q.value(1).toString();
+            const QVariant name = q.value(0).isNull() ? QVariant() : groupNames.value(groupNo);
+            row.name = name.isNull() ? q.value(1).toString() : name.toString();
             row.rounds = QList<double>(rounds.size(), 0.0);
         }
         const QString item = q.value(2).toString();

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -236,6 +237,17 @@ bool StageScreen::belongsToScreen(const QWidget *widget) const
 
 bool StageScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isVisible()) {
+        // Seen where it enters the screen's own area (the window around a
+        // centred stage, the view of a scaled one), once.
+        const bool entry = watched == this || (m_view && watched == m_view->viewport());
+        if (entry) {
+            const QPoint at = stagePosFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            if (!QRect(QPoint(0, 0), kStageSize).contains(at))
+                emit offStageClicked();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QWidget::eventFilter(watched, event);
     auto *receiver = static_cast<QWidget *>(watched);

@@ -82,6 +82,9 @@ signals:
     void finished(int result);
     // The pointer's position on the stage, whenever the pointer watch looks.
     void pointerMoved(const QPoint &stagePos);
+    // A mouse press on the screen outside the 1024 x 768 stage (the border
+    // of a centred stage, the letterbox of a scaled one).
+    void offStageClicked();
 
 protected:
     // Runs a command of the command bar; the default closes on "返回".

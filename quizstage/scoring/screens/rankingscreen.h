@@ -2,8 +2,8 @@
 // TF_ZuPaiMing ("团体分排名"): the groups by total with their rank, a page at
 // a time, or the round-by-round table; the background menu exports the
 // ranking to a workbook.
-#include "core/ui/stagescreen.h"
 #include "scoring/standings.h"
+#include "standingsscreen.h"
 
 #include <QList>
 #include <array>
@@ -15,7 +15,7 @@ namespace qs {
 
 class SheetFiles;
 
-class RankingScreen : public StageScreen
+class RankingScreen : public StandingsScreen
 {
     Q_OBJECT
 public:
@@ -32,6 +32,10 @@ public:
     QStringList rowTexts(int i) const;
     int rowCount() const { return int(m_cells.size()); }
     QTableWidget *roundGrid() const { return m_grid; }
+    // The table's first row on the board (0 in list mode).
+    int firstTableRow() const { return m_tableFirst; }
+    // Whether list row i (0 the header) is drawn.
+    bool rowShown(int i) const { return i >= 0 && i < m_rows.size() && !m_rows[i]->isHidden(); }
 
 protected:
     bool FormKeyDown(QKeyEvent *event) override;
@@ -40,12 +44,17 @@ private:
     void buildList();
     void buildTable(int decimals);
     void showPage();
+    void scrollTable(int rows);
 
     RankingLayout m_layout;
     QList<RankedGroup> m_ranking;
     StandingPager m_pager {0, 1};
     QList<std::array<QLabel *, 4>> m_cells;
+    QList<QWidget *> m_rows;
     QTableWidget *m_grid = nullptr;
+    QWidget *m_board = nullptr;
+    int m_tableRowsPerPage = 1;
+    int m_tableFirst = 0;
 };
 
 } // namespace qs

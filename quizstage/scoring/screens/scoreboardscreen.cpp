@@ -4,13 +4,13 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "core/ui/stagecontext.h"
+#include "core/ui/stagefonts.h"
 #include "core/ui/stagekit.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
+#include "core/ui/stagestyle.h"
 #include "scoring/scorebook.h"
 
-#include <QFileInfo>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <cmath>
@@ -20,6 +20,9 @@ namespace qs {
 namespace {
 
 const QString kSection = QStringLiteral("JF_XS");
+const QString kBuiltInBackground = QStringLiteral("Res/images/团体计分背景.jpg");
+// The ribbon across the top of the built-in background.
+const QRect kBuiltInRibbon(110, 26, 804, 100);
 
 int number(const Settings &settings, const char *key) { return settings.readInt(kSection, QLatin1String(key)); }
 
@@ -34,24 +37,27 @@ CaptionStyle captionStyle(const Settings &settings, const QString &part)
     return style;
 }
 
-// Narrows a caption's font until its text fits the part (a long group
-// name would otherwise run over the card's edges).
-void fitCaption(PictureButton *part, int pointSize)
+// A card part: its picture, or without one a stage card behind the caption;
+// the caption's font shrinks to fit the part (a long name, a wide score).
+PictureButton *makePart(QWidget *stage, const QRect &rect, const QString &picture, const CaptionStyle &style)
 {
-    QLabel *caption = part->caption();
-    QFont font = caption->font();
-    font.setPointSize(pointSize);
-    const int room = part->width() - 6;
-    while (font.pointSize() > 6 && QFontMetrics(font).horizontalAdvance(caption->text()) > room)
-        font.setPointSize(font.pointSize() - 1);
-    caption->setFont(font);
-    part->setText(caption->text()); // centres it again
+    auto *part = new PictureButton(stage, rect, picture, style);
+    if (picture.isEmpty()) {
+        auto *face = new StagePanel(StageFrame::Card, part);
+        face->setGeometry(0, 0, rect.width(), rect.height());
+        face->setAttribute(Qt::WA_TransparentForMouseEvents);
+        face->lower();
+    }
+    part->caption()->setContentsMargins(6, 2, 6, 2);
+    part->caption()->setFittedFont(part->caption()->font());
+    part->hide();
+    return part;
 }
 
 } // namespace
 
 ScoreboardScreen::ScoreboardScreen(StageContext &context, QWidget *parent)
-    : StageScreen(context, parent)
+    : StandingsScreen(context, parent)
 {
     setWindowTitle(QStringLiteral("记分"));
 }
@@ -69,12 +75,19 @@ void ScoreboardScreen::build()
     if (const auto score = ScoreSettings::fromAdminRow(context().db()))
         m_scoreFormat = score->scoreFormat;
 
-    loadStretchedPicture(background(),
-                         existingPicture(folder, settings.readString(kSection, QStringLiteral("JF_XS_JF_BJ")),
-                                         QStringLiteral("Res/images/团体计分背景.jpg")));
-    const QString music = settings.readFile(kSection, QStringLiteral("JF_XS_JF_YY"));
-    if (!music.isEmpty() && QFileInfo::exists(music))
-        context().sound.PlaySound(music);
+    const QString stored = settings.readString(kSection, QStringLiteral("JF_XS_JF_BJ"));
+    const bool ownPicture = !stored.trimmed().isEmpty() && folder.fileExists(stored);
+    loadStretchedPicture(background(), existingPicture(folder, stored, kBuiltInBackground));
+    if (!ownPicture && folder.fileExists(kBuiltInBackground)) {
+        // The built-in picture leaves its ribbon for the screen's caption.
+        auto *title = new StageLabel(windowTitle(), stage());
+        title->setGeometry(kBuiltInRibbon);
+        title->setAlignment(Qt::AlignCenter);
+        title->setContentsMargins(40, 8, 40, 8);
+        setCaptionColor(title, stagecolor::ink);
+        title->setFittedFont(stageFont(QString(), 40, true));
+    }
+    playMusic(settings.readFile(kSection, QStringLiteral("JF_XS_JF_YY")));
 
     const BoardLayout layout = BoardLayout::fromSettings(settings);
     const int top = number(settings, "JF_XS_ZBZMDF_TOP");
@@ -92,7 +105,6 @@ void ScoreboardScreen::build()
                                       fallbacks[k]);
         styles[k] = captionStyle(settings, parts[k]);
     }
-    m_nameSize = std::max(1, styles[1].size);
     const int half = int(std::lround((width - height) / 2.0));
     for (int i = 0; i < layout.rows; ++i) {
         for (int j = 0; j < layout.columns; ++j) {
@@ -101,8 +113,7 @@ void ScoreboardScreen::build()
                 const int y = (height + rowGap) * (3 * i + k) + top + i * rowGap;
                 const QRect rect = k == 0 ? QRect(colGap + j * (height + colGap) + (2 * j + 1) * half, y, height, height)
                                           : QRect(colGap + j * (width + colGap), y, width, height);
-                card[k] = new PictureButton(stage(), rect, pictures[k], styles[k]);
-                card[k]->hide();
+                card[k] = makePart(stage(), rect, pictures[k], styles[k]);
             }
             card[0]->setCursor(Qt::PointingHandCursor);
             PictureButton *numberPart = card[0];
@@ -110,10 +121,7 @@ void ScoreboardScreen::build()
             m_cards << card;
         }
     }
-    // The invisible corner that closes the screen.
-    auto *corner = new StageLabel(stage());
-    corner->setGeometry(924, 668, 100, 100);
-    connect(corner, &StageLabel::clicked, this, [this] { done(0); });
+    addClosingCorner();
 
     m_groups = readStandingGroups(context().db()).value_or(QList<StandingGroup>());
     m_pager = StandingPager(int(m_groups.size()), layout.perPage());
@@ -130,7 +138,6 @@ void ScoreboardScreen::showPage()
         if (used) {
             m_cards[c][0]->setText(QString::number(page[c].groupNo));
             m_cards[c][1]->setText(page[c].name);
-            fitCaption(m_cards[c][1], m_nameSize);
             m_cards[c][2]->setText(scoreText(page[c].total));
         }
         for (PictureButton *part : m_cards[c])
@@ -200,11 +207,8 @@ bool ScoreboardScreen::FormKeyDown(QKeyEvent *event)
     case Qt::Key_Down:
         pageDown();
         return true;
-    case Qt::Key_Escape:
-        done(0);
-        return true;
     default:
-        return StageScreen::FormKeyDown(event);
+        return StandingsScreen::FormKeyDown(event);
     }
 }
 

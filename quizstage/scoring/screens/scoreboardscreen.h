@@ -1,8 +1,8 @@
 #pragma once
 // TF_studentRow ("记分"): every group's number, name and total as cards, a
 // page at a time.
-#include "core/ui/stagescreen.h"
 #include "scoring/standings.h"
+#include "standingsscreen.h"
 
 #include <QList>
 #include <array>
@@ -11,7 +11,7 @@ namespace qs {
 
 class PictureButton;
 
-class ScoreboardScreen : public StageScreen
+class ScoreboardScreen : public StandingsScreen
 {
     Q_OBJECT
 public:
@@ -36,7 +36,6 @@ private:
 
     QList<StandingGroup> m_groups;
     StandingPager m_pager {0, 1};
-    int m_nameSize = 20;
     QString m_scoreFormat = QStringLiteral("0.00");
     QList<std::array<PictureButton *, 3>> m_cards;
 };

@@ -211,7 +211,10 @@ void TestStandings::roundTable()
     db.exec(insert, {2, "第2组", 5, "最后得分", 35.25, 0});
     db.exec(insert, {10, "第10组", 2, "抢答题", 35.25, 0});
     db.exec(insert, {10, "第10组", 5, "最后得分", 35.25, 0});
-    db.exec(insert, {9, "第9组", 4, "风险题", 0.1, 0.2});
+    // The name comes from groupname (the sheet may hold an older one); a
+    // number without a group keeps the sheet's name and ranks 0.
+    db.exec(insert, {9, "旧名字", 4, "风险题", 0.1, 0.2});
+    db.exec(insert, {11, "外组", 5, "最后得分", 0.1, 0});
     db.exec(insert, {9, "第9组", 5, "最后得分", 0.3, 0});
     setTotal(db, 2, 35.25);
     setTotal(db, 10, 35.25);
@@ -221,11 +224,12 @@ void TestStandings::roundTable()
     const std::optional<RoundTable> table = readRoundTable(db.db(), 2, &error);
     QVERIFY2(table, qPrintable(error));
     QCOMPARE(table->header, (QStringList {"编号", "名称", "抢答题", "必答题", "风险题", "最后得分", "排名"}));
-    QCOMPARE(table->rows.size(), 3);
+    QCOMPARE(table->rows.size(), 4);
     // Equal final scores by group number as a number: 2 before 10.
     QCOMPARE(table->rows[0], (QStringList {"2", "第2组", "19.75", "15.5", "0", "35.25", "1"}));
     QCOMPARE(table->rows[1], (QStringList {"10", "第10组", "35.25", "0", "0", "35.25", "1"}));
     QCOMPARE(table->rows[2], (QStringList {"9", "第9组", "0", "0", "0.3", "0.3", "2"}));
+    QCOMPARE(table->rows[3], (QStringList {"11", "外组", "0", "0", "0", "0.1", "0"}));
 }
 
 void TestStandings::exportReadBack()

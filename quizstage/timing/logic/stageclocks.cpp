@@ -58,6 +58,12 @@ bool CountdownClock::setTarget(const QString &text)
     return true;
 }
 
+bool CountdownClock::isInLastSeconds() const
+{
+    const int left = m_settings.countUp ? m_target - m_seconds : m_seconds;
+    return !m_timeUp && left > 0 && left <= m_settings.warnSeconds;
+}
+
 bool CountdownClock::canMove() const
 {
     if (m_timeUp)
@@ -156,6 +162,14 @@ StageTimer::StageTimer(MonotonicClock &clock, Sound &sound, const TimerSettings 
 QString StageTimer::label() const
 {
     return m_overtime && m_seconds > 0 ? QStringLiteral("-") + qs::clockText(m_seconds) : qs::clockText(m_seconds);
+}
+
+StageTimer::Phase StageTimer::phase() const
+{
+    const int left = m_settings.countUp ? m_settings.roundSeconds - m_seconds : (m_overtime ? 0 : m_seconds);
+    if (left <= 0)
+        return Phase::TimeUp;
+    return left <= m_settings.warnSeconds ? Phase::LastSeconds : Phase::Running;
 }
 
 void StageTimer::startValue()

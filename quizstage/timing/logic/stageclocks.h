@@ -48,6 +48,8 @@ public:
     bool isRunning() const { return m_stepper.isRunning(); }
     int seconds() const { return m_seconds; }
     int targetSeconds() const { return m_target; }
+    // The last seconds before the end (JS_JM_DJSTS): the warning zone.
+    bool isInLastSeconds() const;
 
     // Enter in the time box: "mm:ss" with minutes and seconds below 60 sets
     // the target; anything else leaves it and returns false.
@@ -102,6 +104,11 @@ public:
     QString label() const;
     bool isRunning() const { return m_stepper.isRunning(); }
     bool isOvertime() const { return m_overtime; }
+    // Where the clock stands: before the warning, in the last seconds
+    // (JS_JM_DJSTS), or at or past its time (overtime, or counting up at
+    // the round's time).
+    enum class Phase { Running, LastSeconds, TimeUp };
+    Phase phase() const;
 
     void restart(); // Label1
     void toggle();  // Label2 and the clock labels

@@ -13,6 +13,7 @@ namespace qs {
 
 class HubTimerDisplay;
 class StageLabel;
+class StagePanel;
 
 class TF_djs : public StageScreen
 {
@@ -28,6 +29,9 @@ public:
 
     CountdownClock &countdown() { return *m_countdown; }
     StageLabel *clockLabel() const { return m_label; }
+    // The frame the clock sits in; its look tells the state (running, the
+    // last seconds, time up).
+    StagePanel *clockFrame() const { return m_face; }
     QLineEdit *timeBox() const { return m_box; }
     // Enter in the time box.
     void MEKeyPress();
@@ -46,6 +50,7 @@ private:
     ElapsedMonotonicClock m_ownClock;
     std::unique_ptr<HubTimerDisplay> m_display;
     std::unique_ptr<CountdownClock> m_countdown;
+    StagePanel *m_face = nullptr;
     StageLabel *m_label = nullptr;
     QLineEdit *m_box = nullptr;
     QString m_returned;

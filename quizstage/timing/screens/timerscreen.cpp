@@ -3,9 +3,13 @@
 #include "core/contestvalues.h"
 #include "core/datamodule.h"
 #include "core/layoutstore.h"
+#include "core/ui/stagegeometry.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
+#include "core/ui/stagestyle.h"
+#include "core/ui/stagetext.h"
 #include "timing/logic/clocksettings.h"
+#include "timing/screens/clockface.h"
 
 #include <QKeyEvent>
 
@@ -58,13 +62,29 @@ void TF_JSQ::prepare(const QString &functionName)
     TShuXing clock;
     if (ReadSX(dm().db(), key, QStringLiteral("计时"), clock)) {
         const CellGrids cells = BuildCells(clock, stage(), dm().folder());
-        for (const auto &row : cells.captions)
-            for (StageLabel *c : row)
-                if (c) {
-                    c->setCursor(Qt::PointingHandCursor);
-                    connect(c, &StageLabel::clicked, this, [this] { clickArea(1); });
-                    m_clocks << c;
+        const bool single = clock.Rows * clock.Cols == 1;
+        for (int i = 0; i < cells.captions.size(); ++i)
+            for (int j = 0; j < cells.captions[i].size(); ++j) {
+                StageLabel *c = cells.captions[i][j];
+                if (!c)
+                    continue;
+                c->setCursor(Qt::PointingHandCursor);
+                connect(c, &StageLabel::clicked, this, [this] { clickArea(1); });
+                if (c->autoSize() && !single) {
+                    // Clocks side by side keep their cells: the text
+                    // shrinks to its cell instead of running into the next.
+                    c->setAutoSize(false);
+                    c->setGeometry(cellRect(clock, i, j));
+                    c->setAlignment(Qt::AlignCenter);
+                    c->setFittedFont(c->font());
                 }
+                auto *frame = new StagePanel(StageFrame::Glass, stage());
+                frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+                m_clocks << c;
+                m_frames << frame;
+                m_colors << c->palette().color(QPalette::WindowText);
+                m_fonts << c->font();
+            }
     }
     for (StageLabel *a : m_areas)
         a->raise();
@@ -80,12 +100,42 @@ int TF_JSQ::INP(const QString &, const QString &, const QString &functionName)
 
 void TF_JSQ::showClock()
 {
-    // Every clock label follows the clock.
-    for (StageLabel *c : m_clocks)
+    const StageTimer::Phase phase = m_timer->phase();
+    const StageFrame frame = phase == StageTimer::Phase::TimeUp ? StageFrame::Alert
+        : phase == StageTimer::Phase::LastSeconds               ? StageFrame::Warn
+                                                                : StageFrame::Glass;
+    for (int i = 0; i < m_clocks.size(); ++i) {
+        StageLabel *c = m_clocks[i];
         c->setText(m_timer->label());
-    // A single clock sits centred on the stage, whatever its text's width.
-    if (m_clocks.size() == 1 && m_clocks.first()->autoSize())
-        m_clocks.first()->move((stage()->width() - m_clocks.first()->width()) / 2, m_clocks.first()->y());
+        if (c->autoSize()) {
+            // A single clock sits centred on the stage, whatever its text's
+            // width; one wider than the stage shrinks to it.
+            c->setFont(m_fonts[i]);
+            c->adjustSize();
+            if (c->width() > kStageWidth - 48) {
+                c->setFont(fitFont(m_fonts[i], c->text(), QSize(kStageWidth - 48, c->height())));
+                c->adjustSize();
+            }
+            c->move((stage()->width() - c->width()) / 2, c->y());
+        }
+        // Its colour from the layout while it runs; the warning and the
+        // alert carry their own light text; a clock standing still is dimmed.
+        QColor color = frame == StageFrame::Glass ? m_colors[i] : stageFrameText(frame);
+        if (!m_timer->isRunning())
+            color.setAlpha(170);
+        setCaptionColor(c, color);
+        // The frame hugs the clock's ink (not its line box, which is
+        // mostly empty above the digits).
+        const QRect ink = inkBand(c).translated(c->mapTo(stage(), QPoint(0, 0)));
+        const int padX = std::max(16, ink.height() / 4);
+        const int padY = std::max(8, ink.height() / 4);
+        StagePanel *face = m_frames[i];
+        face->setGeometry(ink.adjusted(-padX, -padY, padX, padY).intersected(stage()->rect()));
+        face->setFrame(frame);
+        face->setVisible(c->isVisibleTo(stage()));
+        // Under the clock (and under a clock's own picture cell).
+        face->stackUnder(c->parentWidget() == stage() ? c : c->parentWidget());
+    }
 }
 
 void TF_JSQ::clickArea(int index)

@@ -13,6 +13,7 @@
 namespace qs {
 
 class StageLabel;
+class StagePanel;
 
 class TF_JSQ : public StageScreen
 {
@@ -32,6 +33,8 @@ public:
     void clickArea(int index);
     // The clock labels of element "计时".
     QList<StageLabel *> clockLabels() const { return m_clocks; }
+    // The frame behind each clock label; its look tells the clock's phase.
+    QList<StagePanel *> clockFrames() const { return m_frames; }
     QString returnedTime() const { return dm().TimerStart; }
 
 protected:
@@ -45,6 +48,9 @@ private:
     std::unique_ptr<StageTimer> m_timer;
     QList<StageLabel *> m_areas;
     QList<StageLabel *> m_clocks;
+    QList<StagePanel *> m_frames;
+    QList<QColor> m_colors; // each clock's colour from the layout
+    QList<QFont> m_fonts;   // and its font
 };
 
 } // namespace qs

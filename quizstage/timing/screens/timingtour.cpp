@@ -6,6 +6,8 @@
 #include "core/clock/monotonicclock.h"
 #include "core/ui/stagetour.h"
 
+#include <QLineEdit>
+
 namespace qs {
 
 void addTimingTourStops(StageTour &tour)
@@ -18,9 +20,33 @@ void addTimingTourStops(StageTour &tour)
         ManualClock clock;
         TF_djs screen(context, &clock);
         screen.prepare();
-        screen.countdown().setTarget(QStringLiteral("00:03"));
+        screen.timeBox()->setText(QStringLiteral("00:03"));
+        screen.MEKeyPress();
         screen.runCommand(QStringLiteral("开始"));
         clock.advanceMs(3000);
+        screen.countdown().poll();
+        screen.runModal();
+    });
+    // Running, then in its last seconds: each state has its own look.
+    tour.add(QStringLiteral("20-countdown-running"), [](StageContext &context) {
+        ManualClock clock;
+        TF_djs screen(context, &clock);
+        screen.prepare();
+        screen.timeBox()->setText(QStringLiteral("01:30"));
+        screen.MEKeyPress();
+        screen.runCommand(QStringLiteral("开始"));
+        clock.advanceMs(4000);
+        screen.countdown().poll();
+        screen.runModal();
+    });
+    tour.add(QStringLiteral("20-countdown-warning"), [](StageContext &context) {
+        ManualClock clock;
+        TF_djs screen(context, &clock);
+        screen.prepare();
+        screen.timeBox()->setText(QStringLiteral("00:15"));
+        screen.MEKeyPress();
+        screen.runCommand(QStringLiteral("开始"));
+        clock.advanceMs(8000);
         screen.countdown().poll();
         screen.runModal();
     });

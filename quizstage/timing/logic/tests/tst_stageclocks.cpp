@@ -85,6 +85,8 @@ private slots:
     void timerTicks_data();
     void timerTicks();
     void timerRestartClearsOvertime();
+    void phasesForTheLook_data();
+    void phasesForTheLook();
     void settingsFromTheContest_data();
     void settingsFromTheContest();
 };
@@ -277,6 +279,56 @@ void TestStageClocks::timerRestartClearsOvertime()
     t.toggle(); // Label2
     QVERIFY(sound.current.isEmpty());
     QCOMPARE(run(clock, t, sound, files, 2), (QStringList {"-00:01", "-00:01"}));
+}
+
+// What the screens draw each second: R running, L the last seconds, T time
+// up (the countdown's "时间到", the timer's overtime or reached time).
+void TestStageClocks::phasesForTheLook_data()
+{
+    QTest::addColumn<bool>("timer");
+    QTest::addColumn<bool>("countUp");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("expected"); // at start, then after each tick
+    QTest::newRow("countdown down 00:05, warn 2") << false << false << 5 << "RRRLLTT";
+    QTest::newRow("countdown up to 00:04, warn 2") << false << true << 4 << "RRLLTT";
+    QTest::newRow("timer down 00:04, warn 2") << true << false << 4 << "RRLLTTT";
+    QTest::newRow("timer up to 00:03, warn 2") << true << true << 3 << "RLLTT";
+}
+
+void TestStageClocks::phasesForTheLook()
+{
+    QFETCH(bool, timer);
+    QFETCH(bool, countUp);
+    QFETCH(int, seconds);
+    QFETCH(QString, expected);
+    ManualClock clock;
+    RecordingSound sound;
+    QString phases;
+    if (timer) {
+        StageTimer t(clock, sound, {countUp, seconds, 2, {}, {}, {}});
+        for (int i = 0; i < expected.size(); ++i) {
+            if (i) {
+                clock.advanceMs(1000);
+                t.poll();
+            }
+            phases += QStringLiteral("RLT").at(int(t.phase()));
+        }
+    } else {
+        CountdownSettings settings;
+        settings.countUp = countUp;
+        settings.preset = QStringLiteral("00:%1").arg(seconds, 2, 10, QLatin1Char('0'));
+        settings.warnSeconds = 2;
+        CountdownClock c(clock, sound, nullptr, settings);
+        c.start();
+        for (int i = 0; i < expected.size(); ++i) {
+            if (i) {
+                clock.advanceMs(1000);
+                c.poll();
+            }
+            phases += c.isTimeUp() ? QLatin1Char('T') : c.isInLastSeconds() ? QLatin1Char('L') : QLatin1Char('R');
+        }
+    }
+    QCOMPARE(phases, expected);
 }
 
 void TestStageClocks::settingsFromTheContest_data()
