@@ -384,8 +384,8 @@ bool insertContest(Writer &w)
         if (!w.exec(QStringLiteral("INSERT INTO question (tx, stno, xz, type, question, answer, \"select\", haveselect, tss, "
                                    "wenjian) VALUES (?, (SELECT COALESCE(MAX(stno), 0) + 1 FROM question WHERE tx = ?), 0, ?, "
                                    "?, ?, ?, 0, ?, ?)"),
-                    {u(m.round), u(m.round), u(m.type), text, u(m.answer),
-                     options > 0 ? QString::number(options) : QString(), u(m.kind), u(m.file)}))
+                    {u(m.round), u(m.round), u(m.type), text, u(m.answer), options > 0 ? QString::number(options) : QString(),
+                     u(m.kind), u(m.file)}))
             return false;
     }
     if (!w.exec(insertQuestion, {u(kTitleRound), 9999, 0, QString(), u(kTitleText), QString(), QString()}))

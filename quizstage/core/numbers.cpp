@@ -63,7 +63,7 @@ QString formatScore(double value, int decimals)
     // Round the decimal the value stands for: the shortest text that reads back
     // as the same double (2.675 is "2.675", not 2.67499999…), rounded half away
     // from zero on its digits. No binary scaling, so 60000 stays 60000.0000.
-    std::array<char, 400> buffer{};
+    std::array<char, 400> buffer {};
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::abs(value), std::chars_format::fixed);
     if (ec != std::errc())
         return QString::number(value, 'f', decimals);

@@ -80,9 +80,9 @@ QByteArray MjpegAvi::bytes() const
     u32(avih, 0);                        // padding granularity
     u32(avih, 0x10);                     // AVIF_HASINDEX
     u32(avih, frames);
-    u32(avih, 0);                        // initial frames
-    u32(avih, 1);                        // streams
-    u32(avih, largest);                  // suggested buffer size
+    u32(avih, 0);       // initial frames
+    u32(avih, 1);       // streams
+    u32(avih, largest); // suggested buffer size
     u32(avih, quint32(m_width));
     u32(avih, quint32(m_height));
     for (int i = 0; i < 4; ++i)
@@ -91,17 +91,17 @@ QByteArray MjpegAvi::bytes() const
     QByteArray strh;
     fourcc(strh, "vids");
     fourcc(strh, "MJPG");
-    u32(strh, 0);                // flags
-    u16(strh, 0);                // priority
-    u16(strh, 0);                // language
-    u32(strh, 0);                // initial frames
-    u32(strh, 1);                // scale
-    u32(strh, quint32(m_fps));   // rate: fps = rate / scale
-    u32(strh, 0);                // start
-    u32(strh, frames);           // length
-    u32(strh, largest);          // suggested buffer size
-    u32(strh, 0xFFFFFFFF);       // quality: default
-    u32(strh, 0);                // sample size: varies
+    u32(strh, 0);              // flags
+    u16(strh, 0);              // priority
+    u16(strh, 0);              // language
+    u32(strh, 0);              // initial frames
+    u32(strh, 1);              // scale
+    u32(strh, quint32(m_fps)); // rate: fps = rate / scale
+    u32(strh, 0);              // start
+    u32(strh, frames);         // length
+    u32(strh, largest);        // suggested buffer size
+    u32(strh, 0xFFFFFFFF);     // quality: default
+    u32(strh, 0);              // sample size: varies
     u16(strh, 0);
     u16(strh, 0);
     u16(strh, quint16(m_width)); // frame rectangle

@@ -515,9 +515,9 @@ QImage noSmokingSign()
     smoke.cubicTo(QPointF(120, 160), QPointF(170, 140), QPointF(145, 100));
     p.drawPath(smoke);
     // Ring and bar.
-    p.setPen(QPen(QColor(200, 16, 30), 40));
+    p.setPen(QPen(QColor(200, 16, 30), 40, Qt::SolidLine, Qt::FlatCap));
     p.drawEllipse(ring.adjusted(20, 20, -20, -20));
-    p.drawLine(QPointF(125, 105), QPointF(355, 335));
+    p.drawLine(QPointF(136, 116), QPointF(344, 324));
     return image;
 }
 

@@ -50,13 +50,18 @@ void OperatorHelp::toggle()
         m_panel = new StagePanel(StageFrame::Glass, m_stage);
         m_panel->setGeometry(kSheet);
         m_label = new QLabel(m_panel);
-        m_label->setGeometry(QRect(QPoint(0, 0), kSheet.size()).adjusted(28, 20, -28, -20));
+        m_label->setGeometry(QRect(QPoint(0, 0), kSheet.size()).adjusted(14, 12, -14, -12));
         m_label->setTextFormat(Qt::RichText);
         m_label->setWordWrap(true);
         m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_label->setAttribute(Qt::WA_TranslucentBackground);
         m_label->setFont(stageFont(QString(), 14, false));
-        m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(stagecolor::light.name()));
+        // Nearly opaque, so the screen beneath does not show through the text.
+        m_label->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 235); border-radius: 10px; padding: 6px;")
+                                   .arg(stagecolor::light.name())
+                                   .arg(stagecolor::glass.red())
+                                   .arg(stagecolor::glass.green())
+                                   .arg(stagecolor::glass.blue()));
         m_timer = new QTimer(m_panel);
         m_timer->setInterval(kRefreshMs);
         QObject::connect(m_timer, &QTimer::timeout, m_panel, [this] { refresh(); });
@@ -90,7 +95,7 @@ void OperatorHelp::refresh()
         for (int c = 0; c < 2; ++c) {
             const int i = r + c * rows;
             if (i < m_keys.size())
-                html += QStringLiteral("<td width='14%' style='color:%1; font-weight:bold'>%2</td><td width='36%'>%3</td>")
+                html += QStringLiteral("<td width='19%' nowrap style='color:%1; font-weight:bold'>%2</td><td width='31%'>%3</td>")
                             .arg(gold, escaped(m_keys.at(i).key), escaped(m_keys.at(i).what));
         }
         html += QStringLiteral("</tr>");

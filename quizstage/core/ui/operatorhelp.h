@@ -4,6 +4,9 @@
 // say), and the notice line of the command band that tells a missing file or
 // device. The notice shows with the command bar, so the hall does not see it
 // while the pointer is away from the band.
+#include "stagestyle.h"
+
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -11,13 +14,9 @@
 #include <QStringList>
 #include <functional>
 
-class QLabel;
 class QTimer;
-class QWidget;
 
 namespace qs {
-
-class StagePanel;
 
 struct KeyHelp
 {

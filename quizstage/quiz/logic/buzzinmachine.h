@@ -11,8 +11,8 @@
 // until the question is prepared again. Everything runs on the thread that
 // owns the machine; keypad records are marshalled there by the caller.
 #include "buzzsettings.h"
-#include "pressorder.h"
 #include "core/contestvalues.h"
+#include "pressorder.h"
 #include "quizstate.h"
 
 #include <QObject>

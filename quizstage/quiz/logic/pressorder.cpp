@@ -32,10 +32,12 @@ bool appendPressLog(const QString &file, const QDateTime &when, const QString &q
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     QString q = question;
-    q.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    const QByteArray line
-        = (when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') + q + QLatin1Char('\t') + order.text() + QLatin1Char('\n'))
-              .toUtf8();
+    q.replace(QLatin1Char('\t'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QByteArray line = (when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') + q + QLatin1Char('\t')
+                             + order.text() + QLatin1Char('\n'))
+                                .toUtf8();
     return f.write(line) == line.size() && f.flush();
 }
 

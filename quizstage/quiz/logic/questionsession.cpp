@@ -90,7 +90,11 @@ void QuestionSession::prepareBuzzIn()
     m_pressQuestion = m_state.round->RoundName + QLatin1Char(' ') + m_state.round->PickedNumber;
     m_buzz->prepareBuzzIn();
 }
-void QuestionSession::prepareAnswerTimer() { m_buzz->prepareAnswerTimer(); }
+void QuestionSession::prepareAnswerTimer()
+{
+    closePressOrder();
+    m_buzz->prepareAnswerTimer();
+}
 void QuestionSession::startQuickAnswer() { m_buzz->startQuickAnswer(); }
 void QuestionSession::stopTimer() { m_timer->stop(); }
 void QuestionSession::hideTimerPanel() { m_timer->setPanelVisible(false); }
@@ -160,7 +164,8 @@ void QuestionSession::keypadBuzz(int handsetId)
 
 void QuestionSession::takePress(int group, qint64 atMs, std::optional<PressVerdict> verdict)
 {
-    if (!verdict)
+    // Only a buzz-in question has a press order.
+    if (!verdict || !isCategory(category(), {RoundCategory::BuzzIn, RoundCategory::Presentation}))
         return;
     m_presses.add(group, atMs, *verdict);
     emit pressOrderChanged();

@@ -450,6 +450,12 @@ void TestBuzzIn::pressOrderKeepsEveryPress()
     r.session->prepareBuzzIn();
     QVERIFY(r.session->pressOrder().isEmpty());
     QCOMPARE(r.session->pressOrder().text(), QString());
+
+    // A round without buzz-in keeps none.
+    QuizRig answer(rigSettings(), QStringLiteral("1"));
+    answer.session->prepareAnswerTimer();
+    answer.session->serialPress(3);
+    QVERIFY(answer.session->pressOrder().isEmpty());
 }
 
 // One line per question with presses, appended, in UTF-8; a question nobody
