@@ -54,10 +54,10 @@ void OperatorHelp::toggle()
         m_label->setTextFormat(Qt::RichText);
         m_label->setWordWrap(true);
         m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_label->setAttribute(Qt::WA_TranslucentBackground);
+        m_label->setAttribute(Qt::WA_StyledBackground);
         m_label->setFont(stageFont(QString(), 14, false));
         // Nearly opaque, so the screen beneath does not show through the text.
-        m_label->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 235); border-radius: 10px; padding: 6px;")
+        m_label->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 248); border-radius: 10px; padding: 6px;")
                                    .arg(stagecolor::light.name())
                                    .arg(stagecolor::glass.red())
                                    .arg(stagecolor::glass.green())
