@@ -3,14 +3,16 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QS_BUILD_DIR:-$here/build}"
-"$here/scripts/setup.sh" "$build"
+# Only what the show needs; the tests and benchmarks are built by scripts/test.sh.
+"$here/scripts/setup.sh" "$build" quizstage quizstage-admin padlink program_folder
 program="$build/program"
 if [ ! -f "$program/Res/database/qzbank.db" ]; then
   "$program/quizstage-admin" new-contest "$program" --demo
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found. On a machine without one, run the show in a virtual display:" >&2
-  echo "  xvfb-run -s '-screen 0 1024x768x24' bash scripts/run-demo.sh" >&2
+  echo "  xvfb-run -n 57 -s '-screen 0 1024x768x24 -ac' bash scripts/run-demo.sh &" >&2
+  echo "then look with: DISPLAY=:57 import -window root shot.png (see README.md)" >&2
   exit 1
 fi
 exec "$program/quizstage" "$@"

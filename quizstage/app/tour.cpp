@@ -9,6 +9,7 @@
 #include "core/ui/widgetdialogs.h"
 #include "input/linkfactory.h"
 #include "mainwindow.h"
+#include "quiz/screens/mediatour.h"
 #include "quiz/screens/quiztour.h"
 #include "scoredisplay.h"
 #include "scoring/screens/standingsscreens.h"
@@ -84,6 +85,7 @@ void addTourStops(StageTour &tour)
         context.presenter.showMain(window);
     });
     addQuizTourStops(tour);
+    addMediaTourStops(tour);
     addStandingsTourStops(tour);
     addTimingTourStops(tour);
     addBackOfficeTourStops(tour);

@@ -165,6 +165,24 @@ const Question kQuestions[] = {
     {"共答题", 0, kMultiple, "下列属于生产经营单位应急预案种类的有（  ）。\nA. 综合应急预案\nB. 专项应急预案\nC. 现场处置方案\nD. 个人旅游计划", "ABC"},
 };
 
+struct MediaQuestion
+{
+    const char *round;
+    const char *type;
+    const char *text;
+    const char *answer;
+    const char *kind; // tss: "1" picture, "2" video, "3" sound
+    const char *file; // wenjian, under the program folder (drawn at build time)
+};
+
+// Numbered after the round's plain questions: one of each media kind, so a
+// newcomer can rehearse "播放" (F9) and the play button.
+const MediaQuestion kMediaQuestions[] = {
+    {"必答题", kSingle, "请看图片：这个安全标志表示什么？\nA. 禁止烟火\nB. 禁止吸烟\nC. 当心火灾\nD. 禁止通行", "B", "1", "Res\\media\\安全标志.jpg"},
+    {"必答题", kFillIn, "请听录音：录音中提到的火警电话是多少？", "119", "3", "Res\\media\\火警电话.wav"},
+    {"必答题", kOpen, "请观看视频：手提式灭火器的使用分哪四步？", "提、拔、握、压", "2", "Res\\media\\灭火器使用.avi"},
+};
+
 // Title page of a round (stno 9999).
 const char *const kTitleRound = "必答题";
 const char *const kTitleText = "必答题规则\n各代表队按编号顺序依次选题作答，每题10分，答题时间30秒。\n答对得分，答错或超时不得分，也不扣分。";
@@ -175,7 +193,12 @@ struct Team
     const char *introduction;
 };
 
-// Hardware ID and number are the position (1 … 8).
+// Number is the position (1 … 8); the hardware ID printed on the team's
+// buzzer is 10 + number (11 … 18), clear of the timer display's unit
+// (QDQ_JSPH, 4) and the host's unit (QDQ_ZKIDH, 10), so no team's score
+// display shows the clock.
+constexpr int kTeamHandsetBase = 10;
+
 const Team kTeams[] = {
     {"红星安全队", "来自机械制造公司，队员平均从事安全管理工作八年，擅长现场隐患排查。"},
     {"蓝天卫士队", "来自化工园区管委会，曾获园区应急演练一等奖。"},
@@ -420,6 +443,16 @@ bool insertContest(Writer &w)
                     {round, ++stno, q.group, u(q.type), text, u(q.answer), options > 0 ? QString::number(options) : QString()}))
             return false;
     }
+    for (const MediaQuestion &m : kMediaQuestions) {
+        const QString text = u(m.text);
+        const int options = optionCount(text);
+        if (!w.exec(QStringLiteral("INSERT INTO question (tx, stno, xz, type, question, answer, \"select\", haveselect, tss, "
+                                   "wenjian) VALUES (?, (SELECT COALESCE(MAX(stno), 0) + 1 FROM question WHERE tx = ?), 0, ?, "
+                                   "?, ?, ?, 0, ?, ?)"),
+                    {u(m.round), u(m.round), u(m.type), text, u(m.answer), options > 0 ? QString::number(options) : QString(),
+                     u(m.kind), u(m.file)}))
+            return false;
+    }
     if (!w.exec(insertQuestion, {u(kTitleRound), 9999, 0, QString(), u(kTitleText), QString(), QString()}))
         return false;
 
@@ -431,7 +464,8 @@ bool insertContest(Writer &w)
         if (!w.exec(
                 QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu, MC, JIESHAO, Pic, Pic_LX) "
                                "VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?)"),
-                {number, number, u(t.name), u(t.introduction), encodedPortrait(number, bitmap ? "BMP" : "JPG"), bitmap ? 2 : 1}))
+                {kTeamHandsetBase + number, number, u(t.name), u(t.introduction),
+                 encodedPortrait(number, bitmap ? "BMP" : "JPG"), bitmap ? 2 : 1}))
             return false;
     }
 

@@ -1,8 +1,11 @@
 #include "numbers.h"
 
+#include <algorithm>
 #include <array>
-
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace qs {
 
@@ -54,16 +57,40 @@ bool isBoldText(const QString &text) { return text.trimmed() == QStringLiteral("
 
 QString formatScore(double value, int decimals)
 {
-    if (decimals < 0)
-        decimals = 0;
-    const double scale = std::pow(10.0, decimals);
-    // Nudge by a relative epsilon so 2.675 (stored as 2.67499…) still rounds up.
-    const double scaled = value * scale;
-    const double rounded = std::round(scaled + (scaled >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::abs(scaled)));
-    double result = rounded / scale;
-    if (result == 0.0)
-        result = 0.0; // no "-0"
-    return QString::number(result, 'f', decimals);
+    decimals = std::clamp(decimals, 0, 17);
+    if (!std::isfinite(value))
+        return QString::number(value, 'f', decimals);
+    // Round the decimal the value stands for: the shortest text that reads back
+    // as the same double (2.675 is "2.675", not 2.67499999…), rounded half away
+    // from zero on its digits. No binary scaling, so 60000 stays 60000.0000.
+    std::array<char, 400> buffer {};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::abs(value), std::chars_format::fixed);
+    if (ec != std::errc())
+        return QString::number(value, 'f', decimals);
+    const std::string_view shortest(buffer.data(), std::size_t(end - buffer.data()));
+    const std::size_t dot = shortest.find('.');
+    std::string whole(shortest.substr(0, dot));
+    std::string fraction(dot == std::string_view::npos ? std::string_view() : shortest.substr(dot + 1));
+    const bool roundUp = fraction.size() > std::size_t(decimals) && fraction[std::size_t(decimals)] >= '5';
+    fraction.resize(std::size_t(decimals), '0');
+    std::string digits = whole + fraction;
+    if (roundUp) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
+    }
+    const std::size_t wholeDigits = digits.size() - std::size_t(decimals);
+    std::string text = digits.substr(0, wholeDigits);
+    if (decimals > 0)
+        text += '.' + digits.substr(wholeDigits);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    if (value < 0 && !zero) // no "-0"
+        text.insert(text.begin(), '-');
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 int decimalsOfFormat(const QString &format)

@@ -32,7 +32,9 @@ int editorColorCount();
 // Bold flags compare with the text "粗体".
 bool isBoldText(const QString &text);
 
-// A score for display: rounds half away from zero to `decimals` places.
+// A score for display: rounds half away from zero to `decimals` places (0–17),
+// on the decimal the value stands for (its shortest round-trip text), so a
+// score typed as 2.675 shows 2.68 and 60000 shows 60000.0000.
 QString formatScore(double value, int decimals);
 // Decimals of a display format such as "0.00" (2) or "0." (0).
 int decimalsOfFormat(const QString &format);

@@ -5,6 +5,7 @@
 // otherwise.
 //
 //   qs_resgen PROGRAM_DIR [--no-speech]
+#include "aviwriter.h"
 #include "core/shippedrows.h"
 #include "pictures.h"
 #include "wavwriter.h"
@@ -15,11 +16,13 @@
 #include <QHash>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <cmath>
 #include <functional>
 
 using namespace qs::resgen;
@@ -479,6 +482,130 @@ void writeSounds(Speaker &speaker)
 
 } // namespace
 
+// ---- the demo's media questions ----------------------------------------------
+
+namespace {
+
+QFont sansFont(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// A "禁止吸烟" sign: red ring and bar over a cigarette (no caption: the
+// question asks what it means).
+QImage noSmokingSign()
+{
+    QImage image(480, 440, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring(60, 40, 360, 360);
+    // The cigarette and its smoke.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    p.drawRect(QRectF(120, 205, 190, 34));
+    p.setBrush(QColor(230, 120, 40));
+    p.drawRect(QRectF(310, 205, 46, 34));
+    p.setPen(QPen(QColor(90, 90, 90), 8, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath smoke(QPointF(140, 195));
+    smoke.cubicTo(QPointF(120, 160), QPointF(170, 140), QPointF(145, 100));
+    p.drawPath(smoke);
+    // Ring and bar.
+    p.setPen(QPen(QColor(200, 16, 30), 40, Qt::SolidLine, Qt::FlatCap));
+    p.drawEllipse(ring.adjusted(20, 20, -20, -20));
+    p.drawLine(QPointF(136, 116), QPointF(344, 324));
+    return image;
+}
+
+// One frame of the extinguisher video: the step's number, word and drawing.
+QImage extinguisherFrame(int step, double t)
+{
+    static const char *const words[] = {"提", "拔", "握", "压"};
+    static const char *const lines[] = {"提起灭火器", "拔掉保险销", "握住喷管，对准火焰根部", "压下压把，左右扫射"};
+    QImage image(480, 270, QImage::Format_RGB32);
+    QLinearGradient sky(0, 0, 0, 270);
+    sky.setColorAt(0, QColor(20, 36, 80));
+    sky.setColorAt(1, QColor(8, 14, 34));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(image.rect(), sky);
+    // The extinguisher: a red cylinder with a black hose, lifted a little in step one.
+    const double lift = step == 0 ? 18 * t : 18;
+    const QRectF body(70, 90 - lift, 70, 150);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(210, 30, 36));
+    p.drawRoundedRect(body, 18, 18);
+    p.setBrush(QColor(40, 40, 40));
+    p.drawRect(QRectF(92, 70 - lift, 26, 22));
+    if (step < 1 || (step == 1 && t < 0.5)) { // the safety pin, pulled in step two
+        p.setBrush(QColor(240, 200, 60));
+        p.drawEllipse(QPointF(step == 1 ? 130 + 60 * t : 130, 80 - lift), 9, 9);
+    }
+    QPen hose(QColor(30, 30, 30), 9, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(hose);
+    const QPointF nozzle = step >= 2 ? QPointF(230, 190) : QPointF(150, 200 - lift);
+    p.drawLine(QPointF(112, 78 - lift), nozzle);
+    if (step == 3) { // the spray sweeping the flames
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 235, 245, 200));
+        const double sweep = 20 * std::sin(t * 6.283);
+        QPolygonF cone({nozzle, QPointF(380, 200 + sweep - 30), QPointF(380, 200 + sweep + 30)});
+        p.drawPolygon(cone);
+    }
+    // Flames, smaller as the spray works.
+    const double size = step == 3 ? 1.0 - 0.7 * t : 1.0;
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        const double x = 360 + i * 28, h = (60 + 20 * std::sin(t * 12 + i)) * size;
+        p.setBrush(QColor(250, 140 + 30 * i, 30));
+        QPainterPath flame(QPointF(x - 16, 240));
+        flame.quadTo(QPointF(x - 20, 240 - h * 0.6), QPointF(x, 240 - h));
+        flame.quadTo(QPointF(x + 20, 240 - h * 0.6), QPointF(x + 16, 240));
+        p.drawPath(flame);
+    }
+    p.setPen(QColor(255, 246, 214));
+    p.setFont(sansFont(64, true));
+    p.drawText(QRect(250, 10, 220, 80), Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(words[step]));
+    p.setFont(sansFont(24, true));
+    p.drawText(QRect(0, 236, 480, 34), Qt::AlignCenter, QString::fromUtf8(lines[step]));
+    return image;
+}
+
+} // namespace
+
+// Files of the demo's picture, sound and video questions (Res/media).
+void writeDemoMedia(Speaker &speaker)
+{
+    QDir().mkpath(target(QStringLiteral("Res/media")));
+    noSmokingSign().save(target(QStringLiteral("Res/media/安全标志.jpg")), "JPG", 90) ? ++g_written : ++g_failed;
+
+    // A fire engine's siren, then the number spoken when speech is there.
+    {
+        Tone t(4.5);
+        for (int i = 0; i < 4; ++i) {
+            t.note(i * 0.9, 660, 0.45, 0.5, Tone::Voice::Sine);
+            t.note(i * 0.9 + 0.45, 880, 0.45, 0.5, Tone::Voice::Sine);
+        }
+        int rate = 0;
+        const std::vector<float> speech = speaker.say(QStringLiteral("发生火灾时，请立即拨打火警电话，幺幺九"), &rate);
+        if (!speech.empty())
+            t.mix(0.9, speech, rate, 1.8);
+        saveTone(QStringLiteral("Res/media/火警电话.wav"), t);
+    }
+
+    // Four steps of a second each at 8 frames a second.
+    MjpegAvi video(480, 270, 8);
+    bool ok = true;
+    for (int step = 0; step < 4; ++step)
+        for (int f = 0; f < 8; ++f)
+            ok = video.addFrame(extinguisherFrame(step, f / 8.0), 75) && ok;
+    (ok && video.save(target(QStringLiteral("Res/media/灭火器使用.avi")))) ? ++g_written : ++g_failed;
+}
+
 // ---- slides --------------------------------------------------------------
 
 // The demo contest's presentation round shows a short PDF lecture.
@@ -568,6 +695,7 @@ int main(int argc, char **argv)
     writeSounds(speaker);
     writeSlides();
     writeIntermission();
+    writeDemoMedia(speaker);
     QTextStream(stdout) << "qs_resgen: " << g_written << " files"
                         << (speaker.available() ? " (speech: espeak-ng)" : " (tones only)") << '\n';
     if (g_failed > 0) {

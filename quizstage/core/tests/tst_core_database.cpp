@@ -455,10 +455,19 @@ private slots:
             0);
 
         // People.
+        // Hardware IDs clear of the timer display's unit (QDQ_JSPH 4) and the
+        // host's (QDQ_ZKIDH 10): no team's display shows the clock.
         QCOMPARE(column(db, QStringLiteral("SELECT ID FROM groupname ORDER BY groupno")),
-                 (QStringList {"1", "2", "3", "4", "5", "6", "7", "8"}));
+                 (QStringList {"11", "12", "13", "14", "15", "16", "17", "18"}));
         QCOMPARE(column(db, QStringLiteral("SELECT groupno FROM groupname ORDER BY ID")),
                  (QStringList {"1", "2", "3", "4", "5", "6", "7", "8"}));
+
+        // One question of each media kind, numbered on in its round.
+        QCOMPARE(
+            column(db,
+                   QStringLiteral("SELECT tss || ' ' || stno || ' ' || wenjian FROM question "
+                                  "WHERE tss <> '0' ORDER BY stno")),
+            (QStringList {"1 13 Res\\media\\安全标志.jpg", "3 14 Res\\media\\火警电话.wav", "2 15 Res\\media\\灭火器使用.avi"}));
         QCOMPARE(
             scalar(db, QStringLiteral("SELECT COUNT(*) FROM groupname WHERE groupname LIKE ?"), {QStringLiteral("%'%")}).toInt(),
             1);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -18,7 +19,7 @@ TFrmPt::TFrmPt(QWidget *mainWindow)
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new QLabel(this);
     m_view->setAlignment(Qt::AlignCenter);
-    m_view->setStyleSheet(QStringLiteral("background: white;"));
+    m_view->setStyleSheet(QStringLiteral("background: black;"));
     layout->addWidget(m_view);
 }
 
@@ -40,8 +41,7 @@ void TFrmPt::showMedia(const QString &file, const QString &mediaKind)
         reader.setDecideFormatFromContent(true);
         m_picture = QPixmap::fromImage(reader.read());
     }
-    if (m_picture.isNull())
-        m_view->setText(QFileInfo(file).fileName());
+    m_view->clear();
     fit();
 
     QRect area;
@@ -49,11 +49,24 @@ void TFrmPt::showMedia(const QString &file, const QString &mediaKind)
         area = m_mainWindow->frameGeometry();
     else if (QScreen *s = QGuiApplication::primaryScreen())
         area = s->geometry();
-    resize(kWidth, kHeight);
+    const QSize size = windowSize();
+    resize(size);
     if (area.isValid())
-        move(area.center() - QPoint(kWidth / 2, kHeight / 2));
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     show();
     raise();
+}
+
+QSize TFrmPt::windowSize() const { return QSize(qRound(kWidth * m_scale), qRound(kHeight * m_scale)); }
+
+void TFrmPt::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        emit escapePressed();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFrmPt::resizeEvent(QResizeEvent *event)

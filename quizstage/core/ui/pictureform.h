@@ -1,7 +1,9 @@
 #pragma once
 // TFrmPt: the pop-up window of a question's attached picture or
-// presentation: 600 x 400, centred on the main window, always on top,
-// titled "显示图片" (media kind "1") or "显示PPT" (media kind "4").
+// presentation: 600 x 400 stage pixels (so it grows with a scaled stage),
+// centred on the main window, always on top, titled "显示图片" (media kind
+// "1") or "显示PPT" (media kind "4"). A picture that cannot be read shows
+// nothing (never the file's name to the hall). Esc asks to close it.
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +21,11 @@ public:
     // `mainWindow` is the window it centres on (none: the primary display).
     explicit TFrmPt(QWidget *mainWindow = nullptr);
 
+    // How much larger than the 1024 x 768 stage the stage is shown.
+    void setScale(double factor) { m_scale = factor > 0 ? factor : 1.0; }
+    double scale() const { return m_scale; }
+    QSize windowSize() const;
+
     static QString captionFor(const QString &mediaKind);
 
     // Shows the file: a picture fitted into the window; for a presentation
@@ -27,8 +34,12 @@ public:
     QString file() const { return m_file; }
     bool hasPicture() const;
 
+signals:
+    void escapePressed();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fit();
@@ -37,6 +48,7 @@ private:
     QLabel *m_view = nullptr;
     QPixmap m_picture;
     QString m_file;
+    double m_scale = 1.0;
 };
 
 } // namespace qs

@@ -83,6 +83,9 @@ StageScreen::StageScreen(StageContext &context, QWidget *parent)
 
 StageScreen::~StageScreen()
 {
+    // The notice and the sheet live on the stage: gone before it is.
+    m_notice.reset();
+    m_help.reset();
     if (m_scaled && m_proxy) {
         // The scene deletes the proxy and with it the stage; do it while the
         // screen's members still exist.
@@ -135,6 +138,29 @@ void StageScreen::runCommand(const QString &name)
 
 bool StageScreen::FormKeyDown(QKeyEvent *) { return false; }
 
+QList<KeyHelp> StageScreen::operatorKeys() const
+{
+    return {{QStringLiteral("F1"), QStringLiteral("操作键")}, {QStringLiteral("Esc"), QStringLiteral("返回")}};
+}
+
+void StageScreen::tellOperator(const QString &text)
+{
+    if (!m_notice)
+        m_notice = std::make_unique<OperatorNotice>(m_stage);
+    m_notice->setShown(m_commandBar && m_commandBar->isShown());
+    m_notice->tell(text);
+}
+
+OperatorHelp &StageScreen::operatorHelp()
+{
+    if (!m_help) {
+        m_help = std::make_unique<OperatorHelp>(m_stage);
+        m_help->setNotes([this] { return operatorNotes(); });
+    }
+    m_help->setKeys(operatorKeys());
+    return *m_help;
+}
+
 QPoint StageScreen::stagePosFromGlobal(const QPoint &globalPos) const
 {
     if (m_scaled) {
@@ -148,6 +174,8 @@ void StageScreen::pointerAt(const QPoint &stagePos)
 {
     if (m_commandBar)
         m_commandBar->setPointerY(stagePos.y());
+    if (m_notice)
+        m_notice->setShown(m_commandBar ? m_commandBar->isShown() : CommandBar::visibleAt(stagePos.y()));
     emit pointerMoved(stagePos);
 }
 
@@ -260,7 +288,16 @@ bool StageScreen::eventFilter(QObject *watched, QEvent *event)
     const bool entry = receiver == focus || (receiver == this && !belongsToScreen(focus));
     if (!entry)
         return false;
-    return FormKeyDown(static_cast<QKeyEvent *>(event));
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_F1) {
+        operatorHelp().toggle();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && m_help && m_help->isShown()) {
+        m_help->hide();
+        return true;
+    }
+    return FormKeyDown(key);
 }
 
 } // namespace qs

@@ -11,10 +11,12 @@
 // A screen is shown through the presenter of its context: runModal() returns
 // when the screen closes (live), at once after a picture of it was taken
 // (tour), or as a test's presenter decides.
+#include "operatorhelp.h"
 #include "stagecontext.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QGraphicsProxyWidget;
 class QGraphicsScene;
@@ -78,6 +80,14 @@ public:
     // A picture of the stage as it looks now.
     QImage grabStage();
 
+    // Tells the operator, once per text, in the notice line of the command
+    // band (shown with the command bar, never to the hall on its own) and the
+    // log: a missing picture, sound or video, a lost device.
+    void tellOperator(const QString &text);
+    OperatorNotice *operatorNotice() const { return m_notice.get(); }
+    // F1 shows and hides the operator's sheet of keys and notes; Esc closes it.
+    OperatorHelp &operatorHelp();
+
 signals:
     void finished(int result);
     // The pointer's position on the stage, whenever the pointer watch looks.
@@ -94,6 +104,9 @@ protected:
     // Keys pressed while the screen has the keyboard (before the focused
     // widget sees them); return true when handled.
     virtual bool FormKeyDown(QKeyEvent *event);
+    // The keys of the F1 sheet and its notes (read while it is open).
+    virtual QList<KeyHelp> operatorKeys() const;
+    virtual QStringList operatorNotes() const { return {}; }
 
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -115,6 +128,8 @@ private:
     QGraphicsProxyWidget *m_proxy = nullptr;
     CommandBar *m_commandBar = nullptr;
     QTimer *m_pointerTimer = nullptr;
+    std::unique_ptr<OperatorNotice> m_notice;
+    std::unique_ptr<OperatorHelp> m_help;
     int m_result = 0;
     bool m_open = false;
 };

@@ -137,46 +137,60 @@ void BuzzInMachine::togglePause() { m_timer.toggle(); }
 
 // --- presses --------------------------------------------------------------
 
-void BuzzInMachine::serialPress(int group) { press(group, PressSource::Serial, std::nullopt); }
+std::optional<PressVerdict> BuzzInMachine::serialPress(int group) { return press(group, PressSource::Serial, std::nullopt); }
 
-void BuzzInMachine::keypadPress(int group, int handsetId)
+std::optional<PressVerdict> BuzzInMachine::keypadPress(int group, int handsetId)
 {
     const QString c = category();
     if (!isCategory(c, {RoundCategory::BuzzIn, RoundCategory::Presentation}))
-        return;
-    press(group, PressSource::Keypad, handsetId);
+        return std::nullopt;
+    return press(group, PressSource::Keypad, handsetId);
 }
 
-void BuzzInMachine::press(int group, PressSource source, std::optional<int> handsetId)
+std::optional<PressVerdict> BuzzInMachine::press(int group, PressSource source, std::optional<int> handsetId)
 {
     const BuzzPhase p = phase();
     const bool host = m_settings.hostUnit && group == *m_settings.hostUnit;
+    const auto contestant = [host](PressVerdict v) { return host ? std::nullopt : std::optional<PressVerdict>(v); };
     switch (m_settings.mode) {
     case BuzzMode::ReadyCountdown:
     case BuzzMode::ReadyBeep:
         // The wired master unit starts the ready phase; keypads have none.
-        if (p == BuzzPhase::Shown && host && source == PressSource::Serial)
+        if (p == BuzzPhase::Shown && host && source == PressSource::Serial) {
             ready();
-        else if (p == BuzzPhase::ReadyCountdown)
+            return std::nullopt;
+        }
+        if (p == BuzzPhase::ReadyCountdown) {
             earlyPress(group, handsetId);
-        else if (p == BuzzPhase::Open && !isFouled(group))
+            return contestant(PressVerdict::Foul);
+        }
+        if (p == BuzzPhase::Open && !isFouled(group)) {
             accept(group, handsetId);
-        return;
+            return contestant(PressVerdict::Won);
+        }
+        return contestant(PressVerdict::Ignored);
     case BuzzMode::HostOpens:
         if (p == BuzzPhase::Shown) {
-            if (host)
+            if (host) {
                 openBuzzing();
-            else
-                earlyPress(group, handsetId);
-        } else if (p == BuzzPhase::Open && !isFouled(group)) {
-            accept(group, handsetId);
+                return std::nullopt;
+            }
+            earlyPress(group, handsetId);
+            return PressVerdict::Foul;
         }
-        return;
-    case BuzzMode::Free:
-        if (p == BuzzPhase::Open && !isFouled(group))
+        if (p == BuzzPhase::Open && !isFouled(group)) {
             accept(group, handsetId);
-        return;
+            return contestant(PressVerdict::Won);
+        }
+        return contestant(PressVerdict::Ignored);
+    case BuzzMode::Free:
+        if (p == BuzzPhase::Open && !isFouled(group)) {
+            accept(group, handsetId);
+            return contestant(PressVerdict::Won);
+        }
+        return contestant(PressVerdict::Ignored);
     }
+    return std::nullopt;
 }
 
 void BuzzInMachine::earlyPress(int group, std::optional<int> handsetId)

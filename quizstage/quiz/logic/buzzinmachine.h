@@ -12,6 +12,7 @@
 // owns the machine; keypad records are marshalled there by the caller.
 #include "buzzsettings.h"
 #include "core/contestvalues.h"
+#include "pressorder.h"
 #include "quizstate.h"
 
 #include <QObject>
@@ -72,11 +73,13 @@ public:
     void togglePause();
 
     // A press decoded from the wired buzzers: a contestant number, or the
-    // host's unit QDQ_ZKIDH.
-    void serialPress(int group);
+    // host's unit QDQ_ZKIDH. Returns what became of a contestant's press
+    // (nothing for the host's unit).
+    std::optional<PressVerdict> serialPress(int group);
     // A keypad buzz (record command '7') already mapped from handset
-    // `handsetId` to contestant `group`. Taken in categories "0" and "8".
-    void keypadPress(int group, int handsetId);
+    // `handsetId` to contestant `group`. Taken in categories "0" and "8"
+    // (nothing is returned for a press not taken).
+    std::optional<PressVerdict> keypadPress(int group, int handsetId);
 
     // Six slots of early presses in press order; "" for an empty slot.
     QStringList foulSlots() const;
@@ -100,7 +103,7 @@ signals:
 private:
     enum class PressSource { Serial, Keypad };
 
-    void press(int group, PressSource source, std::optional<int> handsetId);
+    std::optional<PressVerdict> press(int group, PressSource source, std::optional<int> handsetId);
     void earlyPress(int group, std::optional<int> handsetId);
     void accept(int group, std::optional<int> handsetId);
     void openBuzzing();

@@ -38,7 +38,7 @@ void HandsetSender::sendPanelScore(const GroupEntry &group, double total, Confir
 void HandsetSender::sendChangedScore(const GroupEntry &group, double total)
 {
     const int value = handsetValue(total);
-    if (m_settings.isKtb50())
+    if (m_settings.ktb50Family())
         serialSend(group, value);
     if (m_settings.isKtb35())
         keypadSend(group, value, Confirmation::Check);

@@ -43,8 +43,9 @@ public:
     // The sends of the score panel: serial frame for the KTB-50 family
     // (buzzer or voting model), keypad number for KTB-35.
     void sendPanelScore(const GroupEntry &group, double total, Confirmation confirmation);
-    // The second send after "加分"/"减分" (and the console's sends): serial
-    // frame when the buzzer model is KTB-50, keypad number for KTB-35.
+    // The one send of a total changed by "加分"/"减分": serial frame for the
+    // KTB-50 family (buzzer or voting model), keypad number for KTB-35 with
+    // its confirmation checked.
     void sendChangedScore(const GroupEntry &group, double total);
     // The same as the console does it: KTB-50 family by serial frame,
     // KTB-35 by keypad number.

@@ -1,6 +1,7 @@
 #include "questioncommands.h"
 
 #include <Qt>
+#include <utility>
 
 namespace qs {
 
@@ -69,6 +70,22 @@ QString questionCommandForKey(int key)
     default:
         return QString();
     }
+}
+
+QList<QuestionKey> questionKeyTable()
+{
+    // clang-format off
+    const std::pair<int, const char *> keys[] = {
+        {Qt::Key_Z, "Z"}, {Qt::Key_J, "J"}, {Qt::Key_Space, "空格"}, {Qt::Key_W, "W"}, {Qt::Key_Equal, "="},
+        {Qt::Key_Minus, "-"}, {Qt::Key_C, "C"}, {Qt::Key_D, "D"}, {Qt::Key_F, "F"}, {Qt::Key_S, "S"},
+        {Qt::Key_T, "T"}, {Qt::Key_F9, "F9"}, {Qt::Key_PageUp, "Page Up"}, {Qt::Key_PageDown, "Page Down"},
+        {Qt::Key_Escape, "Esc"},
+    };
+    // clang-format on
+    QList<QuestionKey> out;
+    for (const auto &[key, name] : keys)
+        out.append({QString::fromUtf8(name), questionCommandForKey(key)});
+    return out;
 }
 
 bool isControlCommand(const QString &c)

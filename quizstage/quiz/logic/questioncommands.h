@@ -42,6 +42,15 @@ QList<BarItem> questionBarItems(const QString &screenMode, const QString &catego
 // "返回".
 QString questionCommandForKey(int key);
 
+// The keys of the question screen as the operator's sheet lists them: the
+// key's name and its command, read from questionCommandForKey.
+struct QuestionKey
+{
+    QString key;
+    QString command;
+};
+QList<QuestionKey> questionKeyTable();
+
 // Commands that belong to the buzz-in, timing and scoring logic.
 bool isControlCommand(const QString &command);
 

@@ -43,6 +43,9 @@ public:
     virtual void activated() { }
     // The screen closes.
     virtual void close() { }
+    // The presses of the current question for the operator ("3 +0 ms, 5 +12 ms
+    // 犯规"); empty when there were none or nothing keeps them.
+    virtual QString pressOrderText() const { return {}; }
 };
 
 // The stand-in: BuzzPhase only.

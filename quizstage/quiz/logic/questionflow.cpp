@@ -242,6 +242,17 @@ void QuestionFlow::togglePlayButton()
     }
 }
 
+bool QuestionFlow::closePicture()
+{
+    const MediaKind kind = mediaKindOf(m_dm.CurrentRound.MediaKind);
+    if (m_dm.QuestionPlaying || (kind != MediaKind::Picture && kind != MediaKind::Presentation))
+        return false;
+    m_dm.QuestionPlaying = 1;
+    m_view.closeMediaWindow();
+    m_view.hideMedia(kind);
+    return true;
+}
+
 void QuestionFlow::reset()
 {
     sharedReset();

@@ -53,6 +53,10 @@ public:
     bool runCommand(const QString &command);
     // The play button (the picture window for pictures and presentations).
     void togglePlayButton();
+    // Esc while the question's picture (or presentation window) is shown:
+    // the picture closes as by its second "播放", the question stays. False
+    // when no picture was shown.
+    bool closePicture();
     // The screen closes: ScreenMode back to "NOT", TitleMode cleared, media
     // stopped.
     void close();

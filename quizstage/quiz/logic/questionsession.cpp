@@ -6,7 +6,11 @@
 #include "questiontimer.h"
 #include "quizports.h"
 
+#include "core/clock/monotonicclock.h"
 #include "core/dialogs.h"
+
+#include <QDateTime>
+#include <QDebug>
 
 namespace qs {
 
@@ -16,6 +20,7 @@ QuestionSession::QuestionSession(const QuestionServices &services, QuizStateRef 
     , m_state(state)
     , m_config(config)
     , m_groups(services.groups)
+    , m_clock(services.clock)
 {
     m_timer = std::make_unique<QuestionTimer>(services.clock, services.hardware);
     m_buzz = std::make_unique<BuzzInMachine>(config.buzz, state, *m_timer, services.sound, services.hardware, services.folder);
@@ -79,8 +84,17 @@ void QuestionSession::onContestantPicked(int group, int event)
 // --- the content flow's seam ----------------------------------------------
 
 void QuestionSession::clearFouls() { m_buzz->clearFouls(); }
-void QuestionSession::prepareBuzzIn() { m_buzz->prepareBuzzIn(); }
-void QuestionSession::prepareAnswerTimer() { m_buzz->prepareAnswerTimer(); }
+void QuestionSession::prepareBuzzIn()
+{
+    closePressOrder();
+    m_pressQuestion = m_state.round->RoundName + QLatin1Char(' ') + m_state.round->PickedNumber;
+    m_buzz->prepareBuzzIn();
+}
+void QuestionSession::prepareAnswerTimer()
+{
+    closePressOrder();
+    m_buzz->prepareAnswerTimer();
+}
 void QuestionSession::startQuickAnswer() { m_buzz->startQuickAnswer(); }
 void QuestionSession::stopTimer() { m_timer->stop(); }
 void QuestionSession::hideTimerPanel() { m_timer->setPanelVisible(false); }
@@ -127,6 +141,7 @@ bool QuestionSession::runCommand(const QString &command)
 
 void QuestionSession::close()
 {
+    closePressOrder();
     m_timer->stop();
     m_buzzerReset->stopTicking();
     m_sender->cancel();
@@ -134,12 +149,36 @@ void QuestionSession::close()
 
 // --- input ----------------------------------------------------------------
 
-void QuestionSession::serialPress(int number) { m_buzz->serialPress(number); }
+void QuestionSession::serialPress(int number)
+{
+    const qint64 at = m_clock.nowMs();
+    takePress(number, at, m_buzz->serialPress(number));
+}
 
 void QuestionSession::keypadBuzz(int handsetId)
 {
+    const qint64 at = m_clock.nowMs();
     if (const auto group = m_groups.groupOfHandset(handsetId))
-        m_buzz->keypadPress(group->number, handsetId);
+        takePress(group->number, at, m_buzz->keypadPress(group->number, handsetId));
+}
+
+void QuestionSession::takePress(int group, qint64 atMs, std::optional<PressVerdict> verdict)
+{
+    // Only a buzz-in question has a press order.
+    if (!verdict || !isCategory(category(), {RoundCategory::BuzzIn, RoundCategory::Presentation}))
+        return;
+    m_presses.add(group, atMs, *verdict);
+    emit pressOrderChanged();
+}
+
+void QuestionSession::closePressOrder()
+{
+    if (m_presses.isEmpty())
+        return;
+    if (!m_pressLog.isEmpty() && !appendPressLog(m_pressLog, QDateTime::currentDateTime(), m_pressQuestion, m_presses))
+        qWarning().noquote() << "press order not logged to" << m_pressLog << ':' << m_pressQuestion << m_presses.text();
+    m_presses.clear();
+    emit pressOrderChanged();
 }
 
 void QuestionSession::keypadAnswer(int handsetId, const QString &keys)

@@ -15,6 +15,7 @@
 // (QuizStateRef): the flow and this logic change them in turn.
 #include "allanswerround.h"
 #include "buzzsettings.h"
+#include "pressorder.h"
 #include "questioncontrol.h"
 #include "quizstate.h"
 #include "scoredesk.h"
@@ -75,6 +76,10 @@ public:
     AllAnswerRound &allAnswer() { return *m_allAnswer; }
     HandsetSender &sender() { return *m_sender; }
     BuzzerReset &buzzerReset() { return *m_buzzerReset; }
+    // The presses of the current question, in the order taken.
+    const PressOrder &pressOrder() const { return m_presses; }
+    // Where each question's press order is logged (empty: not logged).
+    void setPressLog(const QString &file) { m_pressLog = file; }
 
     // The contestant box (ComboBox1; ComboBox3 in the console, where it may
     // read "全选"): the group "加分"/"减分"/"成绩" apply to. The buzz-in logic
@@ -102,6 +107,7 @@ public:
     // any other command.
     bool runCommand(const QString &command) override;
     void close() override;
+    QString pressOrderText() const override { return m_presses.text(); }
 
     // --- input, on this object's thread, in arrival order ---
     // A decoded press of the wired buzzers (contestant number, or the host's
@@ -119,15 +125,23 @@ public:
 
 signals:
     void contestantChanged(const QString &contestant);
+    void pressOrderChanged();
     void pointsChanged(const QString &points);
 
 private:
     void onContestantPicked(int group, int event);
+    void takePress(int group, qint64 atMs, std::optional<PressVerdict> verdict);
+    // Logs the question's press order and starts a new one.
+    void closePressOrder();
     QString category() const;
 
     QuizStateRef m_state;
     QuestionConfig m_config;
     GroupDirectory &m_groups;
+    MonotonicClock &m_clock;
+    PressOrder m_presses;
+    QString m_pressLog;
+    QString m_pressQuestion;
     std::unique_ptr<QuestionTimer> m_timer;
     std::unique_ptr<BuzzInMachine> m_buzz;
     std::unique_ptr<HandsetSender> m_sender;

@@ -82,8 +82,9 @@ void ScoreDesk::showScore(const QString &contestant, Origin origin)
     }
     const GroupEntry group = *m_groups.group(*number);
     const double total = m_recorder.groupScore(*number);
-    m_sender.sendPanelScore(
-        group, total, origin == Origin::ScoreChange ? HandsetSender::Confirmation::Silent : HandsetSender::Confirmation::Check);
+    // After "加分"/"减分" the changed total goes out once, by changeScore.
+    if (origin == Origin::Panel)
+        m_sender.sendPanelScore(group, total, HandsetSender::Confirmation::Check);
     setPanel({true, QString::number(*number) + QStringLiteral("号台"), QStringLiteral("成绩：") + formatTotal(total)});
     m_timer.stop();
 }

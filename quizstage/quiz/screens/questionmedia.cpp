@@ -34,19 +34,57 @@ QuestionMedia::QuestionMedia(QWidget *stage, const QRect &videoArea, const Progr
 
 QuestionMedia::~QuestionMedia() { closeWindow(); }
 
-bool QuestionMedia::canPlay(const QString &file) const { return QFileInfo(file).isFile() && m_hasAudio && m_hasAudio(); }
+namespace {
+QString missingText(MediaKind kind, const QString &storedFile)
+{
+    switch (kind) {
+    case MediaKind::Picture:
+        return QStringLiteral("题目图片缺失或无法读取：%1").arg(storedFile);
+    case MediaKind::Video:
+        return QStringLiteral("题目视频缺失：%1").arg(storedFile);
+    case MediaKind::Sound:
+        return QStringLiteral("题目声音缺失：%1").arg(storedFile);
+    case MediaKind::Presentation:
+    case MediaKind::None:
+        break;
+    }
+    return QStringLiteral("题目文件缺失：%1").arg(storedFile);
+}
+} // namespace
+
+bool QuestionMedia::canPlay(MediaKind kind, const QString &storedFile, const QString &file)
+{
+    if (!QFileInfo(file).isFile()) {
+        emit mediaMissing(missingText(kind, storedFile));
+        return false;
+    }
+    if (!m_hasAudio || !m_hasAudio()) {
+        emit mediaMissing(QStringLiteral("没有声音输出设备，未播放：%1").arg(storedFile));
+        return false;
+    }
+    return true;
+}
+
+QImage QuestionMedia::readPicture(const QString &file)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+bool QuestionMedia::pictureShown() const { return m_picture->isVisible() || (m_window && m_window->isVisible()); }
 
 void QuestionMedia::show(MediaKind kind, const QString &storedFile)
 {
     const QString file = m_folder.resolve(storedFile);
     switch (kind) {
     case MediaKind::Picture: {
-        QImageReader reader(file);
-        reader.setAutoTransform(true);
-        reader.setDecideFormatFromContent(true);
-        const QImage image = reader.read();
-        if (image.isNull())
+        const QImage image = readPicture(file);
+        if (image.isNull()) {
+            emit mediaMissing(missingText(kind, storedFile));
             return;
+        }
         // Natural size, scaled down when larger than the stage; centred.
         const QSize size = image.size().boundedTo(kStageSize) == image.size()
             ? image.size()
@@ -58,16 +96,18 @@ void QuestionMedia::show(MediaKind kind, const QString &storedFile)
         break;
     }
     case MediaKind::Video:
-        if (!canPlay(file))
+        if (!canPlay(kind, storedFile, file))
             return;
         m_video->stop();
         if (m_video->play(file)) {
             m_video->show();
             m_video->raise();
+        } else {
+            emit mediaMissing(QStringLiteral("题目视频无法播放：%1").arg(storedFile));
         }
         break;
     case MediaKind::Sound:
-        if (!canPlay(file))
+        if (!canPlay(kind, storedFile, file))
             return;
         m_sound.PlaySound(file);
         m_soundPlaying = true;
@@ -107,9 +147,16 @@ void QuestionMedia::openWindow(MediaKind kind, const QString &storedFile)
     }
     closeWindow();
     const QString file = m_folder.resolve(storedFile);
+    // A picture that cannot be shown opens no window: the hall sees nothing.
+    if (kind == MediaKind::Picture && readPicture(file).isNull()) {
+        emit mediaMissing(missingText(kind, storedFile));
+        return;
+    }
     const QString code = kind == MediaKind::Presentation ? QStringLiteral("4") : QStringLiteral("1");
     auto *window = new TFrmPt(m_mainWindow);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setScale(m_stageScale);
+    connect(window, &TFrmPt::escapePressed, this, &QuestionMedia::windowEscapePressed);
     m_window = window;
     window->showMedia(file, code);
     if (kind == MediaKind::Presentation) {

@@ -3,7 +3,8 @@
 // in its panel, a sound through the show's sound player, and the picture
 // window (TFrmPt) that shows a picture, or a presentation through the slide
 // viewer. Videos and sounds play only when the file exists and the machine
-// has a sound output.
+// has a sound output. A file that is missing or cannot be read shows and
+// plays nothing on the stage; the operator is told once (mediaMissing).
 #include "core/media/presentationviewer.h"
 
 #include "core/ui/pictureform.h"
@@ -36,8 +37,15 @@ public:
     // Overrides the test for a sound output (tests).
     void setHasAudioOutput(std::function<bool()> test) { m_hasAudio = std::move(test); }
     void setPresentationCache(const QString &folder) { m_cache = folder; }
-    // The window the picture window centres on.
-    void setMainWindow(QWidget *window) { m_mainWindow = window; }
+    // The window the picture window centres on, and how much the stage is
+    // enlarged there (the picture window grows with it).
+    void setMainWindow(QWidget *window, double stageScale = 1.0)
+    {
+        m_mainWindow = window;
+        m_stageScale = stageScale;
+    }
+    // Whether a picture is shown, on the stage or in the picture window.
+    bool pictureShown() const;
 
     // "播放": show / hide the question's media on the stage.
     void show(MediaKind kind, const QString &storedFile);
@@ -57,9 +65,15 @@ public:
 signals:
     // The window's presentation could not be opened.
     void presentationFailed();
+    // For the operator only: the file a question names is missing or cannot
+    // be played here.
+    void mediaMissing(const QString &message);
+    // Esc was pressed in the picture window.
+    void windowEscapePressed();
 
 private:
-    bool canPlay(const QString &file) const;
+    bool canPlay(MediaKind kind, const QString &storedFile, const QString &file);
+    static QImage readPicture(const QString &file);
 
     const ProgramFolder &m_folder;
     Sound &m_sound;
@@ -71,6 +85,7 @@ private:
     QPointer<PresentationViewer> m_windowViewer;
     std::function<bool()> m_hasAudio;
     QString m_cache;
+    double m_stageScale = 1.0;
     bool m_soundPlaying = false;
 };
 

@@ -8,6 +8,7 @@
 #include "questionmedia.h"
 
 #include "core/ui/commandbar.h"
+#include "core/ui/stagegeometry.h"
 #include "core/ui/stagepicture.h"
 #include "quiz/logic/questioncommands.h"
 #include "quiz/logic/questioncontrol.h"
@@ -101,7 +102,9 @@ void TF_STN::layoutNormal()
     m_content = new QuestionContent(stage(), layout, this);
     connect(m_content, &QuestionContent::playClicked, this, &TF_STN::Button1Click);
     m_media = new QuestionMedia(stage(), layout.questionArea(), folder, context().sound, this);
-    m_media->setMainWindow(this);
+    m_media->setMainWindow(this, isScaled() ? stageScalingFor(size()).factor : 1.0);
+    connect(m_media, &QuestionMedia::mediaMissing, this, &StageScreen::tellOperator);
+    connect(m_media, &QuestionMedia::windowEscapePressed, this, &TF_STN::closePicture);
     m_media->setPresentationCache(m_services.presentationCache.isEmpty() ? folder.file(QStringLiteral("Res/cache/presentations"))
                                                                          : m_services.presentationCache);
     connect(m_media, &QuestionMedia::presentationFailed, this,
@@ -181,11 +184,39 @@ bool TF_STN::FormKeyDown(QKeyEvent *event)
     const QString command = questionCommandForKey(key);
     if (command.isEmpty())
         return false;
+    if (key == Qt::Key_Escape && closePicture())
+        return true;
     if (key == Qt::Key_Escape)
         closeScreen();
     else
         RunCommand(command);
     return true;
+}
+
+bool TF_STN::closePicture()
+{
+    if (!m_media || !m_flow || !m_media->pictureShown())
+        return false;
+    return m_flow->closePicture();
+}
+
+QList<KeyHelp> TF_STN::operatorKeys() const
+{
+    QList<KeyHelp> keys {{QStringLiteral("F1"), QStringLiteral("操作键")}};
+    for (const QuestionKey &k : questionKeyTable())
+        keys.append({k.key, k.key == QLatin1String("Esc") ? QStringLiteral("关闭图片，再按返回") : k.command});
+    return keys;
+}
+
+QStringList TF_STN::operatorNotes() const
+{
+    const QString presses = m_control ? m_control->pressOrderText() : QString();
+    QStringList notes {QStringLiteral("抢答顺序（本机收到的先后与间隔）：")
+                       + (presses.isEmpty() ? QStringLiteral("本题尚无抢答") : presses)};
+    if (const OperatorNotice *notice = operatorNotice())
+        for (const QString &told : notice->told())
+            notes << told;
+    return notes;
 }
 
 void TF_STN::pointerAt(const QPoint &stagePos)

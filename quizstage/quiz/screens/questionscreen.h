@@ -63,6 +63,8 @@ protected:
     void runCommand(const QString &name) override;
     void FormActivate() override;
     bool FormKeyDown(QKeyEvent *event) override;
+    QList<KeyHelp> operatorKeys() const override;
+    QStringList operatorNotes() const override;
 
 private:
     // QuestionView
@@ -81,6 +83,7 @@ private:
     void layoutPresentation();
     void fillContestants();
     void finish();
+    bool closePicture();
 
     QuizServices m_services;
     QString m_mode;

@@ -110,6 +110,7 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
         QObject::connect(&screen, &StageScreen::pointerMoved, console,
                          [console](const QPoint &stagePos) { console->setPointerY(stagePos.y()); });
     }
+    setPressLog(pressLogFile(context.folder().exePath()));
     linkSet->open();
 }
 

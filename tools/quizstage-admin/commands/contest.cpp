@@ -116,7 +116,7 @@ bool writeSettings(const ProgramFolder &folder, bool demo, QString *error)
     return true;
 }
 
-// The built-in pictures, sounds and slides the program folder holds, so a
+// The built-in pictures, sounds, slides and demo media the program folder holds, so a
 // contest folder made elsewhere shows and sounds like the program's own.
 int copyBuiltInFiles(const QString &programDir, const QString &contestDir)
 {
@@ -124,7 +124,7 @@ int copyBuiltInFiles(const QString &programDir, const QString &contestDir)
     if (from.isEmpty() || from == QFileInfo(contestDir).canonicalFilePath())
         return 0;
     int copied = 0;
-    for (const char *sub : {"Res/images", "Res/Sound", "Res/ppt", "images", "button", "sound"}) {
+    for (const char *sub : {"Res/images", "Res/Sound", "Res/ppt", "Res/media", "images", "button", "sound"}) {
         const QString source = from + QLatin1Char('/') + QLatin1String(sub);
         QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -332,6 +332,36 @@ QStringList scoreProblems(QSqlDatabase db)
     return problems;
 }
 
+// Media files the contest names that the folder lacks: the questions'
+// attached files (kind "1"-"4") and the rounds' presentations.
+QStringList mediaProblems(QSqlDatabase db, const ProgramFolder &folder)
+{
+    QStringList problems;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT tx, stno, wenjian FROM question WHERE TRIM(COALESCE(wenjian, '')) <> '' "
+                               "AND TRIM(COALESCE(tss, '0')) IN ('1', '2', '3', '4') ORDER BY tx, stno"))) {
+        problems << QStringLiteral("cannot read the questions' media files: %1").arg(q.lastError().text());
+        return problems;
+    }
+    while (q.next()) {
+        const QString stored = q.value(2).toString().trimmed();
+        if (!folder.fileExists(stored))
+            problems << QStringLiteral("missing media file of question %1 of round %2: %3")
+                            .arg(q.value(1).toString(), q.value(0).toString(), stored);
+    }
+    if (!q.exec(QStringLiteral("SELECT sttx, ppt FROM sttx WHERE TRIM(COALESCE(ppt, '')) <> '' ORDER BY txno"))) {
+        problems << QStringLiteral("cannot read the rounds' presentations: %1").arg(q.lastError().text());
+        return problems;
+    }
+    while (q.next()) {
+        const QString stored = q.value(1).toString().trimmed();
+        if (!folder.fileExists(stored))
+            problems << QStringLiteral("missing presentation of round %1: %2").arg(q.value(0).toString(), stored);
+    }
+    return problems;
+}
+
 // The contest database's problems; `file` exists.
 QStringList databaseProblems(const QString &file, const ProgramFolder &folder)
 {
@@ -373,7 +403,7 @@ QStringList databaseProblems(const QString &file, const ProgramFolder &folder)
     if (layoutTables)
         problems << shippedRowProblems(db);
     if (schema.isEmpty())
-        problems << contentProblems(db) << scoreProblems(db)
+        problems << contentProblems(db) << scoreProblems(db) << mediaProblems(db, folder)
                  << riskLayoutProblems(readRiskLayout(Settings(folder)), roundsOfCategory(db, RoundCategory::Risk));
     return problems;
 }
@@ -421,7 +451,7 @@ void registerContestCommands(CommandTable &table)
     Command checkCommand {
         QStringLiteral("check"),
         QStringLiteral("DIR"),
-        QStringLiteral("problems of the contest database and the settings file, one per line; \"ok\" when none"),
+        QStringLiteral("problems of the contest database, its media files and the settings file, one per line; \"ok\" when none"),
         {}};
     checkCommand.run = [checkCommand](const QStringList &args, Output &output) { return check(args, output, checkCommand); };
     table.add(checkCommand);

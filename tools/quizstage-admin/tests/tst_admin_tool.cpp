@@ -118,7 +118,7 @@ private slots:
 
     void checkFindsProblems_data()
     {
-        QTest::addColumn<QString>("damage");   // SQL run on the database, or "ini:" + Res.ini text
+        QTest::addColumn<QString>("damage");   // SQL run on the database, "ini:" + Res.ini text, or "rm:" + a file
         QTest::addColumn<QString>("expected"); // a line of the output
         QTest::newRow("missing table") << "DROP TABLE jp"
                                        << "missing table: jp";
@@ -140,6 +140,12 @@ private slots:
                                          << "round 抢答题: answer time '30秒' is not mm:ss";
         QTest::newRow("number in Res.ini") << "ini:[JB_QS]\r\nJB_QS_CD_K=四十\r\n"
                                            << "Res.ini [JB_QS] JB_QS_CD_K=四十: not a whole number or $ colour";
+        QTest::newRow("media file gone") << "rm:Res/media/火警电话.wav"
+                                         << "missing media file of question 14 of round 必答题: Res\\media\\火警电话.wav";
+        QTest::newRow("media file misnamed") << "UPDATE question SET wenjian = 'D:\\题图\\标志.jpg' WHERE tss = '1'"
+                                             << "missing media file of question 13 of round 必答题: D:\\题图\\标志.jpg";
+        QTest::newRow("presentation gone") << "rm:Res/ppt/安全知识讲座.pdf"
+                                           << "missing presentation of round 安全知识讲座: Res\\ppt\\安全知识讲座.pdf";
     }
     void checkFindsProblems()
     {
@@ -149,6 +155,8 @@ private slots:
         QCOMPARE(run({QStringLiteral("new-contest"), dir, QStringLiteral("--demo")}).exitCode, 0);
         if (damage.startsWith(QLatin1String("ini:")))
             writeSettings(dir, toAnsi(damage.mid(4)));
+        else if (damage.startsWith(QLatin1String("rm:")))
+            QVERIFY(QFile::remove(QDir(dir).filePath(damage.mid(3))));
         else
             execOn(dir, damage);
         const Run checked = run({QStringLiteral("check"), dir});

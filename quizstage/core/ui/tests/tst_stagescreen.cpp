@@ -9,6 +9,7 @@
 
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,8 +26,14 @@ public:
     using StageScreen::StageScreen;
     QList<int> keys;
     int activations = 0;
+    QStringList notes;
 
 protected:
+    QList<KeyHelp> operatorKeys() const override
+    {
+        return {{QStringLiteral("Z"), QStringLiteral("预备")}, {QStringLiteral("Esc"), QStringLiteral("返回")}};
+    }
+    QStringList operatorNotes() const override { return notes; }
     bool FormKeyDown(QKeyEvent *event) override
     {
         keys << event->key();
@@ -179,6 +186,61 @@ private slots:
         // Handled: consumed before the widget.
         QTest::keyClick(edit, Qt::Key_F5);
         QCOMPARE(screen.keys.size(), 3);
+    }
+
+    // F1 opens the operator's sheet with the screen's keys and notes and
+    // closes it again; Esc closes an open sheet without reaching the screen.
+    void f1ShowsTheOperatorSheet()
+    {
+        Home home;
+        KeyScreen screen(home.context);
+        screen.notes = {QStringLiteral("抢答顺序：3 +0 ms, 5 +12 ms 犯规")};
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::keyClick(&screen, Qt::Key_F1);
+        QVERIFY(screen.operatorHelp().isShown());
+        const QString sheet = screen.operatorHelp().text();
+        for (const char *part : {"预备", "返回", "Esc", "3 +0 ms, 5 +12 ms 犯规"})
+            QVERIFY2(sheet.contains(QString::fromUtf8(part)), qPrintable(sheet));
+        QVERIFY(screen.operatorHelp().panel()->geometry().intersects(screen.stage()->rect()));
+        // The notes are read again while it is open.
+        screen.notes = {QStringLiteral("抢答顺序：7 +0 ms")};
+        QTRY_VERIFY(screen.operatorHelp().text().contains(QStringLiteral("7 +0 ms")));
+        QTest::keyClick(&screen, Qt::Key_Escape);
+        QVERIFY(!screen.operatorHelp().isShown());
+        QTest::keyClick(&screen, Qt::Key_F1);
+        QTest::keyClick(&screen, Qt::Key_F1);
+        QVERIFY(!screen.operatorHelp().isShown());
+        QVERIFY(screen.keys.isEmpty()); // F1 and the sheet's Esc are the base's
+        QTest::keyClick(&screen, Qt::Key_Escape);
+        QCOMPARE(screen.keys, QList<int> {Qt::Key_Escape});
+    }
+
+    // A notice is told once and shows only with the command bar, in the band
+    // above its buttons; the log gets it.
+    void operatorNoticeFollowsTheCommandBand()
+    {
+        Home home;
+        StageScreen screen(home.context);
+        screen.setCommands({QStringLiteral("开始"), QStringLiteral("返回")});
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::ignoreMessage(QtWarningMsg, "operator notice: 题目图片缺失或无法读取：Res\\media\\a.jpg");
+        screen.tellOperator(QStringLiteral("题目图片缺失或无法读取：Res\\media\\a.jpg"));
+        screen.tellOperator(QStringLiteral("题目图片缺失或无法读取：Res\\media\\a.jpg"));
+        OperatorNotice *notice = screen.operatorNotice();
+        QVERIFY(notice);
+        QCOMPARE(notice->told().size(), 1);
+        QVERIFY(!notice->line()->isVisibleTo(screen.stage())); // pointer away: the hall sees nothing
+        screen.pointerAt(QPoint(500, 720));
+        QVERIFY(notice->line()->isVisibleTo(screen.stage()));
+        QVERIFY(notice->line()->text().contains(QStringLiteral("a.jpg")));
+        const QRect line = notice->line()->parentWidget()->geometry();
+        QVERIFY(QRect(0, 0, 1024, 768).contains(line));
+        for (int i = 0; i < screen.commandBar()->count(); ++i)
+            QVERIFY(!line.intersects(screen.commandBar()->button(i)->geometry()));
+        screen.pointerAt(QPoint(500, 400));
+        QVERIFY(!notice->line()->isVisibleTo(screen.stage()));
     }
 
     void tourTakesPicturesWithoutALoop()

@@ -525,6 +525,22 @@ private slots:
         window.showMedia(home.filePath(QStringLiteral("讲座.ppt")), QStringLiteral("4"));
         QCOMPARE(window.windowTitle(), QStringLiteral("显示PPT"));
         QVERIFY(!window.hasPicture());
+
+        // A picture that cannot be read shows nothing: no file name, no white box.
+        window.showMedia(home.filePath(QStringLiteral("没有.jpg")), QStringLiteral("1"));
+        QVERIFY(!window.hasPicture());
+        const QImage shown = window.grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::black));
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            QVERIFY(label->text().isEmpty());
+
+        // On a stage shown 1.5 times larger the window grows with it, still centred.
+        window.setScale(1.5);
+        window.showMedia(picture, QStringLiteral("1"));
+        QCOMPARE(window.size(), QSize(900, 600));
+        QSignalSpy escape(&window, &TFrmPt::escapePressed);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(escape.size(), 1);
     }
 
 private:

@@ -5,6 +5,8 @@
 
 #include "quiz/logic/buzzerreset.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +71,8 @@ private slots:
     void hardwareFeedback();
     void keypadOfNoGroupIsIgnored();
     void resetFrames();
+    void pressOrderKeepsEveryPress();
+    void pressOrderLoggedPerQuestion();
 };
 
 void TestBuzzIn::pressTable_data()
@@ -410,6 +414,86 @@ void TestBuzzIn::resetFrames()
     r.session->activated();
     QVERIFY(r.hardware.log.isEmpty());
     r.session->close();
+}
+
+// "后判": early presses during "3, 2, 1" are fouls; after the window opens the
+// first press wins and the later ones stay in the order with their gaps; the
+// host's unit is not a contestant's press.
+void TestBuzzIn::pressOrderKeepsEveryPress()
+{
+    BuzzSettings s = rigSettings();
+    s.earlyPresses = EarlyPressRule::Queue;
+    QuizRig r(s);
+    QSignalSpy changed(r.session.get(), &QuestionSession::pressOrderChanged);
+    r.session->prepareBuzzIn();
+    r.session->serialPress(host); // starts the ready phase
+    r.advanceMs(500);
+    r.session->serialPress(5);
+    r.advanceSeconds(3);
+    QCOMPARE(r.phase(), BuzzPhase::Open);
+    r.clock.advanceMs(40);
+    r.session->serialPress(3);
+    r.clock.advanceMs(12);
+    r.session->serialPress(5); // fouled: cannot win
+    r.clock.advanceMs(28);
+    r.session->keypadBuzz(101);
+    const QList<PressRecord> presses = r.session->pressOrder().presses();
+    QCOMPARE(presses.size(), 4);
+    QCOMPARE(presses.at(0).verdict, PressVerdict::Foul);
+    QCOMPARE(presses.at(1).verdict, PressVerdict::Won);
+    QCOMPARE(presses.at(2).verdict, PressVerdict::Ignored);
+    QCOMPARE(presses.at(3).verdict, PressVerdict::Ignored);
+    QCOMPARE(r.session->pressOrder().text(), QStringLiteral("5 +0 ms 犯规, 3 +3040 ms, 5 +3052 ms, 1 +3080 ms"));
+    QCOMPARE(changed.count(), 4);
+
+    // The next question starts a new order.
+    r.session->prepareBuzzIn();
+    QVERIFY(r.session->pressOrder().isEmpty());
+    QCOMPARE(r.session->pressOrder().text(), QString());
+
+    // A round without buzz-in keeps none.
+    QuizRig answer(rigSettings(), QStringLiteral("1"));
+    answer.session->prepareAnswerTimer();
+    answer.session->serialPress(3);
+    QVERIFY(answer.session->pressOrder().isEmpty());
+}
+
+// One line per question with presses, appended, in UTF-8; a question nobody
+// pressed on writes nothing; a log that cannot be written does not stop the show.
+void TestBuzzIn::pressOrderLoggedPerQuestion()
+{
+    BuzzSettings s = rigSettings();
+    s.mode = BuzzMode::Free;
+    QuizRig r(s);
+    const QString log = pressLogFile(r.home.filePath(QStringLiteral("contest")));
+    r.session->setPressLog(log);
+    r.store.round.PickedNumber = QStringLiteral("3");
+    r.session->prepareBuzzIn();
+    r.session->serialPress(3);
+    r.clock.advanceMs(12);
+    r.session->serialPress(5);
+    r.store.round.PickedNumber = QStringLiteral("4");
+    r.session->prepareBuzzIn(); // question 3 ends
+    r.session->prepareBuzzIn(); // question 4: nobody pressed
+    r.session->serialPress(7);
+    r.session->close();
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).endsWith(QStringLiteral("\t抢答题 3\t3 +0 ms, 5 +12 ms")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral("\t抢答题 4\t7 +0 ms")), qPrintable(lines.at(1)));
+
+    // A folder where a file stands: not written, reported, the presses still kept.
+    QFile blocker(r.home.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    r.session->setPressLog(pressLogFile(r.home.filePath(QStringLiteral("blocked"))));
+    r.session->prepareBuzzIn();
+    r.session->serialPress(2);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("press order not logged")));
+    r.session->prepareBuzzIn();
+    QVERIFY(r.session->pressOrder().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBuzzIn)

@@ -228,6 +228,34 @@ private slots:
         QCOMPARE(s.view.media, (QStringList {"show 1 C:\\media\\a.jpg", "hide 1", "window 4 C:\\media\\b.pptx", "close window"}));
     }
 
+    // Esc on a shown picture: it closes as by a second "播放" and the next
+    // "播放" shows it again; with nothing shown there is nothing to close.
+    void closePictureKeepsTheQuestion()
+    {
+        test::ContestFixture f;
+        QVERIFY(f.addRound(1, QStringLiteral("R"), 1));
+        QVERIFY(f.addQuestion(QStringLiteral("R"), 1, 0, QString(), QStringLiteral("C:\\media\\a.jpg"), QStringLiteral("1")));
+        QVERIFY(f.addQuestion(QStringLiteral("R"), 2, 0, QString(), QStringLiteral("C:\\media\\b.wav"), QStringLiteral("3")));
+        enterRound(*f.dm, QStringLiteral("R"), QStringLiteral("1"), QStringLiteral("1"), false);
+        Screen s(*f.dm);
+        s.flow.setUp();
+        QVERIFY(!s.flow.closePicture()); // not shown yet
+        s.flow.togglePlayButton();
+        QVERIFY(s.flow.closePicture());
+        QCOMPARE(f.dm->QuestionPlaying, quint8(1));
+        QVERIFY(!s.flow.closePicture());
+        s.flow.runCommand(command::play());
+        QVERIFY(s.flow.closePicture());
+        QCOMPARE(s.view.media,
+                 (QStringList {"window 1 C:\\media\\a.jpg", "close window", "hide 1", "show 1 C:\\media\\a.jpg", "close window",
+                               "hide 1"}));
+        QVERIFY(!s.view.closed);
+        // A sound is not a picture: Esc goes on to close the screen.
+        s.flow.runCommand(command::next());
+        s.flow.runCommand(command::play());
+        QVERIFY(!s.flow.closePicture());
+    }
+
     void controlCommandsGoThroughTheSeam()
     {
         test::ContestFixture f;

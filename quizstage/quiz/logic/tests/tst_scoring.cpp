@@ -148,13 +148,16 @@ void TestScoring::sendsFollowOneAnotherWithoutBlocking()
     QVERIFY(!r.session->sender().idle());
 
     QStringList sent;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         r.scheduler.advanceMs(599);
         QCOMPARE(r.hardware.log.size(), i);
         r.scheduler.advanceMs(1);
         QCOMPARE(r.hardware.log.size(), i + 1);
     }
-    QCOMPARE(r.hardware.take(), (QStringList {"display 105 10", "display 105 10", "display 106 10", "display 106 10"}));
+    // Each changed total is sent once.
+    QCOMPARE(r.hardware.take(), (QStringList {"display 105 10", "display 106 10"}));
+    r.scheduler.advanceMs(6000);
+    QVERIFY(r.hardware.log.isEmpty());
     QVERIFY(r.session->sender().idle());
     QVERIFY(r.dialogs.messages.empty());
 }
@@ -167,7 +170,7 @@ void TestScoring::keypadConfirmation_data()
     const QStringList warning {QStringLiteral("105号无硬件或发送数据失败!")};
     QTest::newRow("成绩, confirmed") << "成绩" << true << QStringList();
     QTest::newRow("成绩, no answer") << "成绩" << false << warning;
-    // The panel update of "加分" is silent; the second send is checked.
+    // "加分" sends the new total once, its confirmation checked.
     QTest::newRow("加分, no answer") << "加分" << false << warning;
     QTest::newRow("加分, confirmed") << "加分" << true << QStringList();
 }
@@ -186,16 +189,15 @@ void TestScoring::keypadConfirmation()
     r.session->setContestant(QStringLiteral("5"));
     r.session->setPoints(QStringLiteral("10"));
     r.session->runCommand(command);
-    const int sends = command == QStringLiteral("加分") ? 2 : 1;
-    for (int i = 0; i < sends; ++i) {
-        QCOMPARE(r.hardware.log.size(), 1);
-        QVERIFY(r.hardware.log.first().startsWith(QStringLiteral("keypad 105 ")));
-        r.hardware.log.clear();
-        r.scheduler.advanceMs(300);
-        if (confirm)
-            r.session->keypadConfirmed(105, 30);
-        r.scheduler.advanceMs(300);
-    }
+    QCOMPARE(r.hardware.log.size(), 1);
+    QVERIFY(r.hardware.log.first().startsWith(QStringLiteral("keypad 105 ")));
+    r.hardware.log.clear();
+    r.scheduler.advanceMs(300);
+    if (confirm)
+        r.session->keypadConfirmed(105, 30);
+    r.scheduler.advanceMs(300);
+    r.scheduler.advanceMs(2000);
+    QVERIFY(r.hardware.log.isEmpty()); // sent once
     QCOMPARE(r.dialogs.texts(), warnings);
     for (const auto &m : r.dialogs.messages)
         QCOMPARE(m.kind, QStringLiteral("warning"));

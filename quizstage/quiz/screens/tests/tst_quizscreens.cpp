@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -473,6 +474,70 @@ private slots:
         QVERIFY(!q.content()->playButton()->isVisible());
     }
 
+    // Esc on a shown picture closes the picture, the next Esc the screen; a
+    // missing picture or sound shows and plays nothing and is told to the
+    // operator once, in the notice line of the command band.
+    void pictureEscapeAndMissingMedia()
+    {
+        test::QuizScreenFixture f(false);
+        QDir(f.dir.path()).mkpath(QStringLiteral("media"));
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(f.dir.filePath(QStringLiteral("media/图.png"))));
+        const QString round = QStringLiteral("R");
+        QVERIFY(f.addRound(1, round, 1));
+        QVERIFY(f.addQuestion(round, 1, 0, QString(), QStringLiteral("media\\图.png"), QStringLiteral("1")));
+        QVERIFY(f.addQuestion(round, 2, 0, QString(), QStringLiteral("media\\没有.png"), QStringLiteral("1")));
+        QVERIFY(f.addQuestion(round, 3, 0, QString(), QStringLiteral("media\\没有.wav"), QStringLiteral("3")));
+        f.dm->CurrentRound.RoundName = round;
+        f.dm->CurrentRound.Category = QStringLiteral("1");
+        f.dm->CurrentRound.GroupFilter = QStringLiteral("1000");
+        f.dm->CurrentRound.PickedNumber = QStringLiteral("1");
+        f.dm->RandomOrder = 0;
+        TF_STN q(*f.context, f.services);
+        QVERIFY(q.prepare());
+        q.media()->setHasAudioOutput([] { return true; });
+        q.show();
+        QTest::keyClick(&q, Qt::Key_F9);
+        QVERIFY(q.media()->picture()->isVisible());
+        QTest::keyClick(&q, Qt::Key_Escape);
+        QVERIFY(!q.media()->picture()->isVisible());
+        QVERIFY(q.isVisible());
+        click(q.content()->playButton()); // the picture window
+        QVERIFY(q.media()->window());
+        emit q.media()->window()->escapePressed();
+        QTRY_VERIFY(!q.media()->window());
+        QVERIFY(q.isVisible());
+
+        QTest::keyClick(&q, Qt::Key_Down);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("operator notice: .*没有.png")));
+        QTest::keyClick(&q, Qt::Key_F9);
+        QVERIFY(!q.media()->picture()->isVisible());
+        QTest::keyClick(&q, Qt::Key_F9);
+        click(q.content()->playButton()); // again, in the window: told once
+        QVERIFY(!q.media()->window());    // no window for a picture that is not there
+        QTest::keyClick(&q, Qt::Key_Down);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("operator notice: .*没有.wav")));
+        QTest::keyClick(&q, Qt::Key_F9);
+        QVERIFY(f.sound.played.filter(QStringLiteral("没有")).isEmpty());
+        const QStringList told = q.operatorNotice()->told();
+        QCOMPARE(told.size(), 2);
+        QVERIFY(told.at(0).contains(QStringLiteral("media\\没有.png")));
+        QVERIFY(told.at(1).contains(QStringLiteral("media\\没有.wav")));
+        QVERIFY(!q.operatorNotice()->line()->isVisibleTo(q.stage()));
+        q.pointerAt(QPoint(500, 740));
+        QVERIFY(q.operatorNotice()->line()->isVisibleTo(q.stage()));
+        // The operator's sheet names the keys, the press order and the notices.
+        QTest::keyClick(&q, Qt::Key_F1);
+        const QString sheet = q.operatorHelp().text();
+        for (const char *part : {"预备", "违例", "Page Down", "本题尚无抢答", "没有.wav"})
+            QVERIFY2(sheet.contains(QString::fromUtf8(part)), qPrintable(sheet));
+        QTest::keyClick(&q, Qt::Key_Escape); // the sheet first
+        QVERIFY(q.isVisible());
+        QTest::keyClick(&q, Qt::Key_Escape);
+        QVERIFY(!q.isVisible());
+    }
+
     void scorePanelByHand()
     {
         test::QuizScreenFixture f;
@@ -500,8 +565,8 @@ private slots:
         panel->addPoints();
         QTRY_VERIFY(panel->addCaption()->isEnabled());
         QCOMPARE(panel->scoreLabel()->text(), QStringLiteral("15.00"));
-        QCOMPARE(f.serial->writes.size(), 1); // the new score on group 3's display
-        QCOMPARE(f.serial->writes.first().at(2), char(3));
+        QCOMPARE(f.serial->writes.size(), 1); // the new score on group 3's display (hardware ID 13)
+        QCOMPARE(f.serial->writes.first().at(2), char(13));
         QCOMPARE(f.serial->writes.first().at(5), char(5));
         panel->deductPoints();
         QTRY_VERIFY(panel->addCaption()->isEnabled());
@@ -541,7 +606,7 @@ private slots:
         panel->syncScores();
         QTRY_VERIFY(!menu.link().isBusy());
         QCOMPARE(f.keypad->sent.size(), 1);
-        QVERIFY(f.dialogs.said(QStringLiteral("2号无硬件或发送数据失败!")));
+        QVERIFY(f.dialogs.said(QStringLiteral("12号无硬件或发送数据失败!"))); // group 2's handset
         panel->readScores();
         QTRY_VERIFY(!menu.link().isBusy());
         QVERIFY(f.dialogs.said(QStringLiteral("2号无硬件或读取数据失败!")));
