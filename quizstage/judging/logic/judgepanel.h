@@ -85,6 +85,8 @@ public:
     // whose score belongs to another group go back to 0. False (with
     // lastError) when a reset could not be saved.
     bool selectGroup(int group);
+    // Looks at `group` without starting it afresh (tools reading a result).
+    void setCurrentGroup(int group) { m_group = group; }
     // "复位": the duplicate filter starts afresh.
     void clearDuplicateFilter();
 
