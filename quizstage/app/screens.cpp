@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "core/ui/launcher.h"
+#include "judging/screens/judgingscreens.h"
 #include "quiz/screens/wiredquestioncontrol.h"
 #include "scoring/screens/standingsscreens.h"
 #include "timing/screens/timingscreens.h"
@@ -12,6 +13,7 @@ bool registerScreens(ScreenLauncher &launcher)
     bool ok = registerWiredQuizScreens(launcher); // 环节, TF_XT, TF_STN, 抢答器
     ok &= registerStandingsScreens(launcher);     // 分数, 排名
     ok &= registerTimingScreens(launcher);        // 计时, ScreenCode::Timer
+    ok &= registerJudgingScreens(launcher);       // 评分 (code 10), 12, 13, 评委 (code 5)
     // Subsystems add their screens here.
     return ok;
 }

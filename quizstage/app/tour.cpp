@@ -8,6 +8,7 @@
 #include "core/ui/stagetour.h"
 #include "core/ui/widgetdialogs.h"
 #include "input/linkfactory.h"
+#include "judging/screens/judgingtour.h"
 #include "mainwindow.h"
 #include "quiz/screens/quiztour.h"
 #include "scoredisplay.h"
@@ -83,6 +84,7 @@ void addTourStops(StageTour &tour)
     addQuizTourStops(tour);
     addStandingsTourStops(tour);
     addTimingTourStops(tour);
+    addJudgingTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)

@@ -35,6 +35,12 @@ void JudgingTimer::setSettings(const JudgingTimerSettings &settings)
 
 QString JudgingTimer::label() const { return m_timeUp ? TimeUpText : clockText(m_seconds); }
 
+bool JudgingTimer::isWarning() const
+{
+    const int left = m_settings.countUp ? m_settings.roundSeconds - m_seconds : m_seconds;
+    return m_stepper.isRunning() && left <= m_settings.warnSeconds;
+}
+
 void JudgingTimer::toggle()
 {
     if (m_stepper.isRunning()) {

@@ -37,6 +37,8 @@ public:
     QString label() const;
     bool isRunning() const { return m_stepper.isRunning(); }
     bool isTimeUp() const { return m_timeUp; }
+    // Running within the warning time.
+    bool isWarning() const;
 
     // "计时": starts afresh when stopped, stops when running.
     void toggle();
