@@ -128,10 +128,14 @@ bool TF_BS::prepare(const QString &functionName)
     m_resultLineCount = qMax(1, lineStyle.Rows);
     m_photoSwitch = lineStyle.Transparent;
     m_resultLines = makeLines(m_resultPanel, lineStyle);
+    for (StageLabel *l : m_resultLines)
+        setCaptionColor(l, stagecolor::ink);
     TShuXing valueStyle = layoutElement(d, m_key, QStringLiteral("平均分总分"));
     valueStyle.Rows = 4;
     valueStyle.Cols = 1;
     m_valueLines = makeLines(m_resultPanel, valueStyle);
+    for (StageLabel *l : m_valueLines)
+        setCaptionColor(l, stagecolor::ink);
     const TShuXing valueColor = layoutElement(d, m_key, QStringLiteral("分值颜色"));
     m_captionSwitch = valueColor.Transparent;
     TShuXing one = valueColor;
@@ -288,13 +292,14 @@ void TF_BS::menuClick(const QString &caption)
         m_timer->toggle();
     } else if (caption == QStringLiteral("评分")) {
         // Pressed again while the judges show: the blind scores are revealed.
-        if (m_judgesPanel->isVisibleTo(stage()) && !m_resultPanel->isVisibleTo(stage()))
+        if (m_judgesPanel->isVisibleTo(stage()))
             m_panel->reveal();
         m_timer->stop();
         showOnly(m_judgesPanel);
         showStoredScores();
     } else if (isResultCaption(caption)) {
-        if (m_judgesPanel->isVisibleTo(stage()))
+        // While the judges (or a result over them) show.
+        if (m_judgesPanel->isVisibleTo(stage()) || m_resultPanel->isVisibleTo(stage()))
             showResult(caption);
     } else if (caption == QStringLiteral("成绩")) {
         showResultsPanel();
@@ -310,7 +315,7 @@ void TF_BS::selectGroup(int group)
 {
     if (!m_panel->selectGroup(group))
         context().dialogs().warning(JudgePanel::saveFailedMessage(QString(), m_panel->lastError()));
-    if (!m_judgesPanel->isVisibleTo(stage()) || m_resultPanel->isVisibleTo(stage())) {
+    if (!m_judgesPanel->isVisibleTo(stage())) {
         m_timer->stop();
         showDescription();
     } else {
@@ -385,8 +390,8 @@ void TF_BS::showResult(const QString &caption)
         m_resultPhoto->setPixmap(photo);
         m_resultPhoto->setVisible(!photo.isNull());
     }
-    m_resultPanel->show();
-    m_resultPanel->raise();
+    // The result takes the judges' place until "评分" brings them back.
+    showOnly(m_resultPanel);
 }
 
 QStringList TF_BS::resultLines() const
