@@ -23,7 +23,6 @@ namespace {
 // Where a demo judge's portrait file lies in the contest folder (ZHAOPIAN).
 QString demoJudgePortraitFile(int number) { return QStringLiteral("Res\\judges\\judge%1.jpg").arg(number); }
 
-
 QString u(const char *text) { return QString::fromUtf8(text); }
 
 struct Round
@@ -489,7 +488,8 @@ QByteArray demoJudgePortrait(int number)
 bool writeDemoJudgePortraits(const QString &root, QString *error)
 {
     for (int number = 1; number <= int(std::size(kJudges)); ++number) {
-        const QString path = QDir(root).filePath(QString(demoJudgePortraitFile(number)).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        const QString path
+            = QDir(root).filePath(QString(demoJudgePortraitFile(number)).replace(QLatin1Char('\\'), QLatin1Char('/')));
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(demoJudgePortrait(number)) < 0) {

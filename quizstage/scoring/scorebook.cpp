@@ -425,7 +425,8 @@ bool ScoreBook::writeRoundRow(Field field, int groupNo, const QString &round, in
 bool ScoreBook::SetJudgedRound(const JudgedRoundRow &row)
 {
     clearError();
-    if (row.rounds.isEmpty() || row.rounds.first().isEmpty() || (!row.appendRound.isEmpty() && row.appendRound == kFinalScoreItem))
+    if (row.rounds.isEmpty() || row.rounds.first().isEmpty()
+        || (!row.appendRound.isEmpty() && row.appendRound == kFinalScoreItem))
         return refuse(QStringLiteral("no round named"), QStringLiteral("没有选定环节"));
     if (!std::isfinite(row.score) || !withinScoreLimit(row.score))
         return fail(QStringLiteral("the score is beyond %1").arg(kScoreLimit), ScoreFailureCause::OutOfRange);
@@ -443,10 +444,11 @@ bool ScoreBook::SetJudgedRound(const JudgedRoundRow &row)
     QString bookedRound = row.appendRound.isEmpty() ? row.rounds.first() : row.appendRound;
     for (const QString &round : row.rounds) {
         QSqlQuery find(m_db);
-        const QString sql = row.category ? QStringLiteral("SELECT rowid, FS FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE "
-                                                          "AND lb = ? ORDER BY rowid LIMIT 1")
-                                         : QStringLiteral("SELECT rowid, FS FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE "
-                                                          "ORDER BY rowid LIMIT 1");
+        const QString sql = row.category
+            ? QStringLiteral("SELECT rowid, FS FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE "
+                             "AND lb = ? ORDER BY rowid LIMIT 1")
+            : QStringLiteral("SELECT rowid, FS FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE "
+                             "ORDER BY rowid LIMIT 1");
         QList<QVariant> values {row.groupNo, round};
         if (row.category)
             values << *row.category;

@@ -18,9 +18,9 @@
 
 #include <QList>
 #include <QPair>
-#include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -71,7 +71,7 @@ struct JudgedRoundRow
     QString appendRound;
     // Matched against lb (and written) when set.
     std::optional<int> category;
-    double score = 0;               // FS
+    double score = 0;                 // FS
     QList<QPair<int, double>> judges; // judge number -> its column "N"
     double low = 0;
     double high = 0;

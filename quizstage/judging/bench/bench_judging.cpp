@@ -7,8 +7,8 @@
 //     label repainted; goal ≤ one 60 Hz frame (16.7 ms).
 // Each reports the median and the 99th percentile of single runs.
 #include "judging/logic/judgedrounds.h"
-#include "judging/logic/judginglinks.h"
 #include "judging/logic/judgepanel.h"
+#include "judging/logic/judginglinks.h"
 #include "judging/screens/judgesview.h"
 
 #include "core/clock/scheduler.h"

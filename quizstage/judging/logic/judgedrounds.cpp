@@ -79,7 +79,8 @@ QList<QPair<int, QString>> JudgedRounds::groups(bool *ok) const
 {
     QList<QPair<int, QString>> out;
     QSqlQuery q(m_db);
-    setOk(ok, q.exec(QStringLiteral("SELECT groupno, groupname FROM groupname WHERE groupno IS NOT NULL ORDER BY groupno, rowid")));
+    setOk(ok,
+          q.exec(QStringLiteral("SELECT groupno, groupname FROM groupname WHERE groupno IS NOT NULL ORDER BY groupno, rowid")));
     while (q.next())
         out << qMakePair(q.value(0).toInt(), q.value(1).toString());
     return out;
@@ -153,7 +154,8 @@ bool JudgedRounds::storeRoundResult(int group, const QString &round, int categor
     return true;
 }
 
-bool JudgedRounds::storeDisplayResult(int group, const QString &displayRound, const QString &currentRound, const JudgeResult &result)
+bool JudgedRounds::storeDisplayResult(int group, const QString &displayRound, const QString &currentRound,
+                                      const JudgeResult &result)
 {
     if (!ensureColumns())
         return false;
@@ -187,7 +189,8 @@ GroupSheet JudgedRounds::groupSheet(int group, bool *ok) const
     sheet.group = group;
     setOk(ok, false);
     QSqlQuery g(m_db);
-    if (!execBound(g, QStringLiteral("SELECT groupname, FenShu FROM groupname WHERE groupno = ? ORDER BY rowid LIMIT 1"), {group}))
+    if (!execBound(g, QStringLiteral("SELECT groupname, FenShu FROM groupname WHERE groupno = ? ORDER BY rowid LIMIT 1"),
+                   {group}))
         return sheet;
     if (g.next()) {
         sheet.exists = true;
@@ -203,9 +206,10 @@ GroupSheet JudgedRounds::groupSheet(int group, bool *ok) const
     while (r.next()) {
         SheetLine line {r.value(0).toString(), 0};
         QSqlQuery s(m_db);
-        if (!execBound(s,
-                       QStringLiteral("SELECT FS + JJF FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
-                       {group, line.item}))
+        if (!execBound(
+                s,
+                QStringLiteral("SELECT FS + JJF FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
+                {group, line.item}))
             return sheet;
         if (s.next())
             line.value = s.value(0).toDouble();

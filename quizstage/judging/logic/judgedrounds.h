@@ -60,8 +60,8 @@ public:
     // category) with every judge's column (its score for this group, else
     // 0), low, high and FS := the round's ratio × value; then the final row
     // and FenShu. False with lastError() on failure (nothing written).
-    bool storeRoundResult(int group, const QString &round, int category, const QList<Judge> &judges,
-                          const JudgeResult &result, double value);
+    bool storeRoundResult(int group, const QString &round, int category, const QList<Judge> &judges, const JudgeResult &result,
+                          double value);
     // The score display's store: the row of (group, displayRound) or else
     // (group, currentRound), appended under currentRound (displayRound
     // without one); only the counted judges' columns; FS := average.

@@ -26,16 +26,16 @@ struct HandsetEvent;
 struct Judge
 {
     qint64 rowid = 0;
-    int number = 0;        // BH
-    QString name;          // name
-    QString keypadId;      // comID
-    double weight = 1;     // Jfxs
-    double score = 0;      // Fen, as stored
-    QString scoredGroup;   // DaFenXS: the group `score` belongs to
-    QString photoFile;     // ZHAOPIAN
-    int photoKind = 0;     // Pic_LX: 1 JPEG, 2 bitmap
-    double shown = 0;      // the label: the score as entered, or a stored round row's
-    bool scored = false;   // scored for the current group since it was selected
+    int number = 0;      // BH
+    QString name;        // name
+    QString keypadId;    // comID
+    double weight = 1;   // Jfxs
+    double score = 0;    // Fen, as stored
+    QString scoredGroup; // DaFenXS: the group `score` belongs to
+    QString photoFile;   // ZHAOPIAN
+    int photoKind = 0;   // Pic_LX: 1 JPEG, 2 bitmap
+    double shown = 0;    // the label: the score as entered, or a stored round row's
+    bool scored = false; // scored for the current group since it was selected
 };
 
 class JudgePanel
@@ -52,11 +52,11 @@ public:
             Message, // a keypad's reply to a range setting, for the operator
         };
         Status status = Status::Ignored;
-        int judge = 0;        // BH of the judge (Taken)
-        double score = 0;     // Fen as stored (Taken)
-        double entered = 0;   // the score as entered (Taken)
-        QString reason;       // Ignored: why, in a few words
-        QString message;      // Refused, Failed, Message: the operator's text
+        int judge = 0;      // BH of the judge (Taken)
+        double score = 0;   // Fen as stored (Taken)
+        double entered = 0; // the score as entered (Taken)
+        QString reason;     // Ignored: why, in a few words
+        QString message;    // Refused, Failed, Message: the operator's text
     };
 
     JudgePanel(QSqlDatabase db, JudgingRules rules);

@@ -31,7 +31,8 @@ void JudgingLinks::tell(const QString &text)
 {
     // Never from inside a link's signal: the message box's event loop must
     // not run the next arrival before this one is handled to the end.
-    QMetaObject::invokeMethod(this, [this, text] { m_dialogs.warning(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { m_dialogs.warning(text); }, Qt::QueuedConnection);
 }
 
 void JudgingLinks::onEvent(const HandsetEvent &event)

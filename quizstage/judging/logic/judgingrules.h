@@ -12,12 +12,12 @@ class TDM;
 
 struct JudgingRules
 {
-    double low = 0;                                      // admin.LOW
-    double high = 100;                                   // admin.HIGH
-    int dropCount = 0;                                   // admin.QLT (DropCount)
-    int scoringMode = 0;                                 // admin.JF_FS (ScoringMode)
-    QString scoreFormat = QStringLiteral("0.00");        // ScoreFormat
-    QString judgeScoreFormat = QStringLiteral("0.000");  // JudgeScoreFormat
+    double low = 0;                                     // admin.LOW
+    double high = 100;                                  // admin.HIGH
+    int dropCount = 0;                                  // admin.QLT (DropCount)
+    int scoringMode = 0;                                // admin.JF_FS (ScoringMode)
+    QString scoreFormat = QStringLiteral("0.00");       // ScoreFormat
+    QString judgeScoreFormat = QStringLiteral("0.000"); // JudgeScoreFormat
 
     // Reads admin row id = 1 (the defaults above without it); nullopt when
     // the table cannot be read.

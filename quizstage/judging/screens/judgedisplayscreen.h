@@ -5,9 +5,9 @@
 // lowest scores and store the average for group G. The menu shows in the
 // bottom band (y 709–767); the 73 × 65 corner at the bottom right and Esc
 // close.
+#include "judgesview.h"
 #include "judging/logic/judgedrounds.h"
 #include "judging/logic/judgepanel.h"
-#include "judgesview.h"
 
 #include "core/clock/scheduler.h"
 #include "core/ui/stagescreen.h"

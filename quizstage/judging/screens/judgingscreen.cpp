@@ -149,7 +149,8 @@ bool TF_BS::prepare(const QString &functionName)
     // Results panel: the group's rows.
     TShuXing items = layoutElement(d, m_key, QStringLiteral("比赛项目"));
     TShuXing points = layoutElement(d, m_key, QStringLiteral("比赛分数"));
-    const QRect area = elementRect(items).united(QRect(points.Left, points.Top, points.Width, points.Height)).adjusted(-30, -20, 30, 20);
+    const QRect area
+        = elementRect(items).united(QRect(points.Left, points.Top, points.Width, points.Height)).adjusted(-30, -20, 30, 20);
     TShuXing areaStyle;
     areaStyle.Left = area.left();
     areaStyle.Top = area.top();
@@ -264,9 +265,9 @@ bool TF_BS::FormKeyDown(QKeyEvent *event)
 
 void TF_BS::showOnly(QWidget *panel)
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_descriptionPanel), static_cast<QWidget *>(m_timerPanel),
-                       static_cast<QWidget *>(m_judgesPanel), static_cast<QWidget *>(m_resultPanel),
-                       static_cast<QWidget *>(m_resultsPanel), static_cast<QWidget *>(m_finalPanel)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_descriptionPanel), static_cast<QWidget *>(m_timerPanel), static_cast<QWidget *>(m_judgesPanel),
+          static_cast<QWidget *>(m_resultPanel), static_cast<QWidget *>(m_resultsPanel), static_cast<QWidget *>(m_finalPanel)})
         if (w)
             w->setVisible(w == panel);
     if (panel)
@@ -371,7 +372,8 @@ void TF_BS::showResult(const QString &caption)
     if (isStoringCaption(caption)) {
         const double value = resultValue(caption, *r);
         if (!m_rounds->storeRoundResult(group, m_round, m_category, m_panel->judges(), *r, value)) {
-            context().dialogs().warning(QStringLiteral("%1号「%2」的成绩没有保存：%3").arg(group).arg(m_round, m_rounds->lastCauseText()));
+            context().dialogs().warning(
+                QStringLiteral("%1号「%2」的成绩没有保存：%3").arg(group).arg(m_round, m_rounds->lastCauseText()));
             return;
         }
         text = resultValueText(caption, group, m_rounds->book().GetGroupName(group), m_round, value, m_panel->rules(),
@@ -385,8 +387,9 @@ void TF_BS::showResult(const QString &caption)
         text = droppedScoresText(caption, *r, m_panel->rules(), m_resultLineCount);
         setLines(m_valueLines, {});
         setLines(m_resultLines, text.lines);
-        const QPixmap photo = m_photoSwitch && text.photoJudge ? JudgesView::judgePhoto(dm(), *text.photoJudge, JudgesView::PhotoSource::Picture)
-                                                               : QPixmap();
+        const QPixmap photo = m_photoSwitch && text.photoJudge
+            ? JudgesView::judgePhoto(dm(), *text.photoJudge, JudgesView::PhotoSource::Picture)
+            : QPixmap();
         m_resultPhoto->setPixmap(photo);
         m_resultPhoto->setVisible(!photo.isNull());
     }
@@ -439,7 +442,8 @@ void TF_BS::toggleFinalPanel()
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < 2; ++c) {
             auto *l = new StageLabel(m_finalPanel);
-            l->setGeometry(c == 0 ? 40 : m_finalPanel->width() / 2 + 20, 30 + rowHeight * r, m_finalPanel->width() / 2 - 60, rowHeight);
+            l->setGeometry(c == 0 ? 40 : m_finalPanel->width() / 2 + 20, 30 + rowHeight * r, m_finalPanel->width() / 2 - 60,
+                           rowHeight);
             l->setAlignment(c == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
             setCaptionColor(l, r == 0 || r + 1 == rows.size() ? stagecolor::goldDeep : stagecolor::ink);
             l->setFittedFont(font);
@@ -468,10 +472,10 @@ void TF_BS::showTimer()
     if (!m_timer || !m_timerLabel)
         return;
     m_timerLabel->setText(m_timer->label());
-    m_timerPanel->setFrame(m_timer->isTimeUp()    ? StageFrame::Alert
-                            : m_timer->isWarning() ? StageFrame::Warn
-                            : m_timer->isRunning() ? StageFrame::Glass
-                                                   : StageFrame::Board);
+    m_timerPanel->setFrame(m_timer->isTimeUp()        ? StageFrame::Alert
+                               : m_timer->isWarning() ? StageFrame::Warn
+                               : m_timer->isRunning() ? StageFrame::Glass
+                                                      : StageFrame::Board);
     setCaptionColor(m_timerLabel, m_timer->isTimeUp() || m_timer->isRunning() ? stagecolor::light : stagecolor::ink);
 }
 

@@ -6,10 +6,10 @@
 // scores and stores the average or total as the group's round score.
 // Everything is run from the menu panel at the bottom (group numbers,
 // menu captions, the round list); Esc closes.
+#include "judgesview.h"
 #include "judging/logic/judgedrounds.h"
 #include "judging/logic/judgepanel.h"
 #include "judging/logic/judgingtimer.h"
-#include "judgesview.h"
 
 #include "core/clock/monotonicclock.h"
 #include "core/clock/scheduler.h"

@@ -53,8 +53,7 @@ void TF_DF::prepare(int group, const QString &functionName)
     TShuXing items = layoutElement(d, key, QStringLiteral("比赛项目"));
     TShuXing points = layoutElement(d, key, QStringLiteral("比赛分数"));
     const int rows = qMax(1, items.Rows);
-    const QRect area = QRect(items.Left, items.Top, points.Left + points.Width - items.Left,
-                             rows * (items.Height + items.RowGap))
+    const QRect area = QRect(items.Left, items.Top, points.Left + points.Width - items.Left, rows * (items.Height + items.RowGap))
                            .adjusted(-24, -16, 24, 16);
     TShuXing areaStyle;
     areaStyle.Left = area.left();
@@ -81,7 +80,8 @@ void TF_DF::prepare(int group, const QString &functionName)
         captions << QString::number(number);
         groups << number;
     }
-    const QList<PictureButton *> buttons = makeButtons(d, stage(), numbers, captions, 1024, QStringLiteral("\\button\\btf04.jpg"));
+    const QList<PictureButton *> buttons
+        = makeButtons(d, stage(), numbers, captions, 1024, QStringLiteral("\\button\\btf04.jpg"));
     for (int i = 0; i < buttons.size(); ++i) {
         connect(buttons[i], &PictureButton::clicked, this, [this, n = groups[i]] { showGroup(n); });
         buttons[i]->show();

@@ -17,8 +17,8 @@
 #include "input/buzzermodels.h"
 #include "input/linkfactory.h"
 #include "judging/logic/judgedrounds.h"
-#include "judging/logic/judginglinks.h"
 #include "judging/logic/judgepanel.h"
+#include "judging/logic/judginglinks.h"
 #include "judging/logic/resultpanel.h"
 
 #include <QCoreApplication>

@@ -102,8 +102,7 @@ void TestAdminJudges::enteredScoresMakeTheResult_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("highest") << QStringLiteral("最高分") << QStringList {"最高分", "9.500"};
     QTest::newRow("lowest") << QStringLiteral("最低分") << QStringList {"最低分", "7.000"};
-    QTest::newRow("average") << QStringLiteral("平均分")
-                             << QStringList {"2号", "蓝天卫士队", "才艺展示", "评委平均分", "8.60"};
+    QTest::newRow("average") << QStringLiteral("平均分") << QStringList {"2号", "蓝天卫士队", "才艺展示", "评委平均分", "8.60"};
     QTest::newRow("total") << QStringLiteral("总分") << QStringList {"2号", "蓝天卫士队", "才艺展示", "评委总分", "25.80"};
 }
 
@@ -117,7 +116,8 @@ void TestAdminJudges::enteredScoresMakeTheResult()
     for (int i = 0; i < scores.size(); ++i) {
         const Result e = judges({QStringLiteral("enter"), home.path(), QStringLiteral("2"), QString::number(101 + i), scores[i]});
         QCOMPARE(e.code, 0);
-        QCOMPARE(e.lines, QStringList {QStringLiteral("judge\t%1\t%2").arg(i + 1).arg(QString::number(scores[i].toDouble(), 'f', 3))});
+        QCOMPARE(e.lines,
+                 QStringList {QStringLiteral("judge\t%1\t%2").arg(i + 1).arg(QString::number(scores[i].toDouble(), 'f', 3))});
     }
     const Result r = judges({QStringLiteral("result"), home.path(), QStringLiteral("2"), QStringLiteral("才艺展示"), caption});
     QCOMPARE(r.code, 0);
@@ -129,10 +129,12 @@ void TestAdminJudges::averageIsStoredAndSheetShowsIt()
     TestHome home(TestHome::Rows::Demo);
     QVERIFY(home.exec(QStringLiteral("UPDATE admin SET QLT = 0")));
     for (int k = 101; k <= 103; ++k)
-        QCOMPARE(judges({QStringLiteral("enter"), home.path(), QStringLiteral("3"), QString::number(k), QStringLiteral("9")}).code, 0);
-    QCOMPARE(judges({QStringLiteral("result"), home.path(), QStringLiteral("3"), QStringLiteral("才艺展示"), QStringLiteral("平均分")})
-                 .code,
-             0);
+        QCOMPARE(
+            judges({QStringLiteral("enter"), home.path(), QStringLiteral("3"), QString::number(k), QStringLiteral("9")}).code, 0);
+    QCOMPARE(
+        judges({QStringLiteral("result"), home.path(), QStringLiteral("3"), QStringLiteral("才艺展示"), QStringLiteral("平均分")})
+            .code,
+        0);
     const Result s = judges({QStringLiteral("sheet"), home.path(), QStringLiteral("3")});
     QCOMPARE(s.code, 0);
     QCOMPARE(s.lines.first(), QStringLiteral("3\t绿洲先锋队"));
@@ -146,7 +148,8 @@ void TestAdminJudges::tooFewJudges()
     QVERIFY(home.exec(QStringLiteral("UPDATE admin SET QLT = 2")));
     for (int k = 101; k <= 104; ++k)
         judges({QStringLiteral("enter"), home.path(), QStringLiteral("1"), QString::number(k), QStringLiteral("8")});
-    const Result r = judges({QStringLiteral("result"), home.path(), QStringLiteral("1"), QStringLiteral("才艺展示"), QStringLiteral("平均分")});
+    const Result r = judges(
+        {QStringLiteral("result"), home.path(), QStringLiteral("1"), QStringLiteral("才艺展示"), QStringLiteral("平均分")});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.lines, QStringList {QStringLiteral("评委打分人数不够！")});
     // Nothing was stored.
@@ -158,8 +161,12 @@ void TestAdminJudges::unknownKeypadAndRefusedValueFail_data()
     QTest::addColumn<QString>("keypad");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown keypad") << "199" << "8" << "unknown keypad 199";
-    QTest::newRow("above HIGH") << "101" << "10.5" << "评分超出范围（0～10）：10.5";
+    QTest::newRow("unknown keypad") << "199"
+                                    << "8"
+                                    << "unknown keypad 199";
+    QTest::newRow("above HIGH") << "101"
+                                << "10.5"
+                                << "评分超出范围（0～10）：10.5";
 }
 
 void TestAdminJudges::unknownKeypadAndRefusedValueFail()
@@ -179,8 +186,8 @@ void TestAdminJudges::listenTakesUdpDigits()
     TestHome home(TestHome::Rows::Demo);
     const quint16 port = freeUdpPort();
     QProcess listen;
-    listen.start(tool("quizstage-admin"), {"judges", "listen", home.path(), "1", "--udp", QString::number(port), "--count", "4",
-                                           "--seconds", "60"});
+    listen.start(tool("quizstage-admin"),
+                 {"judges", "listen", home.path(), "1", "--udp", QString::number(port), "--count", "4", "--seconds", "60"});
     QStringList seen;
     QVERIFY2(waitForLine(listen, QStringLiteral("listening"), &seen), qPrintable(listen.readAllStandardError()));
     QCOMPARE(seen.last(), QStringLiteral("listening\tudp\t%1").arg(port));
@@ -192,8 +199,9 @@ void TestAdminJudges::listenTakesUdpDigits()
     QVERIFY(sim.waitForFinished(10000));
     QVERIFY(listen.waitForFinished(20000));
     const QStringList lines = QString::fromUtf8(listen.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines, (QStringList {"ignored\tannounce 103", "judge\t1\t9.500", "ignored\tduplicate 9.5 from keypad 101",
-                                  "judge\t2\t8.000"}));
+    QCOMPARE(
+        lines,
+        (QStringList {"ignored\tannounce 103", "judge\t1\t9.500", "ignored\tduplicate 9.5 from keypad 101", "judge\t2\t8.000"}));
     QCOMPARE(listen.exitCode(), 0);
 }
 
@@ -211,7 +219,8 @@ void TestAdminJudges::listenTakesKeypadRecords()
     QVERIFY2(waitForLine(sim, QStringLiteral("ready"), &simSeen), qPrintable(sim.readAllStandardError()));
 
     QProcess listen;
-    listen.start(tool("quizstage-admin"), {"judges", "listen", home.path(), "2", "--keypad", "COM7", "--count", "3", "--seconds", "60"});
+    listen.start(tool("quizstage-admin"),
+                 {"judges", "listen", home.path(), "2", "--keypad", "COM7", "--count", "3", "--seconds", "60"});
     QStringList seen;
     QVERIFY2(waitForLine(listen, QStringLiteral("listening"), &seen), qPrintable(listen.readAllStandardError()));
     QCOMPARE(seen.last(), QStringLiteral("listening\tkeypad\tCOM7"));
@@ -221,8 +230,9 @@ void TestAdminJudges::listenTakesKeypadRecords()
     sim.write("quit\n");
     sim.waitForFinished(5000);
     const QStringList lines = QString::fromUtf8(listen.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines, (QStringList {"judge\t4\t9.250", "终端=104,设置评分器的最小值与最大值状态=1",
-                                  "ignored\t评分超出范围（0～10）：12"}));
+    QCOMPARE(
+        lines,
+        (QStringList {"judge\t4\t9.250", "终端=104,设置评分器的最小值与最大值状态=1", "ignored\t评分超出范围（0～10）：12"}));
 }
 
 QTEST_GUILESS_MAIN(TestAdminJudges)

@@ -60,7 +60,8 @@ struct Contest
     JudgingRules rules() const { return *JudgingRules::fromAdminRow(t.db()); }
     double column(int group, int judge) const
     {
-        return t.value(QStringLiteral("SELECT \"%1\" FROM XS_BSXM WHERE bh1 = ? AND bsxm = ?").arg(judge), {group, kRound}).toDouble();
+        return t.value(QStringLiteral("SELECT \"%1\" FROM XS_BSXM WHERE bh1 = ? AND bsxm = ?").arg(judge), {group, kRound})
+            .toDouble();
     }
 };
 
@@ -111,14 +112,14 @@ void TestJudging::resultDropsHighestAndLowest_data()
     QTest::addColumn<QList<float>>("high");
     QTest::addColumn<QList<float>>("low");
     QTest::addColumn<float>("sum");
-    QTest::newRow("one dropped each way") << QList<float> {8.8f, 9.5f, 7.0f, 9.0f, 8.0f} << 1 << true
-                                          << QList<float> {9.5f} << QList<float> {7.0f} << float(float(9.0f + 8.8f) + 8.0f);
-    QTest::newRow("two dropped, four judges") << QList<float> {9, 8, 7, 6} << 2 << false << QList<float> {} << QList<float> {}
-                                              << 0.f;
+    QTest::newRow("one dropped each way") << QList<float> {8.8f, 9.5f, 7.0f, 9.0f, 8.0f} << 1 << true << QList<float> {9.5f}
+                                          << QList<float> {7.0f} << float(float(9.0f + 8.8f) + 8.0f);
+    QTest::newRow("two dropped, four judges")
+        << QList<float> {9, 8, 7, 6} << 2 << false << QList<float> {} << QList<float> {} << 0.f;
     QTest::newRow("a zero is not counted and not dropped")
         << QList<float> {9, 0, 8, 7} << 1 << true << QList<float> {9} << QList<float> {7} << 8.f;
-    QTest::newRow("nothing dropped lists both ends") << QList<float> {7, 9, 8} << 0 << true << QList<float> {9}
-                                                     << QList<float> {7} << 24.f;
+    QTest::newRow("nothing dropped lists both ends")
+        << QList<float> {7, 9, 8} << 0 << true << QList<float> {9} << QList<float> {7} << 24.f;
     QTest::newRow("nobody scored") << QList<float> {0, 0} << 0 << false << QList<float> {} << QList<float> {} << 0.f;
     QTest::newRow("two each way") << QList<float> {1, 2, 3, 4, 5} << 2 << true << QList<float> {5, 4} << QList<float> {1, 2}
                                   << 3.f;
@@ -381,7 +382,8 @@ void TestJudging::displayStoreLooksUpBothNamesAndCountedJudgesOnly()
 {
     Contest c({1, 2, 3, 4, 5}, 3.0, 0);
     QVERIFY(ContestDatabase::ensurePersonColumns(c.t.db()));
-    c.t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, FS, lb, \"5\") VALUES (1, 'x', 2, ?, 0, 6, 4.5)"), {kRound});
+    c.t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, FS, lb, \"5\") VALUES (1, 'x', 2, ?, 0, 6, 4.5)"),
+             {kRound});
     JudgePanel panel(c.t.db(), c.rules());
     panel.setUnweighted(true);
     QVERIFY(panel.load());

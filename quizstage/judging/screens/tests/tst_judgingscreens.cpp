@@ -63,7 +63,8 @@ void TestJudgingScreens::registersEveryCode()
     StageHome home(StageHome::Rows::Demo);
     home.open();
     QVERIFY(registerJudgingScreens(home.context->launcher));
-    for (ScreenCode c : {ScreenCode::JudgesScoring, ScreenCode::JudgeScoreDisplay, ScreenCode::ScoreDisplay, ScreenCode::JudgeIntroduction})
+    for (ScreenCode c :
+         {ScreenCode::JudgesScoring, ScreenCode::JudgeScoreDisplay, ScreenCode::ScoreDisplay, ScreenCode::JudgeIntroduction})
         QVERIFY(home.context->launcher.hasCode(c));
 }
 
