@@ -2,6 +2,7 @@
 
 #include "backoffice/ui/backofficescreens.h"
 #include "core/ui/launcher.h"
+#include "judging/screens/judgingscreens.h"
 #include "quiz/screens/wiredquestioncontrol.h"
 #include "scoring/screens/standingsscreens.h"
 #include "shows/screens/showscreens.h"
@@ -16,6 +17,7 @@ bool registerScreens(ScreenLauncher &launcher)
     ok &= registerTimingScreens(launcher);        // 计时, ScreenCode::Timer
     ok &= registerBackOfficeScreens(launcher);    // 后台
     ok &= registerShowScreens(launcher);          // 选手, 功能菜单, 抽签, 颁奖, the pages
+    ok &= registerJudgingScreens(launcher);       // 评分 (code 10), 12, 13, 评委 (code 5)
     // Subsystems add their screens here.
     return ok;
 }

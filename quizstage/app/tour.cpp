@@ -8,6 +8,7 @@
 #include "core/ui/stagetour.h"
 #include "core/ui/widgetdialogs.h"
 #include "input/linkfactory.h"
+#include "judging/screens/judgingtour.h"
 #include "mainwindow.h"
 #include "quiz/screens/mediatour.h"
 #include "quiz/screens/quiztour.h"
@@ -90,6 +91,7 @@ void addTourStops(StageTour &tour)
     addTimingTourStops(tour);
     addBackOfficeTourStops(tour);
     addShowTourStops(tour);
+    addJudgingTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)

@@ -7,6 +7,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPolygonF>
+#include <iterator>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -14,6 +20,9 @@
 namespace qs {
 
 namespace {
+
+// Where a demo judge's portrait file lies in the contest folder (ZHAOPIAN).
+QString demoJudgePortraitFile(int number) { return QStringLiteral("Res\\judges\\judge%1.jpg").arg(number); }
 
 QString u(const char *text) { return QString::fromUtf8(text); }
 
@@ -472,9 +481,10 @@ bool insertContest(Writer &w)
     number = 0;
     for (const Judge &j : kJudges) {
         ++number;
-        if (!w.exec(QStringLiteral("INSERT INTO PingWei (BH, name, JIESHAO, comID, Jfxs, Fen, DaFenXS, Pic_LX, ZHAOPIAN) "
-                                   "VALUES (?, ?, ?, ?, 1, 0, '', 0, '')"),
-                    {number, u(j.name), u(j.introduction), QString::number(100 + number)}))
+        if (!w.exec(QStringLiteral("INSERT INTO PingWei (BH, name, JIESHAO, comID, Jfxs, Fen, DaFenXS, Pic, Pic_LX, ZHAOPIAN) "
+                                   "VALUES (?, ?, ?, ?, 1, 0, '', ?, 1, ?)"),
+                    {number, u(j.name), u(j.introduction), QString::number(100 + number), demoJudgePortrait(number),
+                     demoJudgePortraitFile(number)}))
             return false;
     }
 
@@ -557,6 +567,52 @@ bool insertContest(Writer &w)
 }
 
 } // namespace
+
+QByteArray demoJudgePortrait(int number)
+{
+    // A head-and-shoulders silhouette on a soft backdrop, one hue per judge.
+    QImage image(300, 380, QImage::Format_RGB32);
+    const QColor hue = QColor::fromHsv((number * 67 + 200) % 360, 90, 150);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient back(0, 0, 0, image.height());
+    back.setColorAt(0, hue.lighter(160));
+    back.setColorAt(1, hue.darker(130));
+    p.fillRect(image.rect(), back);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 48, 72));
+    p.drawRoundedRect(QRectF(40, 250, 220, 180), 90, 90);
+    p.setBrush(QColor(236, 200, 170));
+    p.drawEllipse(QRectF(95, 95, 110, 130));
+    p.setBrush(QColor(48, 36, 30));
+    p.drawChord(QRectF(90, 85, 120, 100), 0, 180 * 16);
+    p.setBrush(QColor(250, 250, 250));
+    QPolygonF collar;
+    collar << QPointF(125, 255) << QPointF(150, 300) << QPointF(175, 255);
+    p.drawPolygon(collar);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 88);
+    return bytes;
+}
+
+bool writeDemoJudgePortraits(const QString &root, QString *error)
+{
+    for (int number = 1; number <= int(std::size(kJudges)); ++number) {
+        const QString path
+            = QDir(root).filePath(QString(demoJudgePortraitFile(number)).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(demoJudgePortrait(number)) < 0) {
+            if (error)
+                *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            return false;
+        }
+    }
+    return true;
+}
 
 bool installDemoContest(QSqlDatabase db, QString *error)
 {

@@ -422,6 +422,87 @@ bool ScoreBook::writeRoundRow(Field field, int groupNo, const QString &round, in
     return true;
 }
 
+bool ScoreBook::SetJudgedRound(const JudgedRoundRow &row)
+{
+    clearError();
+    if (row.rounds.isEmpty() || row.rounds.first().isEmpty()
+        || (!row.appendRound.isEmpty() && row.appendRound == kFinalScoreItem))
+        return refuse(QStringLiteral("no round named"), QStringLiteral("没有选定环节"));
+    if (!std::isfinite(row.score) || !withinScoreLimit(row.score))
+        return fail(QStringLiteral("the score is beyond %1").arg(kScoreLimit), ScoreFailureCause::OutOfRange);
+    for (const QString &round : row.rounds)
+        if (round.compare(kFinalScoreItem, Qt::CaseInsensitive) == 0)
+            return refuse(QStringLiteral("\"%1\" is the final-score row, not a round").arg(kFinalScoreItem),
+                          QStringLiteral("「%1」不是环节").arg(kFinalScoreItem));
+
+    ScoreTransaction tx(m_db);
+    if (!tx.isOpen())
+        return fail(tx.error(), tx.cause());
+
+    qint64 rowid = -1;
+    double before = 0;
+    QString bookedRound = row.appendRound.isEmpty() ? row.rounds.first() : row.appendRound;
+    for (const QString &round : row.rounds) {
+        QSqlQuery find(m_db);
+        const QString sql = row.category
+            ? QStringLiteral("SELECT rowid, FS FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE "
+                             "AND lb = ? ORDER BY rowid LIMIT 1")
+            : QStringLiteral("SELECT rowid, FS FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE "
+                             "ORDER BY rowid LIMIT 1");
+        QList<QVariant> values {row.groupNo, round};
+        if (row.category)
+            values << *row.category;
+        if (!execBound(find, sql, values))
+            return failQuery(find);
+        if (find.next()) {
+            rowid = find.value(0).toLongLong();
+            before = find.value(1).toDouble();
+            bookedRound = round;
+            break;
+        }
+    }
+    if (rowid < 0) {
+        bool ok = false;
+        const QString name = nameOrEmpty(GetGroupName(row.groupNo, &ok));
+        if (!ok)
+            return false;
+        const QVariant roundNo = row.category ? roundNoOfKind(bookedRound, *row.category, &ok)
+                                              : lookupValue(QStringLiteral("SELECT txno FROM sttx WHERE sttx = ? COLLATE NOCASE "
+                                                                           "ORDER BY rowid LIMIT 1"),
+                                                            {bookedRound}, &ok);
+        if (!ok)
+            return false;
+        QSqlQuery ins(m_db);
+        if (!execBound(ins, QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, lb, FS) VALUES (?, ?, ?, ?, ?, 0)"),
+                       {row.groupNo, name, roundNo, bookedRound, row.category ? QVariant(*row.category) : QVariant(0)}))
+            return failQuery(ins);
+        rowid = ins.lastInsertId().toLongLong();
+    }
+
+    QStringList sets {QStringLiteral("FS = ?"), QStringLiteral("low = ?"), QStringLiteral("high = ?")};
+    QList<QVariant> values {row.score, row.low, row.high};
+    if (row.category) {
+        sets << QStringLiteral("lb = ?");
+        values << *row.category;
+    }
+    for (const auto &[judge, score] : row.judges) {
+        sets << QStringLiteral("\"%1\" = ?").arg(judge); // a number: safe as a column name
+        values << score;
+    }
+    values << rowid;
+    QSqlQuery upd(m_db);
+    if (!execBound(upd, QStringLiteral("UPDATE XS_BSXM SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))), values))
+        return failQuery(upd);
+    if (!refreshTotals(row.groupNo, row.averaged, row.finalRowCategory))
+        return false;
+    if (!AppendJournal(row.groupNo, bookedRound, row.category, columnOf(false), row.score - before,
+                       row.cause.isEmpty() ? QStringLiteral("SetJudgedRound") : row.cause))
+        return false;
+    if (!tx.commit())
+        return fail(tx.error(), tx.cause());
+    return true;
+}
+
 bool ScoreBook::RefreshGroupTotal(int groupNo, bool averaged, std::optional<int> finalRowCategory)
 {
     clearError();

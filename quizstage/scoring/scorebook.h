@@ -17,8 +17,10 @@
 #include "core/contestvalues.h"
 
 #include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -54,6 +56,28 @@ struct ScoreJournalEntry
     std::optional<int> category;
     QString field;     // "FS" or "JJF"
     double amount = 0; // signed change of that field
+    QString cause;
+};
+
+// A round row scored by a panel of judges, written whole by
+// ScoreBook::SetJudgedRound.
+struct JudgedRoundRow
+{
+    int groupNo = 0;
+    // The round names the row is looked up by, in order; when none has a row,
+    // one is appended under `appendRound` (the first when empty), bh2 := its
+    // number of `category`, or GetRoundNo without a category.
+    QStringList rounds;
+    QString appendRound;
+    // Matched against lb (and written) when set.
+    std::optional<int> category;
+    double score = 0;                 // FS
+    QList<QPair<int, double>> judges; // judge number -> its column "N"
+    double low = 0;
+    double high = 0;
+    // Totals: averaged like AddRoundScore, a new final row gets this lb.
+    bool averaged = false;
+    std::optional<int> finalRowCategory;
     QString cause;
 };
 
@@ -124,6 +148,12 @@ public:
     // inside a ScoreTransaction together with the row write and
     // AppendJournal. Returns false with lastError() on failure.
     bool RefreshGroupTotal(int groupNo, bool averaged, std::optional<int> finalRowCategory = std::nullopt);
+    // Writes a judged round row (found or appended: judge columns, low,
+    // high, FS, lb), rewrites the final-score row and FenShu and journals the
+    // change of FS, in one transaction. The judge columns must exist
+    // (ContestDatabase::ensurePersonColumns). Refused for a round named like
+    // the final-score row or a score beyond kScoreLimit.
+    bool SetJudgedRound(const JudgedRoundRow &row);
     bool AppendJournal(int groupNo, const QString &round, std::optional<int> category, const QString &field, double amount,
                        const QString &cause);
     // The journal, oldest first.

@@ -169,6 +169,10 @@ int newContest(const QStringList &args, Output &output, const Command &self)
                    << count(db, QStringLiteral("question")) << " questions, " << count(db, QStringLiteral("groupname"))
                    << " teams, " << count(db, QStringLiteral("PingWei")) << " judges, " << count(db, QStringLiteral("gz"))
                    << " audience members\n";
+    if (demo && !writeDemoJudgePortraits(folder.exePath(), &error)) {
+        output.err << error << '\n';
+        return kExitFailed;
+    }
     if (!writeSettings(folder, demo, &error)) {
         output.err << error << '\n';
         return kExitFailed;
