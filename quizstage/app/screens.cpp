@@ -4,6 +4,7 @@
 #include "quiz/screens/wiredquestioncontrol.h"
 #include "scoring/screens/standingsscreens.h"
 #include "timing/screens/timingscreens.h"
+#include "voting/screens/votingscreens.h"
 
 namespace qs {
 
@@ -12,6 +13,7 @@ bool registerScreens(ScreenLauncher &launcher)
     bool ok = registerWiredQuizScreens(launcher); // 环节, TF_XT, TF_STN, 抢答器
     ok &= registerStandingsScreens(launcher);     // 分数, 排名
     ok &= registerTimingScreens(launcher);        // 计时, ScreenCode::Timer
+    ok &= registerVotingScreens(launcher);        // codes 23 to 26
     // Subsystems add their screens here.
     return ok;
 }

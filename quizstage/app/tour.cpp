@@ -14,6 +14,7 @@
 #include "scoring/screens/standingsscreens.h"
 #include "screens.h"
 #include "timing/screens/timingtour.h"
+#include "voting/screens/votingscreens.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,7 @@ void addTourStops(StageTour &tour)
     addQuizTourStops(tour);
     addStandingsTourStops(tour);
     addTimingTourStops(tour);
+    addVotingTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)

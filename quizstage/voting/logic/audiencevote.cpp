@@ -3,6 +3,7 @@
 #include "core/contestdb.h"
 #include "input/udpdatagrams.h"
 #include "scoring/scorebook.h"
+#include "scoring/scoretransaction.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -58,7 +59,6 @@ AudienceStoreResult storeAudienceVotes(QSqlDatabase db, int group, const QString
     AudienceStoreResult r;
     auto failed = [&](const QSqlQuery &q) {
         r.error = q.lastError().text();
-        db.rollback();
         return r;
     };
     ScoreBook book(db);
@@ -91,16 +91,16 @@ AudienceStoreResult storeAudienceVotes(QSqlDatabase db, int group, const QString
     members.finish();
     const QStringList columns = ContestDatabase::existingColumns(db, QStringLiteral("TP_BSXM"));
 
-    if (!db.transaction()) {
-        r.error = db.lastError().text();
+    // One transaction, or a part of the caller's.
+    ScoreTransaction tx(db);
+    if (!tx.isOpen()) {
+        r.error = tx.error();
         return r;
     }
     for (const auto &[bh, vote] : votes) {
         if (bh > 0 && !columns.contains(QString::number(bh))
-            && !ContestDatabase::addNumberedColumn(db, QStringLiteral("TP_BSXM"), bh, QStringLiteral("TEXT"), &r.error)) {
-            db.rollback();
+            && !ContestDatabase::addNumberedColumn(db, QStringLiteral("TP_BSXM"), bh, QStringLiteral("TEXT"), &r.error))
             return r;
-        }
     }
     QSqlQuery find(db);
     find.prepare(QStringLiteral("SELECT rowid FROM TP_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE "
@@ -143,9 +143,8 @@ AudienceStoreResult storeAudienceVotes(QSqlDatabase db, int group, const QString
         if (!col.exec())
             return failed(col);
     }
-    if (!db.commit()) {
-        r.error = db.lastError().text();
-        db.rollback();
+    if (!tx.commit()) {
+        r.error = tx.error();
         return r;
     }
     r.ok = r.stored = true;
@@ -204,7 +203,8 @@ bool AudienceVoteRecorder::flush()
     if (m_pending.isEmpty())
         return true;
     const QList<QPair<qint64, QString>> pending = std::exchange(m_pending, {});
-    bool ok = m_db.transaction();
+    ScoreTransaction tx(m_db);
+    bool ok = tx.isOpen();
     {
         QSqlQuery q(m_db);
         ok = ok && q.prepare(QStringLiteral("UPDATE gz SET TP = ? WHERE rowid = ?"));
@@ -218,10 +218,9 @@ bool AudienceVoteRecorder::flush()
         if (!ok)
             qWarning().noquote() << "audience votes not saved:" << q.lastError().text();
     }
+    // A failure to save is not the show's concern: rolled back, told in the log.
     if (ok)
-        ok = m_db.commit();
-    if (!ok)
-        m_db.rollback(); // a failure to save is not the show's concern
+        ok = tx.commit();
     emit flushed(int(pending.size()), ok);
     return ok;
 }
