@@ -93,7 +93,14 @@ TF_TP::TF_TP(StageContext &context, MonotonicClock *clock, QWidget *parent)
     });
 }
 
-TF_TP::~TF_TP() = default;
+TF_TP::~TF_TP()
+{
+    // The receivers go first: closing them reports lamps this screen draws.
+    if (m_hub) {
+        m_hub->disconnect(this);
+        m_hub.reset();
+    }
+}
 
 QStringList TF_TP::rounds() const
 {
