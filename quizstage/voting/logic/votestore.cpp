@@ -4,6 +4,7 @@
 #include "scoring/scorebook.h"
 #include "scoring/scoretransaction.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -70,15 +71,37 @@ SaveVotesResult SaveVotes(QSqlDatabase db, const VoteItem &item, const QString &
             r.error = book.lastError();
             return r;
         }
+        // The members by keypad and the item's stored rows by keypad, read
+        // once: each ballot is then one or two writes by rowid.
+        QHash<QString, qint64> members;
+        QHash<QString, qint64> rows;
+        {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT ComID, rowid FROM gz ORDER BY rowid"))) {
+                r.error = queryError(q);
+                return r;
+            }
+            while (q.next()) {
+                const QString id = q.value(0).toString().trimmed().toUpper();
+                if (!members.contains(id))
+                    members.insert(id, q.value(1).toLongLong());
+            }
+            q.prepare(QStringLiteral("SELECT GZBH, rowid FROM TP_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE ORDER BY rowid"));
+            q.addBindValue(item.number);
+            q.addBindValue(round);
+            if (!q.exec()) {
+                r.error = queryError(q);
+                return r;
+            }
+            while (q.next()) {
+                const QString keypad = q.value(0).toString();
+                if (!keypad.isEmpty() && !rows.contains(keypad))
+                    rows.insert(keypad, q.value(1).toLongLong());
+            }
+        }
         QSqlQuery member(db), update(db), insert(db);
-        if (!prepare(member,
-                     QStringLiteral("UPDATE gz SET TP = ? WHERE rowid = "
-                                    "(SELECT rowid FROM gz WHERE ComID = ? COLLATE NOCASE ORDER BY rowid LIMIT 1)"),
-                     r.error)
-            || !prepare(update,
-                        QStringLiteral("UPDATE TP_BSXM SET GZDA = ? WHERE rowid = (SELECT rowid FROM TP_BSXM "
-                                       "WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE AND GZBH = ? ORDER BY rowid LIMIT 1)"),
-                        r.error)
+        if (!prepare(member, QStringLiteral("UPDATE gz SET TP = ? WHERE rowid = ?"), r.error)
+            || !prepare(update, QStringLiteral("UPDATE TP_BSXM SET GZDA = ? WHERE rowid = ?"), r.error)
             || !prepare(insert,
                         QStringLiteral("INSERT INTO TP_BSXM (bh1, name, bh2, bsxm, GZBH, GZDA) VALUES (?, ?, ?, ?, ?, ?)"),
                         r.error))
@@ -89,14 +112,14 @@ SaveVotesResult SaveVotes(QSqlDatabase db, const VoteItem &item, const QString &
             if (ballot.isEmpty())
                 continue;
             const QString keypad = QString::number(k);
-            if (!run(member, {ballot, keypad}, r.error))
-                return r;
-            if (member.numRowsAffected() == 0)
+            const auto m = members.constFind(keypad);
+            if (m == members.cend())
                 continue; // a keypad bound to nobody
-            if (!run(update, {ballot, item.number, round, keypad}, r.error))
+            if (!run(member, {ballot, m.value()}, r.error))
                 return r;
-            if (update.numRowsAffected() == 0
-                && !run(insert, {item.number, name, roundNoValue, round, keypad, ballot}, r.error))
+            const auto row = rows.constFind(keypad);
+            if (row != rows.cend() ? !run(update, {ballot, row.value()}, r.error)
+                                   : !run(insert, {item.number, name, roundNoValue, round, keypad, ballot}, r.error))
                 return r;
             ++r.stored;
         }

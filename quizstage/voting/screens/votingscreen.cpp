@@ -69,13 +69,14 @@ TF_TP::TF_TP(StageContext &context, MonotonicClock *clock, QWidget *parent)
     connect(m_timer.get(), &VoteTimer::changed, this, &TF_TP::showTimer);
     connect(m_timer.get(), &VoteTimer::stepped, this, &TF_TP::MarkVoters);
     connect(m_timer.get(), &VoteTimer::timeUp, this, [this] { m_box.setAccepting(false); });
-    connect(&m_collector, &BallotCollector::ballotTaken, this, [this](int keypad, const QString &, bool) {
-        markLive(keypad);
-        m_chart->setLog(m_box.log());
-    });
+    // Each ballot only notes its voter; the views follow once per turn of
+    // the event loop, however many ballots arrived in it.
+    connect(&m_collector, &BallotCollector::ballotTaken, this, [this](int keypad, const QString &, bool) { markLive(keypad); });
     connect(&m_collector, &BallotCollector::changed, this, [this](bool counted) {
         if (counted)
             m_chart->refresh();
+        m_chart->setLog(m_box.log());
+        ShowAudiencePage();
         updateAnswered();
     });
     m_pageTimer = new QTimer(this);
@@ -655,7 +656,6 @@ void TF_TP::markLive(int keypad)
         m_marked.remove(keypad);
     else
         m_marked.insert(keypad);
-    ShowAudiencePage();
 }
 
 void TF_TP::ShowAudiencePage()

@@ -183,6 +183,7 @@ void TestVotingScreens::liveBallotsMarkTheAudience()
     home.links.keypadAt(0)->inject(answerRecord(5, "A"));
     QVERIFY(screen.markedVoters().contains(5));
     const StageLabel *five = screen.audienceLabels().at(4);
+    QTRY_COMPARE(five->palette().color(QPalette::WindowText), QColor(230, 30, 40));
     QCOMPARE(five->text(), QStringLiteral("5"));
     QCOMPARE(five->palette().color(QPalette::WindowText), QColor(230, 30, 40));
     QVERIFY(screen.audienceLabels().at(0)->palette().color(QPalette::WindowText) != QColor(230, 30, 40));
