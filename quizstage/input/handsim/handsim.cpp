@@ -13,14 +13,14 @@
 #include <QUdpSocket>
 
 #include <cerrno>
-#include <memory>
-#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qs {
 
@@ -36,8 +36,9 @@ bool toInt(const QString &text, int &value, int min, int max)
 QByteArray digits(int value, int width) { return QByteArray::number(value).rightJustified(width, '0'); }
 
 const QString kUsageWired = QStringLiteral("press N..., link [ok|bad], raw HEX");
-const QString kUsageKeypad = QStringLiteral("keypad buzz N | answer N LETTERS|- | score N VALUE | status N S | frame TEXT | silent N | "
-                                            "answerback N | storm FIRST LAST LETTERS|cycle [MS]");
+const QString kUsageKeypad
+    = QStringLiteral("keypad buzz N | answer N LETTERS|- | score N VALUE | status N S | frame TEXT | silent N | "
+                     "answerback N | storm FIRST LAST LETTERS|cycle [MS]");
 const QString kUsageUdp = QStringLiteral(
     "udp judge ID TEXT | judge-announce ID | link on|off | audience ID LETTERS | audience-storm FIRST LAST LETTERS|cycle [MS] | "
     "raw HEX");
@@ -145,8 +146,7 @@ bool HandSim::start()
             auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
             connect(notifier, &QSocketNotifier::activated, this, [fd] {
                 char buf[1024];
-                while (::read(fd, buf, sizeof buf) > 0) {
-                }
+                while (::read(fd, buf, sizeof buf) > 0) { }
             });
         }
         print(QStringLiteral("ready ") + said.join(QLatin1Char(' ')));

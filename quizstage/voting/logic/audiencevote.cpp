@@ -192,7 +192,8 @@ AudienceVoteRecorder::Reception AudienceVoteRecorder::receive(const QByteArray &
     m_pending.append({member.value(), r.text});
     if (!m_flushQueued) {
         m_flushQueued = true;
-        QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { flush(); }, Qt::QueuedConnection);
     }
     return r;
 }

@@ -115,9 +115,6 @@ QList<int> BallotBox::votersWithBallot() const
     return out;
 }
 
-QString BallotBox::logLine(int keypad, const QString &ballot)
-{
-    return QStringLiteral("ID:%1-%2").arg(keypad).arg(ballot);
-}
+QString BallotBox::logLine(int keypad, const QString &ballot) { return QStringLiteral("ID:%1-%2").arg(keypad).arg(ballot); }
 
 } // namespace qs

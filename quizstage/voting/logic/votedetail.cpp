@@ -114,15 +114,9 @@ QList<VoterRow> voterDetail(QSqlDatabase db, const VoteItem &item, const QString
     return rows;
 }
 
-QStringList optionDetailHeaders()
-{
-    return {QStringLiteral("选项"), QStringLiteral("数量"), QStringLiteral("观众明细")};
-}
+QStringList optionDetailHeaders() { return {QStringLiteral("选项"), QStringLiteral("数量"), QStringLiteral("观众明细")}; }
 
-QStringList voterDetailHeaders()
-{
-    return {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("结果")};
-}
+QStringList voterDetailHeaders() { return {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("结果")}; }
 
 SheetTable optionDetailSheet(const VoteItem &item, const QString &round, const QList<OptionDetail> &details)
 {

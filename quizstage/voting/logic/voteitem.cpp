@@ -105,7 +105,8 @@ QList<VoteItem> loadVoteItems(QSqlDatabase db, const QString &round, bool *ok)
 {
     QList<VoteItem> items;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT %1 FROM TP_XM WHERE TX = ? COLLATE NOCASE ORDER BY BH, rowid").arg(QLatin1String(kItemColumns)));
+    q.prepare(
+        QStringLiteral("SELECT %1 FROM TP_XM WHERE TX = ? COLLATE NOCASE ORDER BY BH, rowid").arg(QLatin1String(kItemColumns)));
     q.addBindValue(round);
     const bool done = q.exec();
     if (ok)

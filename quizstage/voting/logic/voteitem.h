@@ -28,12 +28,12 @@ QStringList voteOptions(const QString &optionsText);
 
 struct VoteItem
 {
-    QString round;       // TX
-    int number = 0;      // BH
-    QStringList options; // TP_SZ
-    QString type;        // TP_LX
-    QString scoringKind; // DF_LB
-    QString scoring;     // JF_FS
+    QString round;             // TX
+    int number = 0;            // BH
+    QStringList options;       // TP_SZ
+    QString type;              // TP_LX
+    QString scoringKind;       // DF_LB
+    QString scoring;           // JF_FS
     bool limitChoices = false; // XXIS
     int maxChoices = 0;        // XXS
     QString target;            // PFDX: the group the item scores

@@ -26,8 +26,8 @@ inline QString saveVotesFailedTitle() { return QStringLiteral("提示!"); }
 struct SaveVotesResult
 {
     bool ok = false;
-    QString error;      // why it failed (for the log)
-    int stored = 0;     // ballots written
+    QString error;  // why it failed (for the log)
+    int stored = 0; // ballots written
     double itemScore = 0;
     double roundScore = 0; // ratio × item score, as booked
 };

@@ -17,12 +17,12 @@ class TDM;
 
 struct VoteTimerSettings
 {
-    int roundSeconds = 0;    // 0: no round time (the clock only marks voters)
-    bool countUp = false;    // JS_JM_JSFS "正计时"
-    int warnSeconds = 10;    // JS_JM_DJSTS
-    QString warnSound;       // JS_JM_DJSTSSY
-    QString timeUpSound;     // QDQ_DTSJDSY
-    QString alarmSound;      // Res/SOUND/报警提示.WAV of the program folder
+    int roundSeconds = 0; // 0: no round time (the clock only marks voters)
+    bool countUp = false; // JS_JM_JSFS "正计时"
+    int warnSeconds = 10; // JS_JM_DJSTS
+    QString warnSound;    // JS_JM_DJSTSSY
+    QString timeUpSound;  // QDQ_DTSJDSY
+    QString alarmSound;   // Res/SOUND/报警提示.WAV of the program folder
 
     static VoteTimerSettings read(const TDM &dm, const QString &roundTime);
 };

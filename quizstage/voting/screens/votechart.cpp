@@ -26,7 +26,7 @@ namespace qs {
 namespace {
 
 // Colours of the bars when each bar has its own.
-const QColor kPalette[] = {{200, 40, 50}, {30, 110, 190}, {40, 150, 70}, {235, 150, 20},
+const QColor kPalette[] = {{200, 40, 50},  {30, 110, 190}, {40, 150, 70}, {235, 150, 20},
                            {130, 60, 160}, {20, 150, 160}, {190, 90, 40}, {100, 110, 130}};
 
 QColor autoColour(int i) { return kPalette[i % int(std::size(kPalette))]; }
@@ -268,7 +268,8 @@ void VoteChart::placeMarks()
         const QRectF box = mark->boundingRect();
         const double v = m_counts.value(i);
         const QPointF at = m_chart->mapToPosition(horizontal ? QPointF(v, i) : QPointF(i, v), all.first());
-        mark->setPos(horizontal ? QPointF(at.x() + 6, at.y() - box.height() / 2) : QPointF(at.x() - box.width() / 2, at.y() - box.height() - 4));
+        mark->setPos(horizontal ? QPointF(at.x() + 6, at.y() - box.height() / 2)
+                                : QPointF(at.x() - box.width() / 2, at.y() - box.height() - 4));
     }
 }
 

@@ -272,7 +272,11 @@ void TF_TP::buildMenu(const QString &key)
     TShuXing menu = element(dm().db(), key, QStringLiteral("菜单"), QRect(220, 60, 84, 36));
     QStringList captions = ReadCaiDan(dm().db(), key);
     if (captions.isEmpty())
-        captions = {kStart, QStringLiteral("结果"), QStringLiteral("明细一"), QStringLiteral("明细二"), QStringLiteral("复位"),
+        captions = {kStart,
+                    QStringLiteral("结果"),
+                    QStringLiteral("明细一"),
+                    QStringLiteral("明细二"),
+                    QStringLiteral("复位"),
                     QStringLiteral("返回")};
     // Wide enough for the longest caption.
     menu.Width = qMax(menu.Width, commandItemWidth(captions, menu));
@@ -515,10 +519,7 @@ void TF_TP::resetViews()
     hideDetails();
 }
 
-void TF_TP::buildChart()
-{
-    m_chart->build(m_item.plainText(), m_round, m_item.options, countOptions(m_item, m_box.ballots()));
-}
+void TF_TP::buildChart() { m_chart->build(m_item.plainText(), m_round, m_item.options, countOptions(m_item, m_box.ballots())); }
 
 void TF_TP::MenuClick(const QString &caption)
 {
@@ -698,15 +699,9 @@ void TF_TP::showTimer()
     m_timerPanel->setFrame(m_timer->isTimeUp() ? StageFrame::Alert : StageFrame::Glass);
 }
 
-void TF_TP::updateAnswered()
-{
-    m_chart->setAnswered(m_box.answeredCount(), m_box.electorate(), m_box.votingOpen());
-}
+void TF_TP::updateAnswered() { m_chart->setAnswered(m_box.answeredCount(), m_box.electorate(), m_box.votingOpen()); }
 
-void TF_TP::close(int result)
-{
-    done(result);
-}
+void TF_TP::close(int result) { done(result); }
 
 bool TF_TP::exportOptionDetail()
 {

@@ -245,7 +245,8 @@ int itemCommand(const QString &sub, const QStringList &args, Output &output, con
     box.setAccepting(true);
     BallotCollector collector(box);
     collector.attach(hub);
-    runUntil(*seconds, [&] { return box.answeredCount() >= *count; }, collector);
+    runUntil(
+        *seconds, [&] { return box.answeredCount() >= *count; }, collector);
     hub.close();
     box.setVotingOpen(false);
     const SaveVotesResult r = SaveVotes(db, *item, round, box.ballots());
@@ -259,8 +260,8 @@ int itemCommand(const QString &sub, const QStringList &args, Output &output, con
 int audienceCommand(const QString &sub, const QStringList &args, Output &output, const Command &self)
 {
     const bool listen = sub == QLatin1String("audience-listen");
-    const std::optional<Options> o = parseOptions(
-        args, listen ? QStringList {"--udp", "--count", "--seconds"} : QStringList(), {});
+    const std::optional<Options> o
+        = parseOptions(args, listen ? QStringList {"--udp", "--count", "--seconds"} : QStringList(), {});
     const qsizetype want = sub == QLatin1String("audience-store") ? 3 : 1;
     if (!o || o->positional.size() != want)
         return usageError(self, output);
@@ -322,7 +323,8 @@ int audienceCommand(const QString &sub, const QStringList &args, Output &output,
     });
     output.out << "listening\t" << link.localPort() << '\n';
     output.out.flush();
-    runUntil(*seconds, [&] { return *count > 0 && received >= *count; }, recorder);
+    runUntil(
+        *seconds, [&] { return *count > 0 && received >= *count; }, recorder);
     link.close();
     if (!recorder.flush()) {
         output.err << "audience votes not saved\n";

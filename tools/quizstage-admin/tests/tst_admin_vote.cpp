@@ -160,8 +160,8 @@ void TestAdminVote::collectCountsAStormOnTwoReceivers()
                              "INSERT INTO gz (bh, name, ComID, TP) SELECT k, 'v' || k, k, '' FROM n"));
     const QString script = home.file(QStringLiteral("storm.txt"), "wait 1500\nkeypad storm 1 999 cycle 1000\nwait 3000\n");
     QProcess sim;
-    sim.start(programDir() + QStringLiteral("/handsim"), {"--home", home.path(), "--port", "COM5,COM6", "--mode", "keypad",
-                                                           "--script", script});
+    sim.start(programDir() + QStringLiteral("/handsim"),
+              {"--home", home.path(), "--port", "COM5,COM6", "--mode", "keypad", "--script", script});
     QVERIFY(sim.waitForStarted());
     QVERIFY(sim.waitForReadyRead(5000));
     QVERIFY(sim.readLine().startsWith("ready COM5"));

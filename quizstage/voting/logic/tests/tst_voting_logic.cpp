@@ -100,17 +100,15 @@ void TestVotingLogic::countsOptionsByVoteType_data()
 
     QTest::newRow("vote counts exact keys") << QStringLiteral("投票表决") << QStringLiteral("A.赞成,B.反对,C.弃权") << 1
                                             << QStringList {"A", "A", "B", "AB", ""} << QStringLiteral("2,1,0");
-    QTest::newRow("vote keyless option counts empty ballots")
-        << QStringLiteral("投票表决") << QStringLiteral("A.是,B.否,弃权") << 1 << QStringList {"A", "", "", "B"}
-        << QStringLiteral("1,1,2");
+    QTest::newRow("vote keyless option counts empty ballots") << QStringLiteral("投票表决") << QStringLiteral("A.是,B.否,弃权")
+                                                              << 1 << QStringList {"A", "", "", "B"} << QStringLiteral("1,1,2");
     QTest::newRow("election with limit and a keyless option")
         << QStringLiteral("差额投票") << QStringLiteral("A.甲,B.乙,C.丙,无效") << 2 << QStringList {"AB", "AC", "ABC", "AD", ""}
         << QStringLiteral("3,1,1,2");
-    QTest::newRow("election counts a key once per ballot")
-        << QStringLiteral("差额投票") << QStringLiteral("A.甲,B.乙,无效") << 3 << QStringList {"AA", "BA", "X"}
-        << QStringLiteral("2,1,1");
-    QTest::newRow("other types count nothing") << QStringLiteral("观众打分") << QStringLiteral("A.好,B.差") << 1
-                                               << QStringList {"A", "B"} << QStringLiteral("0,0");
+    QTest::newRow("election counts a key once per ballot") << QStringLiteral("差额投票") << QStringLiteral("A.甲,B.乙,无效") << 3
+                                                           << QStringList {"AA", "BA", "X"} << QStringLiteral("2,1,1");
+    QTest::newRow("other types count nothing")
+        << QStringLiteral("观众打分") << QStringLiteral("A.好,B.差") << 1 << QStringList {"A", "B"} << QStringLiteral("0,0");
 }
 
 void TestVotingLogic::countsOptionsByVoteType()
@@ -203,9 +201,9 @@ void TestVotingLogic::savesBallotsByKeypadAndScoresTheGroup()
     QCOMPARE(t.value(QStringLiteral("SELECT TP FROM gz WHERE ComID = '3'")).toString(), QStringLiteral("AB"));
     QCOMPARE(t.value(QStringLiteral("SELECT TP FROM gz WHERE ComID = '2'")).toString(), QString());
     QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM TP_BSXM WHERE bh1 = 1")).toInt(), 3);
-    QCOMPARE(t.value(QStringLiteral("SELECT name || '|' || bh2 || '|' || GZDA FROM TP_BSXM WHERE bh1 = 1 AND GZBH = '4'"))
-                 .toString(),
-             QStringLiteral("第1组|4|C"));
+    QCOMPARE(
+        t.value(QStringLiteral("SELECT name || '|' || bh2 || '|' || GZDA FROM TP_BSXM WHERE bh1 = 1 AND GZBH = '4'")).toString(),
+        QStringLiteral("第1组|4|C"));
     // Round ratio 2 × item score 7 in the round row of group 2, category 7.
     QCOMPARE(t.value(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bh1 = 2 AND bsxm = '观众表决' AND lb = 7")).toDouble(), 14.0);
     QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bh1 = 2 AND lb = 7")).toInt(), 4);
@@ -296,7 +294,7 @@ void TestVotingLogic::optionDetailListsVoters_data()
     QTest::addColumn<QString>("options");
     QTest::addColumn<int>("maxChoices");
     QTest::addColumn<bool>("limit");
-    QTest::addColumn<QStringList>("ballots"); // keypads 1, 2, …
+    QTest::addColumn<QStringList>("ballots");  // keypads 1, 2, …
     QTest::addColumn<QStringList>("expected"); // per option: count|names
 
     QTest::newRow("vote: a voter per key character, keyless takes the rest")
@@ -364,7 +362,8 @@ void TestVotingLogic::exportsDetailSheetsAsWorkbooks()
     t.exec(QStringLiteral("INSERT INTO TP_BSXM (bh1, bsxm, GZBH, GZDA) VALUES (1, '观众表决', '1', 'A'), "
                           "(1, '观众表决', '2', 'A')"));
     const VoteItem v = *loadVoteItem(t.db(), QStringLiteral("观众表决"), 1);
-    const SheetTable options = optionDetailSheet(v, QStringLiteral("观众表决"), optionDetail(t.db(), v, QStringLiteral("观众表决")));
+    const SheetTable options
+        = optionDetailSheet(v, QStringLiteral("观众表决"), optionDetail(t.db(), v, QStringLiteral("观众表决")));
     DiskSheetFiles files;
     const QString path = t.dir() + QStringLiteral("/options.xlsx");
     QVERIFY(files.write(path, options).ok());

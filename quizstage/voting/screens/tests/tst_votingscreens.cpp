@@ -332,9 +332,12 @@ void TestVotingScreens::bitmapNameGetsItsSuffixOnce_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::newRow("without") << "/a/chart" << "/a/chart.bmp";
-    QTest::newRow("with") << "/a/chart.bmp" << "/a/chart.bmp";
-    QTest::newRow("upper case") << "/a/chart.BMP" << "/a/chart.BMP";
+    QTest::newRow("without") << "/a/chart"
+                             << "/a/chart.bmp";
+    QTest::newRow("with") << "/a/chart.bmp"
+                          << "/a/chart.bmp";
+    QTest::newRow("upper case") << "/a/chart.BMP"
+                                << "/a/chart.BMP";
 }
 
 void TestVotingScreens::bitmapNameGetsItsSuffixOnce()
@@ -407,7 +410,8 @@ void TestVotingScreens::launcherOpensEveryVotingScreen()
     for (ScreenCode code : {ScreenCode::Voting, ScreenCode::AudienceVoting, ScreenCode::VoteResults, ScreenCode::VoteDetails})
         QVERIFY(context.launcher.hasCode(code));
     QCOMPARE(context.launcher.OpenFunction(QString(), QString(), kModule), int(ScreenCode::Voting));
-    QCOMPARE(context.launcher.OpenFunction(kModule, QStringLiteral("1"), QStringLiteral("投票结果")), int(ScreenCode::VoteResults));
+    QCOMPARE(context.launcher.OpenFunction(kModule, QStringLiteral("1"), QStringLiteral("投票结果")),
+             int(ScreenCode::VoteResults));
     QCOMPARE(home.presenter.shown.size(), 2);
 }
 
