@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stageframes.h"
+#include "core/ui/stagelabel.h"
 #include "core/ui/stagetext.h"
 
 #include <QBarCategoryAxis>
@@ -53,6 +54,10 @@ VoteChart::VoteChart(QWidget *parent)
         menu.exec(m_view->mapToGlobal(at));
     });
 
+    m_title = new StageLabel(this);
+    m_title->setAutoSize(false);
+    m_title->setWordWrap(true);
+    m_title->setAlignment(Qt::AlignCenter);
     m_foot = new QLabel(this);
     m_foot->setAlignment(Qt::AlignCenter);
     m_log = new QLabel(this);
@@ -74,8 +79,10 @@ void VoteChart::setStyle(const VoteChartSettings &settings, const TShuXing &mark
     m_settings = settings;
     m_marksStyle = marks;
     m_axisStyle = axis;
-    m_chart->setTitleFont(stageFont(settings.titleFont, settings.titleSize, true));
-    m_chart->setTitleBrush(settings.titleColour);
+    QPalette tp = m_title->palette();
+    tp.setColor(QPalette::WindowText, settings.titleColour);
+    m_title->setPalette(tp);
+    m_title->setFittedFont(stageFont(settings.titleFont, settings.titleSize, true));
     m_foot->setFont(stageFont(settings.footFont, settings.footSize, false));
     QPalette p = m_foot->palette();
     p.setColor(QPalette::WindowText, settings.footColour);
@@ -89,7 +96,7 @@ void VoteChart::setStyle(const VoteChartSettings &settings, const TShuXing &mark
     m_answered->setStyleSheet(m_log->styleSheet());
 }
 
-QString VoteChart::title() const { return m_chart->title(); }
+QString VoteChart::title() const { return m_title->isHidden() ? QString() : m_title->text(); }
 
 void VoteChart::build(const QString &title, const QString &foot, const QStringList &options, const QList<int> &counts)
 {
@@ -97,11 +104,10 @@ void VoteChart::build(const QString &title, const QString &foot, const QStringLi
     m_counts = counts;
     while (m_counts.size() < m_options.size())
         m_counts << 0;
-    // The title is fitted into the chart's width, at most the set size.
-    const QFont titleBase = stageFont(m_settings.titleFont, m_settings.titleSize, true);
-    m_chart->setTitleFont(
-        fitFont(titleBase, title, QSize(qMax(100, width() - 220), stagePixelSize(m_settings.titleSize) * 2), Qt::AlignCenter));
-    m_chart->setTitle(m_settings.itemTitle ? title : QString());
+    // The title is fitted into its frame, on up to two lines.
+    m_title->setText(title);
+    m_title->setVisible(m_settings.itemTitle && !title.isEmpty());
+    resizeEvent(nullptr);
     m_foot->setText(foot);
     rebuildSeries();
     ++m_repaints;
@@ -299,8 +305,11 @@ void VoteChart::resizeEvent(QResizeEvent *)
     // with "已投 x / N" at its left.
     constexpr int kFoot = 36;
     constexpr int kLog = 96;
-    m_view->setGeometry(0, 0, width() - kLog, height() - kFoot);
-    m_log->setGeometry(width() - kLog, 40, kLog - 6, height() - kFoot - 50);
+    const int titleHeight = m_title->isHidden() ? 0 : stagePixelSize(m_settings.titleSize) * 2 + 16;
+    m_title->setGeometry(16, 6, width() - 32, titleHeight);
+    m_view->setGeometry(0, titleHeight, width() - kLog, height() - kFoot - titleHeight);
+    m_log->setGeometry(width() - kLog, titleHeight + 10, kLog - 6, height() - kFoot - titleHeight - 20);
+
     m_foot->setGeometry(0, height() - kFoot, width(), kFoot);
     m_answered->setGeometry(16, height() - kFoot, 200, kFoot);
     placeMarks();

@@ -77,6 +77,7 @@ private:
     TShuXing m_axisStyle;
     QChartView *m_view = nullptr;
     QChart *m_chart = nullptr;
+    StageLabel *m_title = nullptr; // fitted and wrapped, unlike the chart's own title
     QLabel *m_foot = nullptr;
     QLabel *m_log = nullptr;
     QLabel *m_answered = nullptr;
