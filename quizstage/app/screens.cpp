@@ -7,6 +7,7 @@
 #include "scoring/screens/standingsscreens.h"
 #include "shows/screens/showscreens.h"
 #include "timing/screens/timingscreens.h"
+#include "voting/screens/votingscreens.h"
 
 namespace qs {
 
@@ -18,6 +19,7 @@ bool registerScreens(ScreenLauncher &launcher)
     ok &= registerBackOfficeScreens(launcher);    // 后台
     ok &= registerShowScreens(launcher);          // 选手, 功能菜单, 抽签, 颁奖, the pages
     ok &= registerJudgingScreens(launcher);       // 评分 (code 10), 12, 13, 评委 (code 5)
+    ok &= registerVotingScreens(launcher);        // codes 23 to 26
     // Subsystems add their screens here.
     return ok;
 }

@@ -19,6 +19,7 @@
 #include "backoffice/ui/backofficescreens.h"
 #include "shows/screens/showscreens.h"
 #include "timing/screens/timingtour.h"
+#include "voting/screens/votingscreens.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +93,7 @@ void addTourStops(StageTour &tour)
     addBackOfficeTourStops(tour);
     addShowTourStops(tour);
     addJudgingTourStops(tour);
+    addVotingTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)

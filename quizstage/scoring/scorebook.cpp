@@ -503,6 +503,31 @@ bool ScoreBook::SetJudgedRound(const JudgedRoundRow &row)
     return true;
 }
 
+bool ScoreBook::SetRoundScore(int groupNo, const QString &round, int category, double value, double *previous)
+    if (previous)
+        *previous = 0;
+    if (!std::isfinite(value) || !withinScoreLimit(value))
+        return fail(QStringLiteral("the round row would hold %1, beyond %2").arg(value).arg(kScoreLimit),
+                    ScoreFailureCause::OutOfRange);
+    if (round == kFinalScoreItem)
+        return refuse(QStringLiteral("\"%1\" is the final-score row, not a round").arg(kFinalScoreItem),
+                      QStringLiteral("「%1」不是环节").arg(kFinalScoreItem));
+    QSqlQuery find(m_db);
+    if (!execBound(find,
+                   QStringLiteral("SELECT rowid, FS FROM XS_BSXM WHERE bh1 = ? AND bsxm = ? COLLATE NOCASE AND lb = ? "
+                                  "ORDER BY rowid LIMIT 1"),
+                   {groupNo, round, category}))
+        return failQuery(find);
+    if (!find.next()) {
+        find.finish();
+        return writeRoundRow(Field::Score, groupNo, round, category, value);
+    const qint64 rowid = find.value(0).toLongLong();
+    if (previous)
+        *previous = find.value(1).toDouble();
+    find.finish();
+    QSqlQuery q(m_db);
+    if (!execBound(q, QStringLiteral("UPDATE XS_BSXM SET FS = ? WHERE rowid = ?"), {value, rowid}))
+        return failQuery(q);
 bool ScoreBook::RefreshGroupTotal(int groupNo, bool averaged, std::optional<int> finalRowCategory)
 {
     clearError();

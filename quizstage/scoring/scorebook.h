@@ -154,6 +154,12 @@ public:
     // (ContestDatabase::ensurePersonColumns). Refused for a round named like
     // the final-score row or a score beyond kScoreLimit.
     bool SetJudgedRound(const JudgedRoundRow &row);
+    // For screens that set a round row to a value of their own (a vote's
+    // item score): FS of the first row (group, round, category) := value,
+    // the row appended when missing. No totals and no journal: run it in
+    // the same ScoreTransaction as RefreshGroupTotal and AppendJournal.
+    // `previous` receives what the row held (0 when it was appended).
+    bool SetRoundScore(int groupNo, const QString &round, int category, double value, double *previous = nullptr);
     bool AppendJournal(int groupNo, const QString &round, std::optional<int> category, const QString &field, double amount,
                        const QString &cause);
     // The journal, oldest first.

@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qs {
 
@@ -35,8 +37,11 @@ QByteArray digits(int value, int width) { return QByteArray::number(value).right
 
 const QString kUsageWired = QStringLiteral("press N..., link [ok|bad], raw HEX");
 const QString kUsageKeypad
-    = QStringLiteral("keypad buzz N | answer N LETTERS | score N VALUE | status N S | frame TEXT | silent N | answerback N");
-const QString kUsageUdp = QStringLiteral("udp judge ID TEXT | judge-announce ID | link on|off | audience ID LETTERS | raw HEX");
+    = QStringLiteral("keypad buzz N | answer N LETTERS|- | score N VALUE | status N S | frame TEXT | silent N | "
+                     "answerback N | storm FIRST LAST LETTERS|cycle [MS]");
+const QString kUsageUdp = QStringLiteral(
+    "udp judge ID TEXT | judge-announce ID | link on|off | audience ID LETTERS | audience-storm FIRST LAST LETTERS|cycle [MS] | "
+    "raw HEX");
 
 } // namespace
 
@@ -49,12 +54,14 @@ HandSim::HandSim(const Options &options, QObject *parent)
 
 HandSim::~HandSim()
 {
-    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).isSymLink() && QFile::symLinkTarget(m_linkPath) == m_devicePath)
-        QFile::remove(m_linkPath);
-    if (m_slave >= 0)
-        ::close(m_slave);
-    if (m_master >= 0)
-        ::close(m_master);
+    for (const Device &d : m_devices) {
+        if (!d.linkPath.isEmpty() && QFileInfo(d.linkPath).isSymLink() && QFile::symLinkTarget(d.linkPath) == d.devicePath)
+            QFile::remove(d.linkPath);
+        if (d.slave >= 0)
+            ::close(d.slave);
+        if (d.master >= 0)
+            ::close(d.master);
+    }
 }
 
 void HandSim::print(const QString &line)
@@ -64,50 +71,85 @@ void HandSim::print(const QString &line)
     std::fflush(stdout);
 }
 
+bool HandSim::openDevice(const QString &name, Device &device)
+{
+    static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = comName.match(name.trimmed());
+    if (!m.hasMatch()) {
+        print(QStringLiteral("error --port wants a name like COM3, not '%1'").arg(name));
+        return false;
+    }
+    const QString portName = QStringLiteral("COM") + m.captured(1);
+
+    PseudoTerminal pty;
+    if (!openPseudoTerminal(pty)) {
+        print(QStringLiteral("error cannot create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    // The master plays the handsets; our own raw slave descriptor keeps
+    // what we play from echoing back.
+    device.master = pty.master;
+    device.slave = pty.slave;
+    device.devicePath = pty.slavePath;
+
+    const QString portsDir = QDir(m_options.home).filePath(QStringLiteral("ports"));
+    if (!QDir().mkpath(portsDir)) {
+        print(QStringLiteral("error cannot create %1").arg(portsDir));
+        return false;
+    }
+    const QString link = QDir(portsDir).filePath(portName);
+    const QFileInfo existing(link);
+    if (existing.isSymLink()) {
+        QFile::remove(link);
+    } else if (existing.exists()) {
+        print(QStringLiteral("error %1 exists and is no link").arg(link));
+        return false;
+    }
+    if (!QFile::link(device.devicePath, link)) {
+        print(QStringLiteral("error cannot link %1 to %2").arg(link, device.devicePath));
+        return false;
+    }
+    device.linkPath = link;
+    device.name = portName;
+    return true;
+}
+
 bool HandSim::start()
 {
     if (!m_options.port.isEmpty()) {
-        static const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = comName.match(m_options.port.trimmed());
-        if (!m.hasMatch()) {
+        // One receiver per name: the first plays and answers; the others
+        // (voting receivers) play and their input is read and dropped.
+        const QStringList names = m_options.port.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (names.isEmpty()) {
             print(QStringLiteral("error --port wants a name like COM3, not '%1'").arg(m_options.port));
             return false;
         }
-        const QString portName = QStringLiteral("COM") + m.captured(1);
-
-        PseudoTerminal pty;
-        if (!openPseudoTerminal(pty)) {
-            print(QStringLiteral("error cannot create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-            return false;
+        for (const QString &name : names) {
+            Device device;
+            const bool ok = openDevice(name, device);
+            m_devices.push_back(device);
+            if (!ok)
+                return false;
         }
-        // The master plays the handsets; our own raw slave descriptor keeps
-        // what we play from echoing back.
-        m_master = pty.master;
-        m_slave = pty.slave;
-        m_devicePath = pty.slavePath;
-
-        const QString portsDir = QDir(m_options.home).filePath(QStringLiteral("ports"));
-        if (!QDir().mkpath(portsDir)) {
-            print(QStringLiteral("error cannot create %1").arg(portsDir));
-            return false;
-        }
-        const QString link = QDir(portsDir).filePath(portName);
-        const QFileInfo existing(link);
-        if (existing.isSymLink()) {
-            QFile::remove(link);
-        } else if (existing.exists()) {
-            print(QStringLiteral("error %1 exists and is no link").arg(link));
-            return false;
-        }
-        if (!QFile::link(m_devicePath, link)) {
-            print(QStringLiteral("error cannot link %1 to %2").arg(link, m_devicePath));
-            return false;
-        }
-        m_linkPath = link;
+        m_master = m_devices.front().master;
+        m_slave = m_devices.front().slave;
+        m_devicePath = m_devices.front().devicePath;
+        m_linkPath = m_devices.front().linkPath;
         m_deviceNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
         connect(m_deviceNotifier, &QSocketNotifier::activated, this, &HandSim::readDevice);
-        print(QStringLiteral("ready %1 %2").arg(portName, m_devicePath));
+        QStringList said;
+        for (size_t i = 0; i < m_devices.size(); ++i) {
+            said << m_devices[i].name << m_devices[i].devicePath;
+            if (i == 0)
+                continue;
+            const int fd = m_devices[i].master;
+            auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, [fd] {
+                char buf[1024];
+                while (::read(fd, buf, sizeof buf) > 0) { }
+            });
+        }
+        print(QStringLiteral("ready ") + said.join(QLatin1Char(' ')));
     } else {
         print(QStringLiteral("ready"));
     }
@@ -204,8 +246,12 @@ int HandSim::execute(const QString &line)
         return 0;
     } else if (verb == QLatin1String("udp")) {
         error = udpCommand(words);
+        if (error.isEmpty())
+            return std::exchange(m_pendingWaitMs, 0);
     } else if (verb == QLatin1String("keypad")) {
         error = m_options.mode == Mode::Keypad ? keypadCommand(words) : QStringLiteral("keypad commands need --mode keypad");
+        if (error.isEmpty())
+            return std::exchange(m_pendingWaitMs, 0);
     } else if (verb == QLatin1String("press") || verb == QLatin1String("link")) {
         error = m_options.mode == Mode::Wired ? wiredCommand(words) : QStringLiteral("%1 needs --mode wired").arg(verb);
     } else if (verb == QLatin1String("raw")) {
@@ -227,13 +273,16 @@ int HandSim::execute(const QString &line)
     return 0;
 }
 
-bool HandSim::writeDevice(const QByteArray &bytes)
+bool HandSim::writeDevice(const QByteArray &bytes) { return writeDeviceAt(0, bytes); }
+
+bool HandSim::writeDeviceAt(int device, const QByteArray &bytes)
 {
-    if (m_master < 0)
+    const int fd = device >= 0 && device < int(m_devices.size()) ? m_devices[size_t(device)].master : -1;
+    if (fd < 0)
         return false;
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n > 0)
             done += n;
         else if (n < 0 && errno != EINTR && errno != EAGAIN)
@@ -301,6 +350,8 @@ QString HandSim::keypadCommand(const QStringList &words)
         print(QStringLiteral("sent frame %1").arg(QString::fromLatin1(body)));
         return QString();
     }
+    if (what == QLatin1String("storm"))
+        return stormCommand(words, false);
     int handset = 0;
     if (!toInt(words[2], handset, 0, 999))
         return QStringLiteral("keypad: bad handset number '%1' (0-999)").arg(words[2]);
@@ -311,8 +362,9 @@ QString HandSim::keypadCommand(const QStringList &words)
         said = QStringLiteral("buzz %1").arg(handset);
     } else if (what == QLatin1String("answer") && words.size() == 4) {
         quint8 choices = 0;
-        if (!choicesFromLetters(words[3], choices) || choices == 0)
-            return QStringLiteral("keypad answer: letters A-D, not '%1'").arg(words[3]);
+        // "-": the keypad sent no choice (an empty ballot).
+        if (words[3] != QLatin1String("-") && (!choicesFromLetters(words[3], choices) || choices == 0))
+            return QStringLiteral("keypad answer: letters A-D or -, not '%1'").arg(words[3]);
         body = "#5" + digits(handset, 3) + char('0' + choices);
         said = QStringLiteral("answer %1 %2").arg(handset).arg(words[3].toUpper());
     } else if (what == QLatin1String("score") && words.size() == 4) {
@@ -349,6 +401,8 @@ QString HandSim::udpCommand(const QStringList &words)
     if (words.size() < 2)
         return QStringLiteral("usage: ") + kUsageUdp;
     const QString what = words[1].toLower();
+    if (what == QLatin1String("audience-storm"))
+        return stormCommand(words, true);
     QByteArray datagram;
     QString said;
     int id = 0;
@@ -389,6 +443,84 @@ QString HandSim::udpCommand(const QStringList &words)
     if (m_udp->writeDatagram(datagram, m_options.udpHost, m_options.udpPort) != datagram.size())
         return QStringLiteral("udp: %1").arg(m_udp->errorString());
     print(QStringLiteral("sent udp ") + said);
+    return QString();
+}
+
+// The choices of storm member i: fixed letters, or the cycle A, B, C, D,
+// AB, AC, none.
+static quint8 stormChoices(const QString &letters, qsizetype i)
+{
+    static const quint8 cycle[] = {0x01, 0x02, 0x04, 0x08, 0x03, 0x05, 0x00};
+    if (letters.compare(QLatin1String("cycle"), Qt::CaseInsensitive) == 0)
+        return cycle[i % 7];
+    quint8 choices = 0;
+    choicesFromLetters(letters == QLatin1String("-") ? QString() : letters, choices);
+    return choices;
+}
+
+QString HandSim::stormCommand(const QStringList &words, bool udp)
+{
+    const QString name = udp ? QStringLiteral("udp audience-storm") : QStringLiteral("keypad storm");
+    int first = 0, last = 0, ms = 1000;
+    const int maxId = udp ? 0xFFFFFF : 999;
+    if (words.size() < 5 || words.size() > 6 || !toInt(words[2], first, 0, maxId) || !toInt(words[3], last, first, maxId)
+        || (words.size() == 6 && !toInt(words[5], ms, 0, 600000)))
+        return QStringLiteral("usage: %1 FIRST LAST LETTERS|cycle [MS]").arg(name);
+    quint8 probe = 0;
+    const QString letters = words[4];
+    if (letters.compare(QLatin1String("cycle"), Qt::CaseInsensitive) != 0 && letters != QLatin1String("-")
+        && !choicesFromLetters(letters, probe))
+        return QStringLiteral("%1: letters A-D, - or cycle, not '%2'").arg(name, letters);
+    if (!udp && m_devices.empty())
+        return QStringLiteral("no device (start with --port COMn)");
+    // Keypad k plays on receiver (k - FIRST) mod receivers; the members go
+    // out in slices every 5 ms, spread over MS.
+    struct Shot
+    {
+        int device;
+        QByteArray bytes;
+    };
+    auto shots = std::make_shared<QList<Shot>>();
+    const int ports = udp ? 1 : int(m_devices.size());
+    for (int k = first; k <= last; ++k) {
+        const quint8 choices = stormChoices(letters, k - first);
+        if (udp)
+            shots->append({0, audienceDatagram(k, choices)});
+        else
+            shots->append({(k - first) % ports, keypadFrame("#5" + digits(k, 3) + char('0' + choices))});
+    }
+    constexpr int kSliceMs = 5;
+    const int slices = qMax(1, ms / kSliceMs);
+    const qsizetype perSlice = (shots->size() + slices - 1) / slices;
+    auto next = std::make_shared<qsizetype>(0);
+    auto *timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer);
+    auto fire = [this, shots, next, perSlice, timer, udp] {
+        for (qsizetype n = 0; n < perSlice && *next < shots->size(); ++n, ++*next) {
+            const Shot &s = shots->at(*next);
+            if (udp)
+                m_udp->writeDatagram(s.bytes, m_options.udpHost, m_options.udpPort);
+            else
+                writeDeviceAt(s.device, s.bytes);
+        }
+        if (*next >= shots->size()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    };
+    connect(timer, &QTimer::timeout, this, fire);
+    fire();
+    if (*next < shots->size())
+        timer->start(kSliceMs);
+    print(QStringLiteral("sent %1 %2-%3 %4 over %5 port%6 in %7 ms")
+              .arg(udp ? QStringLiteral("audience-storm") : QStringLiteral("storm"))
+              .arg(first)
+              .arg(last)
+              .arg(letters)
+              .arg(ports)
+              .arg(ports == 1 ? QString() : QStringLiteral("s"))
+              .arg(ms));
+    m_pendingWaitMs = ms + kSliceMs;
     return QString();
 }
 

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QSocketNotifier;
 class QUdpSocket;
@@ -28,7 +29,7 @@ public:
     struct Options
     {
         QString home; // program folder (ports/ lives there)
-        QString port; // "COM3"; empty: no serial device
+        QString port; // "COM3" or "COM5,COM6" (a receiver each); empty: no serial device
         Mode mode = Mode::Wired;
         QString model; // QDQ_XH text of the wired bus
         QHostAddress udpHost = QHostAddress::LocalHost;
@@ -58,7 +59,19 @@ private:
     void handleKeypadBytes(const QByteArray &bytes);
     void handleKeypadFrame(const QByteArray &frame);
 
+    struct Device
+    {
+        QString name; // "COM5"
+        int master = -1;
+        int slave = -1;
+        QString devicePath;
+        QString linkPath;
+    };
+    bool openDevice(const QString &name, Device &device);
     bool writeDevice(const QByteArray &bytes);
+    bool writeDeviceAt(int device, const QByteArray &bytes);
+    // keypad storm / udp audience-storm: many keypads spread over a time.
+    QString stormCommand(const QStringList &words, bool udp);
     static QByteArray keypadFrame(const QByteArray &body);
 
     QString wiredCommand(const QStringList &words);
@@ -86,6 +99,8 @@ private:
     int m_errors = 0;
     QHash<int, QByteArray> m_shownNumbers; // handset -> last four digits shown
     QSet<int> m_silentHandsets;
+    std::vector<Device> m_devices; // the first is m_master's
+    int m_pendingWaitMs = 0;       // a storm's time, waited before the next command
 };
 
 } // namespace qs
