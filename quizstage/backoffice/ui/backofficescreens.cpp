@@ -3,6 +3,7 @@
 #include "backofficewindow.h"
 #include "questionbankpage.h"
 #include "questioneditor.h"
+#include "resultspage.h"
 
 #include "backoffice/backofficepassword.h"
 #include "core/dialogs.h"
@@ -48,6 +49,31 @@ void addBackOfficeTourStops(StageTour &tour)
         window.switchTo(QStringLiteral("其他设置"));
         context.presenter.runWindow(window);
     });
+    const std::pair<const char *, const char *> pages[] = {
+        {"80-backoffice-3-buzz", "抢答系统"},
+        {"80-backoffice-4-timing", "计时系统"},
+        {"80-backoffice-8-hardware", "硬件设置"},
+    };
+    for (const auto &[stop, button] : pages) {
+        const QString caption = QString::fromUtf8(button);
+        tour.add(QString::fromLatin1(stop), [caption](StageContext &context) {
+            RecordingDialogs quiet;
+            TF_HouTaiNew window(context, quiet);
+            window.FormShow();
+            window.switchTo(caption);
+            context.presenter.runWindow(window);
+        });
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+        tour.add(QStringLiteral("80-backoffice-5-results-%1").arg(mode), [mode](StageContext &context) {
+            RecordingDialogs quiet;
+            TF_HouTaiNew window(context, quiet);
+            window.FormShow();
+            window.switchTo(QStringLiteral("记分系统"));
+            window.results()->setMode(ResultsMode(mode));
+            context.presenter.runWindow(window);
+        });
+    }
     tour.add(QStringLiteral("81-question-editor"), [](StageContext &context) {
         const Settings settings(context.folder());
         RecordingDialogs quiet;

@@ -1,6 +1,8 @@
 #include "backofficewindow.h"
 
 #include "questionbankpage.h"
+#include "resultspage.h"
+#include "settingspagewidget.h"
 
 #include "backoffice/backofficepassword.h"
 #include "backoffice/layoutflags.h"
@@ -8,6 +10,7 @@
 #include "core/settings.h"
 #include "core/sheets/sheetfiles.h"
 #include "core/ui/stagecontext.h"
+#include "input/seriallink.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -113,9 +116,28 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
                 content = m_bank;
             } else if (tab == kLayoutTab) {
                 content = buildLayoutFlagsTab();
+            } else if (tab == QStringLiteral("抢答设置")) {
+                content = makeBuzzInPage(*m_settings, dialogs, page);
+            } else if (tab == QStringLiteral("计时设置")) {
+                content = makeTimingPage(*m_settings, dialogs, page);
+            } else if (tab == QStringLiteral("硬件设置")) {
+                const ProgramFolder folder = context.folder();
+                content = makeHardwarePage(
+                    *m_settings, dialogs,
+                    [folder] {
+                        QStringList ports;
+                        ListSerialPorts(ports, folder);
+                        return ports;
+                    },
+                    page);
+            } else if (tab == QStringLiteral("成绩统计")) {
+                m_results = new ResultsPage(context.db(), dialogs, *m_files, page);
+                content = m_results;
             } else {
                 content = laterTab(page);
             }
+            if (auto *settingsPage = qobject_cast<SettingsPageWidget *>(content))
+                m_settingsPages.insert(tab, settingsPage);
             page->addTab(content, tab);
         }
         m_pages->addWidget(page);
@@ -231,7 +253,14 @@ void TF_HouTaiNew::switchTo(const QString &button)
         applyTabFlags(button);
         if (button == QStringLiteral("环节设置") && m_bank)
             m_bank->reload();
+    } else if (button == QStringLiteral("记分系统")) {
+        if (m_results)
+            m_results->reload();
     }
+    // A page's "取消" is its loader.
+    for (int i = 0; i < page->count(); ++i)
+        if (auto *settingsPage = m_settingsPages.value(page->tabText(i)))
+            settingsPage->load();
     m_current = button;
     m_buttons.value(button)->setChecked(true);
     m_pages->setCurrentWidget(page);

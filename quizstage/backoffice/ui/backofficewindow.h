@@ -16,6 +16,8 @@ namespace qs {
 
 class Dialogs;
 class QuestionBankPage;
+class ResultsPage;
+class SettingsPageWidget;
 class SheetFiles;
 class Settings;
 class StageContext;
@@ -44,6 +46,9 @@ public:
     // Whether the tab of that caption on the button's page is shown.
     bool tabShown(const QString &button, const QString &tab) const;
     QuestionBankPage *questionBank() const { return m_bank; }
+    // The settings page of a tab ("抢答设置", "计时设置", "硬件设置").
+    SettingsPageWidget *settingsPage(const QString &tab) const { return m_settingsPages.value(tab); }
+    ResultsPage *results() const { return m_results; }
     QCheckBox *layoutFlag(const QString &name) const { return m_flagBoxes.value(name); }
 
     // "布局设置": "确定" writes all 23 flags and re-reads the fifteen;
@@ -72,6 +77,8 @@ private:
     QHash<QString, QCheckBox *> m_flagBoxes;
     QHash<QString, bool> m_flags; // the fifteen, from show until close
     QuestionBankPage *m_bank = nullptr;
+    ResultsPage *m_results = nullptr;
+    QHash<QString, SettingsPageWidget *> m_settingsPages;
     QString m_current;
     bool m_shownOnce = false;
 };

@@ -7,6 +7,8 @@
 #include "backoffice/ui/pagewidgets.h"
 #include "backoffice/ui/questionbankpage.h"
 #include "backoffice/ui/questioneditor.h"
+#include "backoffice/ui/resultspage.h"
+#include "backoffice/ui/settingspagewidget.h"
 #include "core/shippedrows.h"
 #include "core/testsupport/stagehome.h"
 
@@ -15,7 +17,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace qs;
@@ -218,6 +222,113 @@ private slots:
         bank->clearQuestions();
         QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("确定要清空所有试题？,选择是清空,否取消"));
         QVERIFY(bank->questions().isEmpty());
+    }
+
+    // The buzz-in page: a refused time shows 00:15 and writes nothing; the
+    // master ID follows mode 3.
+    void buzzInPage()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        window.FormShow();
+        window.switchTo(QStringLiteral("抢答系统"));
+        SettingsPageWidget *page = window.settingsPage(QStringLiteral("抢答设置"));
+        QVERIFY(page);
+        auto *time = qobject_cast<QLineEdit *>(page->control(QStringLiteral("QDQ_XS")));
+        auto *mode = qobject_cast<QLineEdit *>(page->control(QStringLiteral("QDQ_QDFS")));
+        mode->setText(QStringLiteral("3"));
+        QVERIFY(page->control(QStringLiteral("QDQ_ZKIDH"))->isEnabled());
+        mode->setText(QStringLiteral("2"));
+        QVERIFY(!page->control(QStringLiteral("QDQ_ZKIDH"))->isEnabled());
+
+        time->setText(QStringLiteral("01:75"));
+        page->save();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("时间输入无效！"));
+        QCOMPARE(time->text(), QStringLiteral("00:15"));
+        QVERIFY(!QFile::exists(Settings(home.folder).path()));
+        time->setText(QStringLiteral("59:59"));
+        page->save();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("基本设置-功能设置成功！"));
+        QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("QDQ"), QStringLiteral("QDQ_XS")), QStringLiteral("59:59"));
+    }
+
+    // The keypad ports: whole names, shown only for the voting keypads, a
+    // hidden text still saved.
+    void hardwarePage()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        window.FormShow();
+        window.switchTo(QStringLiteral("硬件设置"));
+        SettingsPageWidget *page = window.settingsPage(QStringLiteral("硬件设置"));
+        auto *model = qobject_cast<QComboBox *>(page->control(QStringLiteral("QDQ_XH")));
+        auto *port = qobject_cast<QComboBox *>(page->control(QStringLiteral("QDQ_COM")));
+        auto *ports = qobject_cast<QLineEdit *>(page->control(QStringLiteral("TPQ_Com")));
+        QVERIFY(model && port && ports);
+        QCOMPARE(model->currentText(), QStringLiteral("KTB-50型抢答器"));
+        QVERIFY(ports->isHidden());
+        model->setCurrentText(QStringLiteral("KTB-70表决器"));
+        QVERIFY(!ports->isHidden());
+        QPushButton *add = nullptr;
+        QPushButton *clear = nullptr;
+        for (QPushButton *b : page->findChildren<QPushButton *>()) {
+            if (b->text() == QStringLiteral("添加"))
+                add = b;
+            if (b->text() == QStringLiteral("清除"))
+                clear = b;
+        }
+        QVERIFY(add && clear);
+        clear->click();
+        port->setCurrentText(QStringLiteral("COM3"));
+        add->click();
+        add->click();
+        QCOMPARE(ports->text(), QStringLiteral("COM3"));
+        port->setCurrentText(QStringLiteral("COM4"));
+        add->click();
+        QCOMPARE(ports->text(), QStringLiteral("COM3,COM4"));
+        model->setCurrentText(QStringLiteral("KTB-50型抢答器"));
+        QVERIFY(ports->isHidden());
+        page->save();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("参数设置成功！"));
+        QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("TP"), QStringLiteral("TPQ_Com")), QStringLiteral("COM3,COM4"));
+        QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("TP"), QStringLiteral("TPQ_XH")), QStringLiteral("KTB-70型抢答器"));
+    }
+
+    // The statistics tab: modes switch the table and the round selector;
+    // the export writes a workbook and opens it.
+    void resultsTab()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        QVERIFY(home.exec(QStringLiteral("INSERT INTO sttx (txno, sttx, lb) VALUES (1, '才艺', 6)")));
+        QVERIFY(home.exec(QStringLiteral("INSERT INTO groupname (groupno, groupname, FenShu) VALUES (1, '一队', 80)")));
+        home.open();
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        window.FormShow();
+        window.switchTo(QStringLiteral("记分系统"));
+        ResultsPage *results = window.results();
+        QVERIFY(results);
+        QVERIFY(results->roundBox()->isHidden());
+        results->setMode(ResultsMode::JudgeScores);
+        QVERIFY(!results->roundBox()->isHidden());
+        QCOMPARE(results->roundLabel()->text(), QStringLiteral("选择评分环节"));
+        QCOMPARE(results->roundBox()->currentText(), QStringLiteral("才艺"));
+        results->setMode(ResultsMode::Ranking);
+        QCOMPARE(results->table()->item(1, 2)->text(), QStringLiteral("一队"));
+        QCOMPARE(results->table()->item(1, 2)->textAlignment(), int(Qt::AlignCenter));
+
+        QTemporaryDir dir;
+        QStringList openedFiles;
+        results->openExported = [&](const QString &path) { openedFiles << path; };
+        home.dialogs.fileAnswers.push_back(dir.filePath(QStringLiteral("成绩.xlsx")));
+        results->exportTable();
+        QCOMPARE(openedFiles, QStringList {dir.filePath(QStringLiteral("成绩.xlsx"))});
+        results->exportTable(); // cancelled save dialog: nothing
+        QCOMPARE(openedFiles.size(), 1);
+
+        results->setDecimalsText(QStringLiteral("3"));
+        QCOMPARE(readResultsSettings(home.db())->decimals, 3);
     }
 
     // A letter typed into a number field is refused with the message;
