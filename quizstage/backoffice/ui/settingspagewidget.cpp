@@ -100,7 +100,8 @@ QWidget *SettingsPageWidget::makeControl(const SettingsRow &row)
         return box;
     }
     case ControlKind::Color: {
-        auto *label = new ColorLabel(row.label == QLatin1String("BC") ? QStringLiteral("BC") : QStringLiteral("FC"), m_dialogs, this);
+        auto *label
+            = new ColorLabel(row.label == QLatin1String("BC") ? QStringLiteral("BC") : QStringLiteral("FC"), m_dialogs, this);
         connect(label, &ColorLabel::colorChanged, this, [this, key] { emit valueChanged(key); });
         return label;
     }
@@ -262,8 +263,9 @@ SettingsPageWidget *makeHardwarePage(const Settings &settings, Dialogs &dialogs,
     auto follow = [page, add, clear] {
         const QString model = static_cast<QComboBox *>(page->control(QStringLiteral("QDQ_XH")))->currentText();
         const bool shown = keypadPortsShown(model);
-        for (QWidget *w : {page->control(QStringLiteral("TPQ_Com")), static_cast<QWidget *>(page->label(QStringLiteral("TPQ_Com"))),
-                           static_cast<QWidget *>(add), static_cast<QWidget *>(clear)})
+        for (QWidget *w :
+             {page->control(QStringLiteral("TPQ_Com")), static_cast<QWidget *>(page->label(QStringLiteral("TPQ_Com"))),
+              static_cast<QWidget *>(add), static_cast<QWidget *>(clear)})
             w->setVisible(shown);
     };
     QObject::connect(page, &SettingsPageWidget::valueChanged, page, [follow](const QString &key) {

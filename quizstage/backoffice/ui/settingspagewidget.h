@@ -63,7 +63,7 @@ SettingsPageWidget *makeBuzzInPage(const Settings &settings, Dialogs &dialogs, Q
 SettingsPageWidget *makeTimingPage(const Settings &settings, Dialogs &dialogs, QWidget *parent = nullptr);
 // "硬件设置": "串口号" refilled with the ports present on each drop-down,
 // the keypad ports with "添加"/"清除" shown only for the voting keypads.
-SettingsPageWidget *makeHardwarePage(const Settings &settings, Dialogs &dialogs,
-                                     std::function<QStringList()> listPorts, QWidget *parent = nullptr);
+SettingsPageWidget *makeHardwarePage(const Settings &settings, Dialogs &dialogs, std::function<QStringList()> listPorts,
+                                     QWidget *parent = nullptr);
 
 } // namespace qs
