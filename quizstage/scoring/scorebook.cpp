@@ -500,10 +500,9 @@ bool ScoreBook::SetJudgedRound(const JudgedRoundRow &row)
         return false;
     if (!tx.commit())
         return fail(tx.error(), tx.cause());
-    return true;
-}
-
 bool ScoreBook::SetRoundScore(int groupNo, const QString &round, int category, double value, double *previous)
+{
+    clearError();
     if (previous)
         *previous = 0;
     if (!std::isfinite(value) || !withinScoreLimit(value))
@@ -521,6 +520,7 @@ bool ScoreBook::SetRoundScore(int groupNo, const QString &round, int category, d
     if (!find.next()) {
         find.finish();
         return writeRoundRow(Field::Score, groupNo, round, category, value);
+    }
     const qint64 rowid = find.value(0).toLongLong();
     if (previous)
         *previous = find.value(1).toDouble();
@@ -528,6 +528,9 @@ bool ScoreBook::SetRoundScore(int groupNo, const QString &round, int category, d
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("UPDATE XS_BSXM SET FS = ? WHERE rowid = ?"), {value, rowid}))
         return failQuery(q);
+    return true;
+}
+
 bool ScoreBook::RefreshGroupTotal(int groupNo, bool averaged, std::optional<int> finalRowCategory)
 {
     clearError();
