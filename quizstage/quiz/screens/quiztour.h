@@ -7,7 +7,8 @@ namespace qs {
 class StageTour;
 
 // 10-round-menu, 10-round-menu-scores, 11-question-board,
-// 12-question-answer, 12-question-winner, 13-question-presentation,
+// 12-question-answer, 12-question-countdown, -open, -last-ten, -winner,
+// -foul, -timeup, 13-question-presentation,
 // 14-buzzer-console.
 void addQuizTourStops(StageTour &tour);
 
