@@ -68,14 +68,12 @@ BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, const ProgramFold
     m_foulCard = new StagePanel(StageFrame::Card, stage);
     m_foulCard->setObjectName(QStringLiteral("foulCard"));
     m_foulCard->setGeometry(kFoulCard);
-    auto *title = new StageLabel(QStringLiteral("违例"), m_foulCard);
+    auto *badge = new StagePanel(StageFrame::Alert, m_foulCard);
+    badge->setGeometry(6, 5, 76, kFoulCard.height() - 10);
+    auto *title = new StageLabel(QStringLiteral("违例"), badge);
     title->setAlignment(Qt::AlignCenter);
-    title->setGeometry(8, 6, 70, kFoulCard.height() - 12);
-    setCaptionColor(title, stagecolor::light);
-    title->setStyleSheet(QStringLiteral("background: rgb(%1,%2,%3); border-radius: 8px;")
-                             .arg(stagecolor::alert.red())
-                             .arg(stagecolor::alert.green())
-                             .arg(stagecolor::alert.blue()));
+    title->setGeometry(badge->rect().adjusted(4, 2, -4, -2));
+    setCaptionColor(title, stageFrameText(StageFrame::Alert));
     title->setFittedFont(stageFont(font, 18, true));
     auto *fouls = new StageLabel(m_foulCard);
     fouls->setObjectName(QStringLiteral("foulList"));
@@ -193,7 +191,8 @@ QLabel *ScorePanelView::line2() const { return m_line2; }
 // to the panel's inner width and its share of the height.
 void ScorePanelView::layoutLines()
 {
-    const int inset = 10;
+    // Clear of the frame's lines and corner brackets.
+    const int inset = qMax(10, qMin(m_panel->width(), m_panel->height()) / 10);
     const int width = m_panel->width() - 2 * inset;
     const int share = (m_panel->height() - 2 * inset) / 2;
     int heights[2] = {0, 0};
@@ -203,7 +202,7 @@ void ScorePanelView::layoutLines()
         l->setFont(f);
         heights[i++] = qMin(share, QFontMetrics(f).height());
     }
-    const int g = qMax(0, (m_panel->height() - heights[0] - heights[1]) / 3);
+    const int g = qMax(inset / 2, (m_panel->height() - heights[0] - heights[1]) / 3);
     m_line1->setGeometry(inset, g, width, heights[0]);
     m_line2->setGeometry(inset, 2 * g + heights[0], width, heights[1]);
 }

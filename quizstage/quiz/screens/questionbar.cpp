@@ -65,6 +65,12 @@ void QuestionBar::build(const QList<BarItem> &items)
             m_contestant->setEditable(true);
             m_contestant->setInsertPolicy(QComboBox::NoInsert);
             styleStageCombo(m_contestant);
+            // A narrow slot: the number keeps the room, the arrow is small.
+            m_contestant->setStyleSheet(m_contestant->styleSheet()
+                                        + QStringLiteral("QComboBox { padding: 0 16px 0 2px; }"
+                                                         "QComboBox::drop-down { width: 16px; }"
+                                                         "QComboBox::down-arrow { border-left-width: 5px;"
+                                                         " border-right-width: 5px; border-top-width: 7px; }"));
             // The operator still types a number into it; a click anywhere
             // on it opens the list.
             m_contestant->setFocusPolicy(Qt::ClickFocus);

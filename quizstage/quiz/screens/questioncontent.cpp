@@ -27,6 +27,8 @@ namespace qs {
 
 namespace {
 const QString kSection = QStringLiteral("HJ_JM");
+// Room left and right of the title line (the header's corner brackets).
+constexpr int kTitleMargin = 60;
 
 void makeTransparent(QTextEdit *edit)
 {
@@ -133,10 +135,15 @@ QuestionContent::QuestionContent(QWidget *stage, const QuestionLayout &layout, Q
     : QObject(parent)
     , m_layout(layout)
 {
+    // The title line: across the stage less a margin each side, centred,
+    // its font shrunk as far as a long title needs.
     m_title = new StageLabel(stage);
-    m_title->setAutoSize(true);
     applyStyle(m_title, layout.titleStyle);
-    m_title->move(0, layout.titleTop);
+    m_title->setAlignment(Qt::AlignCenter);
+    const QFont titleFont = m_title->font();
+    m_title->setGeometry(kTitleMargin, layout.titleTop, kStageWidth - 2 * kTitleMargin,
+                         QFontMetrics(titleFont).height() + 4);
+    m_title->setFittedFont(titleFont);
 
     m_plain = new StageLabel(stage);
     m_plain->setAutoSize(true);
@@ -149,6 +156,7 @@ QuestionContent::QuestionContent(QWidget *stage, const QuestionLayout &layout, Q
     makeTransparent(m_question);
     m_question->setGeometry(layout.questionArea());
     m_question->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    styleStageScrollBars(m_question);
 
     const QRect answerArea = layout.answerArea();
     m_answerPanel = new StagePanel(StageFrame::Band, stage);
@@ -194,7 +202,6 @@ void QuestionContent::present(const QuestionRow &row, const stred &round, bool m
     else if (m_layout.showCustomTitle && !m_layout.customTitle.isEmpty())
         title = m_layout.customTitle;
     m_title->setText(title);
-    centreHorizontally(m_title);
 
     // Question: its own font, or the screen's.
     QFont font;

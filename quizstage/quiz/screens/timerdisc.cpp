@@ -58,15 +58,13 @@ StageFrame frameOfLook(BuzzLook look)
 {
     switch (look) {
     case BuzzLook::Countdown:
-        return StageFrame::Band;
+        return StageFrame::Card;
     case BuzzLook::Winner:
         return StageFrame::Winner;
     case BuzzLook::Foul:
         return StageFrame::Alert;
     case BuzzLook::LastSeconds:
         return StageFrame::Warn;
-    case BuzzLook::TimeUp:
-        return StageFrame::Board;
     default:
         return StageFrame::Glass;
     }
@@ -102,11 +100,15 @@ void TimerDisc::showDisplay(const BuzzDisplay &display)
     const StageFrame frame = frameOfLook(display.look);
     setFrame(frame);
     const TextStyle &style = m_styles[int(styleOfLook(display.look))];
-    // The settings' colour where it reads on the frame; the frame's own
-    // text colour where it would not (red digits on the red foul disc).
-    const bool ownColour = display.look != BuzzLook::Foul && display.look != BuzzLook::LastSeconds
-        && display.look != BuzzLook::Winner && style.color.isValid() && readsOn(style.color, frameFill(frame));
-    setCaptionColor(m_label, ownColour ? style.color : stageFrameText(frame));
+    // The settings' colour on the light disc of the ready count where it
+    // reads; the frame's own text colour on the coloured and dark discs
+    // (red digits on the red foul disc, on the navy glass); time up in gold
+    // on the glass.
+    const bool ownColour = frame == StageFrame::Card && style.color.isValid() && readsOn(style.color, frameFill(frame));
+    QColor ink = ownColour ? style.color : stageFrameText(frame);
+    if (display.look == BuzzLook::TimeUp)
+        ink = stagecolor::gold;
+    setCaptionColor(m_label, ink);
     setCaptionColor(m_caption, stageFrameText(frame));
     m_label->setText(display.text);
     m_caption->setText(display.caption);

@@ -190,6 +190,10 @@ void TstQuestionLook::foulCardAndCommand()
     // A foul on the score panel is not drawn like a score.
     QCOMPARE(s.control->scorePanel().line2()->text(), QStringLiteral("违规"));
     QCOMPARE(s.control->scorePanel().panel()->frame(), StageFrame::Alert);
+    for (QLabel *line : {s.control->scorePanel().line1(), s.control->scorePanel().line2()}) {
+        QVERIFY(s.control->scorePanel().panel()->rect().contains(line->geometry()));
+        QVERIFY2(textInside(line), qPrintable(line->text()));
+    }
 }
 
 void TstQuestionLook::lampsFollowTheLink()
@@ -236,6 +240,11 @@ void TstQuestionLook::questionNumberAndLineBreaks()
     QVERIFY(content->numberBadge()->isVisibleTo(s.screen.get()));
     QCOMPARE(content->numberBadge()->text(), QStringLiteral("第1题"));
     QVERIFY(textInside(content->numberBadge()));
+    // A title longer than the stage is wide is drawn smaller, never cut.
+    StageLabel *title = content->title();
+    title->setText(title->text().repeated(3));
+    QVERIFY2(textInside(title), qPrintable(title->text()));
+    QVERIFY(QRect(0, 0, 1024, 768).contains(title->geometry()));
 
     // The question's lines: none starts with closing punctuation, none ends
     // with an opening mark, at any width the document is laid out in.
