@@ -53,7 +53,7 @@ bool mayBreakAt(QStringView text, qsizetype pos)
     if (before == QChar(kWordJoiner) || after == QChar(kWordJoiner))
         return false;
     if (isBreakingSpace(after))
-        return false; // spaces stay at the end of their line
+        return false;            // spaces stay at the end of their line
     if (isBreakingSpace(before)) // "（ ）": spaces do not free the marks around them
         return !isClosingPunctuation(after) && !isOpeningPunctuation(lastNonSpaceBefore(text, pos));
     if (isOpeningPunctuation(before) || isClosingPunctuation(after))
@@ -136,7 +136,8 @@ QList<TextEdit> punctuationEdits(QStringView text)
             continue;
         }
         if (isBreakingSpace(after) || isBreakingSpace(before) || isLineEnd(before) || isLineEnd(after)
-            || before == QChar(kWordJoiner) || after == QChar(kWordJoiner) || (before.isHighSurrogate() && after.isLowSurrogate())) {
+            || before == QChar(kWordJoiner) || after == QChar(kWordJoiner)
+            || (before.isHighSurrogate() && after.isLowSurrogate())) {
             ++pos;
             continue;
         }

@@ -3,8 +3,8 @@
 #include "core/linebreak.h"
 
 #include <QFont>
-#include <QTextDocument>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -103,8 +103,9 @@ void TstCoreLineBreak::joiners()
 // starts none with a closing one, whatever the width.
 void TstCoreLineBreak::layoutKeepsPunctuation()
 {
-    const QString text = QStringLiteral("全国消防日是每年的（ ）。下列哪一位诗人被称为“诗圣”？（单选）请在“杜甫、李白、白居易”中选择，并说明理由。"
-                                        "《春望》的作者是谁？答案：杜甫。");
+    const QString text = QStringLiteral(
+        "全国消防日是每年的（ ）。下列哪一位诗人被称为“诗圣”？（单选）请在“杜甫、李白、白居易”中选择，并说明理由。"
+        "《春望》的作者是谁？答案：杜甫。");
     const QString bound = bindPunctuation(text);
     QFont font;
     font.setPixelSize(20);

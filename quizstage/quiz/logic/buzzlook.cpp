@@ -35,8 +35,8 @@ BuzzDisplay buzzDisplayOf(const BuzzFacts &facts)
         break;
     case TimerLabelKind::Time:
         d.look = facts.secondsLeft && *facts.secondsLeft <= kLastSeconds ? BuzzLook::LastSeconds
-                 : facts.phase == BuzzPhase::Open                       ? BuzzLook::BuzzWindow
-                                                                        : BuzzLook::AnswerTime;
+            : facts.phase == BuzzPhase::Open                             ? BuzzLook::BuzzWindow
+                                                                         : BuzzLook::AnswerTime;
         d.caption = facts.phase == BuzzPhase::Open ? QStringLiteral("抢答") : QStringLiteral("答题");
         break;
     case TimerLabelKind::Contestant:

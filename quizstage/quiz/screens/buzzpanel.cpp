@@ -28,8 +28,8 @@ const QString kSection = QStringLiteral("HJ_JM");
 
 QString setting(const SectionReader &s, const QString &key) { return s.text(key, Settings::catalogueDefault(kSection, key)); }
 
-// The foul card: below the question board's top edge, at its left.
-const QRect kFoulCard(72, 84, 300, 50);
+// The foul card: under the question number, at the board's left.
+const QRect kFoulCard(72, 132, 300, 46);
 // The lamps: in the band between the board and the command bar, at the
 // right, clear of the title and of the answer panel.
 const QPoint kLamps(950, 636);

@@ -51,9 +51,10 @@ void QuestionBar::build(const QList<BarItem> &items)
     const int n = int(items.size());
     const CommandRowLayout row = CommandRowLayout::centred(n, commandItemWidth(names, style), style, n - 1);
     using namespace stagecolor;
-    const QString boxStyle = QStringLiteral("QLineEdit { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
-                                            " color: %3; border: 2px solid %4; border-radius: 8px; }")
-                                 .arg(paper.name(), cream.name(), ink.name(), goldDeep.name());
+    const QString boxStyle
+        = QStringLiteral("QLineEdit { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+                         " color: %3; border: 2px solid %4; border-radius: 8px; }")
+              .arg(paper.name(), cream.name(), ink.name(), goldDeep.name());
     for (int i = 0; i < n; ++i) {
         const QRect r = row.item(i);
         placeCommandItem(bar->button(i), r);
@@ -65,12 +66,13 @@ void QuestionBar::build(const QList<BarItem> &items)
             m_contestant->setEditable(true);
             m_contestant->setInsertPolicy(QComboBox::NoInsert);
             styleStageCombo(m_contestant);
-            // A narrow slot: the number keeps the room, the arrow is small.
-            m_contestant->setStyleSheet(m_contestant->styleSheet()
-                                        + QStringLiteral("QComboBox { padding: 0 16px 0 2px; }"
-                                                         "QComboBox::drop-down { width: 16px; }"
-                                                         "QComboBox::down-arrow { border-left-width: 5px;"
-                                                         " border-right-width: 5px; border-top-width: 7px; }"));
+            // A narrow slot: the number takes it all (a click anywhere opens
+            // the list, so no arrow is needed).
+            m_contestant->setStyleSheet(
+                m_contestant->styleSheet()
+                + QStringLiteral("QComboBox { padding: 0 2px; }"
+                                 "QComboBox::drop-down { width: 0; border: none; }"
+                                 "QComboBox::down-arrow { image: none; width: 0; height: 0; border: none; }"));
             // The operator still types a number into it; a click anywhere
             // on it opens the list.
             m_contestant->setFocusPolicy(Qt::ClickFocus);
@@ -84,6 +86,8 @@ void QuestionBar::build(const QList<BarItem> &items)
         }
         box->setGeometry(r);
         box->setFont(stageFont(style.FontName, style.FontSize, style.Bold));
+        if (box == m_contestant)
+            m_contestant->lineEdit()->setFont(box->font());
         box->setVisible(bar->isShown());
     }
     setEnabled(command::foul(), false);

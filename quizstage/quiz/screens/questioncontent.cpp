@@ -2,13 +2,13 @@
 
 #include "core/linebreak.h"
 #include "core/numbers.h"
-#include "core/ui/stagestyle.h"
-#include "quiz/logic/questionlist.h"
-#include "timerdisc.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagegeometry.h"
 #include "core/ui/stagepicture.h"
+#include "core/ui/stagestyle.h"
 #include "quiz/logic/questionflow.h"
+#include "quiz/logic/questionlist.h"
+#include "timerdisc.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
@@ -141,8 +141,7 @@ QuestionContent::QuestionContent(QWidget *stage, const QuestionLayout &layout, Q
     applyStyle(m_title, layout.titleStyle);
     m_title->setAlignment(Qt::AlignCenter);
     const QFont titleFont = m_title->font();
-    m_title->setGeometry(kTitleMargin, layout.titleTop, kStageWidth - 2 * kTitleMargin,
-                         QFontMetrics(titleFont).height() + 4);
+    m_title->setGeometry(kTitleMargin, layout.titleTop, kStageWidth - 2 * kTitleMargin, QFontMetrics(titleFont).height() + 4);
     m_title->setFittedFont(titleFont);
 
     m_plain = new StageLabel(stage);

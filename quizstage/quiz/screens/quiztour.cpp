@@ -114,59 +114,65 @@ QByteArray pressFrame(int contestant) { return QByteArray("\xaa", 1) + char(47 +
 // count "3", two early presses waiting in the foul list.
 void questionCountdown(StageContext &context)
 {
-    buzzQuestion(context, QStringLiteral("1"), QStringLiteral("后判"), QStringLiteral("00:15"), [](TF_STN &screen, FakeSerialLink *link) {
-        screen.RunCommand(command::ready());
-        if (link) {
-            link->inject(pressFrame(2));
-            link->inject(pressFrame(5));
-        }
-    });
+    buzzQuestion(context, QStringLiteral("1"), QStringLiteral("后判"), QStringLiteral("00:15"),
+                 [](TF_STN &screen, FakeSerialLink *link) {
+                     screen.RunCommand(command::ready());
+                     if (link) {
+                         link->inject(pressFrame(2));
+                         link->inject(pressFrame(5));
+                     }
+                 });
 }
 
 // Free buzzing: the buzz window open, its time running.
 void questionOpen(StageContext &context)
 {
-    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:15"), [](TF_STN &, FakeSerialLink *) {});
+    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:15"),
+                 [](TF_STN &, FakeSerialLink *) {});
 }
 
 // The buzz window in its last ten seconds.
 void questionLastTen(StageContext &context)
 {
-    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:08"), [](TF_STN &, FakeSerialLink *) {});
+    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:08"),
+                 [](TF_STN &, FakeSerialLink *) {});
 }
 
 // Contestant 3's press accepted: the number and the group's name.
 void questionWinner(StageContext &context)
 {
-    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:15"), [](TF_STN &, FakeSerialLink *link) {
-        if (link)
-            link->inject(pressFrame(3));
-    });
+    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:15"),
+                 [](TF_STN &, FakeSerialLink *link) {
+                     if (link)
+                         link->inject(pressFrame(3));
+                 });
 }
 
 // Contestant 4 pressed during "3, 2, 1", judged at once.
 void questionFoul(StageContext &context)
 {
-    buzzQuestion(context, QStringLiteral("1"), QStringLiteral("先判"), QStringLiteral("00:15"), [](TF_STN &screen, FakeSerialLink *link) {
-        screen.RunCommand(command::ready());
-        if (link)
-            link->inject(pressFrame(4));
-    });
+    buzzQuestion(context, QStringLiteral("1"), QStringLiteral("先判"), QStringLiteral("00:15"),
+                 [](TF_STN &screen, FakeSerialLink *link) {
+                     screen.RunCommand(command::ready());
+                     if (link)
+                         link->inject(pressFrame(4));
+                 });
 }
 
 // The buzz window ran out. The tour does not wait for the clock: the
 // session's timer is brought to the end state the last second leaves.
 void questionTimeUp(StageContext &context)
 {
-    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:15"), [](TF_STN &screen, FakeSerialLink *) {
-        auto *control = dynamic_cast<WiredQuestionControl *>(&screen.control());
-        if (!control)
-            return;
-        QuestionSession &session = control->session();
-        session.buzz().setPhase(BuzzPhase::Finished);
-        session.timer().stop();
-        session.timer().showLabel(QStringLiteral("时间到"), TimerLabelKind::Prompt);
-    });
+    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:15"),
+                 [](TF_STN &screen, FakeSerialLink *) {
+                     auto *control = dynamic_cast<WiredQuestionControl *>(&screen.control());
+                     if (!control)
+                         return;
+                     QuestionSession &session = control->session();
+                     session.buzz().setPhase(BuzzPhase::Finished);
+                     session.timer().stop();
+                     session.timer().showLabel(QStringLiteral("时间到"), TimerLabelKind::Prompt);
+                 });
 }
 
 void questionPresentation(StageContext &context)

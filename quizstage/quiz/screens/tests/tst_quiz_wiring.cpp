@@ -5,8 +5,8 @@
 #include "quiz/logic/questionlinks.h"
 #include "quiz/screens/allanswerview.h"
 #include "quiz/screens/buzzpanel.h"
-#include "quiz/screens/portlamp.h"
 #include "quiz/screens/consoleview.h"
+#include "quiz/screens/portlamp.h"
 #include "quiz/screens/quiztour.h"
 #include "quiz/screens/wiredquestioncontrol.h"
 
