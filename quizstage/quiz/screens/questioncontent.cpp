@@ -185,9 +185,13 @@ QuestionContent::QuestionContent(QWidget *stage, const QuestionLayout &layout, Q
     m_play->setFont(stageFont(QStringLiteral("黑体"), 16, true));
     m_play->setCursor(Qt::PointingHandCursor);
     m_play->setFocusPolicy(Qt::NoFocus);
-    m_play->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: rgba(180, 20, 20, 200); border: 2px solid rgba(255,255,255,160);"
-                       " border-radius: 8px; } QPushButton:hover { color: yellow; }"));
+    // A gold stage button, its caption turning red under the mouse like the
+    // command bar's.
+    m_play->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                         " stop:0 %2, stop:1 %3); border: 2px solid %4; border-radius: 10px; }"
+                                         " QPushButton:hover { color: %5; }")
+                              .arg(stagecolor::ink.name(), stagecolor::cream.name(), stagecolor::gold.name(),
+                                   stagecolor::goldDeep.name(), stagecolor::alert.name()));
     m_play->hide();
     connect(m_play, &QPushButton::clicked, this, &QuestionContent::playClicked);
 }
