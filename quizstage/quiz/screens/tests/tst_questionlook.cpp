@@ -117,7 +117,7 @@ void TstQuestionLook::discLooks_data()
     QTest::addColumn<int>("frame");
 
     // clang-format off
-    QTest::newRow("countdown") << "1" << "00:15" << 0 << 0 << BuzzLook::Countdown << "3" << int(StageFrame::Band);
+    QTest::newRow("countdown") << "1" << "00:15" << 0 << 0 << BuzzLook::Countdown << "3" << int(StageFrame::Card);
     QTest::newRow("buzz window") << "4" << "00:15" << 0 << 0 << BuzzLook::BuzzWindow << "00:15" << int(StageFrame::Glass);
     QTest::newRow("last ten seconds") << "4" << "00:10" << 0 << 0 << BuzzLook::LastSeconds << "00:10" << int(StageFrame::Warn);
     QTest::newRow("winner") << "4" << "00:15" << 0 << 3 << BuzzLook::Winner << "03" << int(StageFrame::Winner);
