@@ -54,6 +54,13 @@ QStringList TF_Main_1::menuNames() const
 void TF_Main_1::CaiDanClick(const QString &name)
 {
     m_commands.CaoZuo(name);
+    if (menuFunctionOf(name) == MenuFunction::BackOffice) {
+        // What the back office changed is in force from the next screen on.
+        dm().ReloadAdminSettings();
+        dm().ReadMenuButtonStyle();
+        dm().ReadFunctionSettings();
+        SheZhiCaiDan();
+    }
     if (menuFunctionOf(name) == MenuFunction::Quit && quitApplication)
         quitApplication();
 }

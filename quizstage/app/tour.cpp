@@ -13,6 +13,8 @@
 #include "scoredisplay.h"
 #include "scoring/screens/standingsscreens.h"
 #include "screens.h"
+
+#include "backoffice/ui/backofficescreens.h"
 #include "timing/screens/timingtour.h"
 
 #include <QCoreApplication>
@@ -83,6 +85,7 @@ void addTourStops(StageTour &tour)
     addQuizTourStops(tour);
     addStandingsTourStops(tour);
     addTimingTourStops(tour);
+    addBackOfficeTourStops(tour);
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)

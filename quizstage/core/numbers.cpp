@@ -1,5 +1,7 @@
 #include "numbers.h"
 
+#include <array>
+
 #include <cmath>
 
 namespace qs {
@@ -69,5 +71,28 @@ int decimalsOfFormat(const QString &format)
     const int dot = format.indexOf(QLatin1Char('.'));
     return dot < 0 ? 0 : int(format.size() - dot - 1);
 }
+
+QString storedColorDecimal(const QColor &color)
+{
+    const int value = color.red() | (color.green() << 8) | (color.blue() << 16);
+    return QString::number(value);
+}
+
+namespace {
+const std::array<QRgb, 16> kEditorColors = {
+    qRgb(0, 0, 0),     qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),   qRgb(0, 0, 128), qRgb(128, 0, 128),
+    qRgb(0, 128, 128), qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(255, 0, 0),     qRgb(0, 255, 0), qRgb(255, 255, 0),
+    qRgb(0, 0, 255),   qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(255, 255, 255),
+};
+} // namespace
+
+QColor editorColor(int index)
+{
+    if (index < 0 || index >= int(kEditorColors.size()))
+        return QColor(Qt::black);
+    return QColor(kEditorColors[size_t(index)]);
+}
+
+int editorColorCount() { return int(kEditorColors.size()); }
 
 } // namespace qs

@@ -18,6 +18,17 @@ QColor colorFromStored(int value);
 // The inverse for writers: an opaque colour as "$00BBGGRR".
 QString storedColorText(const QColor &color);
 
+// The colour as the back office writes it: the decimal text of 0x00BBGGRR
+// ("64507" for the colour "$0000FBFB" stands for). Reads back through
+// strToIntStrict and colorFromStored like the "$" form.
+QString storedColorDecimal(const QColor &color);
+
+// The rich-text editor's colour table: the question bank stores font
+// colours as entry numbers, the question screen draws them. Out of range
+// gives black.
+QColor editorColor(int index);
+int editorColorCount();
+
 // Bold flags compare with the text "粗体".
 bool isBoldText(const QString &text);
 

@@ -51,6 +51,11 @@ private:
 // direction overrides) are written as \xNN or \uNNNN.
 QString escapedForTerminal(const QString &text);
 
+// A text printed as one tab-separated field: backslash, tab, newline and
+// carriage return as "\\", "\t", "\n", "\r", other control characters as
+// escapedForTerminal writes them.
+QString escapedField(const QString &text);
+
 // A command's own usage error: "usage: quizstage-admin NAME USAGE".
 int usageError(const Command &command, Output &output);
 

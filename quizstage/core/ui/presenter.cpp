@@ -31,6 +31,50 @@ int LivePresenter::runModal(StageScreen &screen)
 
 void LivePresenter::showMain(StageScreen &screen) { screen.showOnStage(); }
 
+namespace {
+// Ends an event loop when the watched window is hidden or destroyed.
+class CloseWatch : public QObject
+{
+public:
+    CloseWatch(QWidget &window, QEventLoop &loop)
+        : m_loop(loop)
+    {
+        window.installEventFilter(this);
+        connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+            QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+} // namespace
+
+void LivePresenter::runWindow(QWidget &window)
+{
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QPointer<QWidget> guard(&window);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (window.isVisible()) {
+        QEventLoop loop;
+        CloseWatch watch(window, loop);
+        loop.exec(QEventLoop::DialogExec);
+    }
+    if (guard)
+        guard->hide();
+    if (previous && previous->isVisible()) {
+        previous->raise();
+        previous->activateWindow();
+    }
+}
+
 int RecordingPresenter::runModal(StageScreen &screen)
 {
     shown << QString::fromLatin1(screen.metaObject()->className());
@@ -38,6 +82,13 @@ int RecordingPresenter::runModal(StageScreen &screen)
     const int result = onModal ? onModal(screen) : 0;
     screen.done(result);
     return result;
+}
+
+void RecordingPresenter::runWindow(QWidget &window)
+{
+    shown << QString::fromLatin1(window.metaObject()->className());
+    if (onWindow)
+        onWindow(window);
 }
 
 void RecordingPresenter::showMain(StageScreen &screen)

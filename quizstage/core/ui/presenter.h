@@ -4,6 +4,7 @@
 // so that no modal loop ever blocks them.
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 namespace qs {
@@ -18,6 +19,9 @@ public:
     virtual int runModal(StageScreen &screen) = 0;
     // Shows the main window (not modal; the application's loop runs it).
     virtual void showMain(StageScreen &screen) = 0;
+    // Shows an operator's window (the back office) modally; returns when it
+    // has been closed.
+    virtual void runWindow(QWidget &window) = 0;
 };
 
 class LivePresenter : public ScreenPresenter
@@ -25,6 +29,7 @@ class LivePresenter : public ScreenPresenter
 public:
     int runModal(StageScreen &screen) override;
     void showMain(StageScreen &screen) override;
+    void runWindow(QWidget &window) override;
 };
 
 // Records which screens were shown (by class name) and returns at once;
@@ -34,9 +39,12 @@ class RecordingPresenter : public ScreenPresenter
 public:
     int runModal(StageScreen &screen) override;
     void showMain(StageScreen &screen) override;
+    // Records the window's class name and runs `onWindow`, if set.
+    void runWindow(QWidget &window) override;
 
     QStringList shown;
     std::function<int(StageScreen &)> onModal;
+    std::function<void(QWidget &)> onWindow;
 };
 
 } // namespace qs

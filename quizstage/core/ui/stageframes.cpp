@@ -85,13 +85,18 @@ Face faceOf(StageFrame frame)
     case StageFrame::Band:
         return {cream.lighter(104), QColor(255, 255, 250), cream.darker(108), gold, 3, withAlpha(gold.lighter(120), 200), 150};
     case StageFrame::Board:
-        return {QColor(255, 255, 255, 246), QColor(250, 250, 246, 246), QColor(238, 243, 250, 246), gold, 4,
-                withAlpha(gold, 120), 0};
+        return {
+            QColor(255, 255, 255, 246), QColor(250, 250, 246, 246), QColor(238, 243, 250, 246), gold, 4, withAlpha(gold, 120), 0};
     case StageFrame::Card:
         return {paper, cream, cream.darker(106), goldDeep, 2, withAlpha(gold, 150), 110};
     case StageFrame::Glass:
-        return {withAlpha(glass.lighter(160), 215), withAlpha(glass, 215), withAlpha(glass.darker(130), 225), gold, 2,
-                withAlpha(gold, 90), 50};
+        return {withAlpha(glass.lighter(160), 215),
+                withAlpha(glass, 215),
+                withAlpha(glass.darker(130), 225),
+                gold,
+                2,
+                withAlpha(gold, 90),
+                50};
     case StageFrame::Winner:
         return {QColor(255, 236, 150), gold, goldDeep, QColor(255, 250, 220), 3, withAlpha(Qt::white, 170), 170};
     case StageFrame::Alert:

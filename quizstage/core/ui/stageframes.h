@@ -37,8 +37,7 @@ enum class StageFrame {
 // Paints a frame filling `rect` (its soft shadow stays inside). `radius`
 // below zero takes the frame's own rounding; a valid `accent` replaces the
 // gold of the lines (a gold background wants red lines).
-void paintStageFrame(QPainter &painter, const QRectF &rect, StageFrame frame, qreal radius = -1,
-                     const QColor &accent = QColor());
+void paintStageFrame(QPainter &painter, const QRectF &rect, StageFrame frame, qreal radius = -1, const QColor &accent = QColor());
 
 // The text colour that reads on a frame.
 QColor stageFrameText(StageFrame frame);

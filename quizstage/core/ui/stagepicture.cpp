@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <vector>
 
 namespace qs {
 
@@ -44,6 +45,69 @@ void ShowBackground(const ProgramFolder &folder, const TGNMK &module, QLabel *pi
     }
     if (folder.fileExists(module.BackSound))
         sound.PlaySound(folder.resolve(module.BackSound));
+}
+
+QImage readStagePicture(const QString &file)
+{
+    if (file.isEmpty())
+        return QImage();
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+QImage withClearCorners(const QImage &image)
+{
+    if (image.width() < 4 || image.height() < 4)
+        return image;
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const int w = out.width();
+    const int h = out.height();
+    const QRgb surround = out.pixel(0, 0);
+    auto distance = [surround](QRgb c) {
+        return qAbs(qRed(c) - qRed(surround)) + qAbs(qGreen(c) - qGreen(surround)) + qAbs(qBlue(c) - qBlue(surround));
+    };
+    constexpr int kSame = 36;  // JPEG noise around one colour
+    constexpr int kEdge = 160; // beyond this an edge pixel is the button's own
+    for (const QPoint corner : {QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        if (distance(out.pixel(corner)) > kSame)
+            return image;
+    // The surround is what joins the corners in that colour; the pixels
+    // next to it (the art's smoothed edge) keep a part of their cover.
+    std::vector<uchar> state(size_t(w) * size_t(h), 0); // 1 surround, 2 edge
+    std::vector<QPoint> todo {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)};
+    for (const QPoint &p : todo)
+        state[size_t(p.y()) * w + p.x()] = 1;
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint q = p + d;
+            if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h)
+                continue;
+            uchar &st = state[size_t(q.y()) * w + q.x()];
+            if (st == 1)
+                continue;
+            if (distance(out.pixel(q)) <= kSame) {
+                st = 1;
+                todo.push_back(q);
+            } else {
+                st = 2;
+            }
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const uchar st = state[size_t(y) * w + x];
+            if (st == 1)
+                line[x] = qRgba(0, 0, 0, 0);
+            else if (st == 2)
+                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qBound(0, distance(line[x]) * 255 / kEdge, 255));
+        }
+    }
+    return out;
 }
 
 } // namespace qs

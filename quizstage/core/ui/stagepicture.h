@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "core/sound.h"
 
+#include <QImage>
 #include <QString>
 
 class QLabel;
@@ -28,5 +29,14 @@ void ShowBackground(const ProgramFolder &folder, const TGNMK &module, QLabel *pi
 
 // The general background of the program folder.
 QString generalBackgroundFile(const ProgramFolder &folder);
+
+// A picture file as an image (content decides the format); null when it
+// cannot be read.
+QImage readStagePicture(const QString &file);
+// A button picture whose rounded corners were painted on one solid colour
+// (for the background it was made for): that surround made transparent, so
+// the button sits on any background without dark square corners. A picture
+// whose four corners differ is returned as it is.
+QImage withClearCorners(const QImage &image);
 
 } // namespace qs

@@ -84,8 +84,8 @@ void styleStageTable(QAbstractItemView *view)
                        "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %5, stop:1 %6);"
                        " color: %1; border: none; border-right: 1px solid %7; border-bottom: 2px solid %8;"
                        " padding: 4px 6px; font-weight: bold; }")
-            .arg(ink.name(), rgba(paper, 238), rgba(gold, 150), rgba(cream, 238), QColor(255, 232, 160).name(),
-                 gold.name(), rgba(goldDeep, 120), goldDeep.name()));
+            .arg(ink.name(), rgba(paper, 238), rgba(gold, 150), rgba(cream, 238), QColor(255, 232, 160).name(), gold.name(),
+                 rgba(goldDeep, 120), goldDeep.name()));
 }
 
 void styleStageCombo(QComboBox *combo)
@@ -94,16 +94,15 @@ void styleStageCombo(QComboBox *combo)
         return;
     using namespace stagecolor;
     combo->setFocusPolicy(Qt::NoFocus);
-    combo->setStyleSheet(
-        QStringLiteral("QComboBox { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
-                       " color: %3; border: 2px solid %4; border-radius: 8px; padding: 2px 28px 2px 10px; }"
-                       "QComboBox::drop-down { border: none; width: 26px; }"
-                       "QComboBox::down-arrow { width: 0; height: 0; border-left: 7px solid transparent;"
-                       " border-right: 7px solid transparent; border-top: 9px solid %4; }"
-                       "QComboBox QAbstractItemView { background: %1; color: %3; border: 2px solid %4;"
-                       " selection-background-color: %5; selection-color: %3; outline: none; }")
-            .arg(paper.name(), cream.name(), ink.name(), goldDeep.name(), gold.name())
-        + scrollBarSheet());
+    combo->setStyleSheet(QStringLiteral("QComboBox { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+                                        " color: %3; border: 2px solid %4; border-radius: 8px; padding: 2px 28px 2px 10px; }"
+                                        "QComboBox::drop-down { border: none; width: 26px; }"
+                                        "QComboBox::down-arrow { width: 0; height: 0; border-left: 7px solid transparent;"
+                                        " border-right: 7px solid transparent; border-top: 9px solid %4; }"
+                                        "QComboBox QAbstractItemView { background: %1; color: %3; border: 2px solid %4;"
+                                        " selection-background-color: %5; selection-color: %3; outline: none; }")
+                             .arg(paper.name(), cream.name(), ink.name(), goldDeep.name(), gold.name())
+                         + scrollBarSheet());
 }
 
 void styleStageScrollBars(QAbstractScrollArea *area)

@@ -66,16 +66,30 @@ void TourPresenter::capture(StageScreen &screen)
     while (videosWaiting(screen) && !deadline.hasExpired())
         processFor(50);
 
+    save(screen.grabStage(), QString::fromLatin1(screen.metaObject()->className()));
+}
+
+void TourPresenter::save(const QImage &image, const QString &className)
+{
     ++m_countInStop;
-    QString name = m_stop.isEmpty() ? QString::fromLatin1(screen.metaObject()->className()) : m_stop;
+    QString name = m_stop.isEmpty() ? className : m_stop;
     if (m_countInStop > 1)
         name += QStringLiteral("-%1").arg(m_countInStop);
     const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
-    const QImage image = screen.grabStage();
     if (!image.isNull() && image.save(file))
         m_written << file;
     else
         m_failed << file;
+}
+
+void TourPresenter::runWindow(QWidget &window)
+{
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(1024, 768);
+    window.show();
+    processFor(settleMs);
+    save(window.grab().toImage(), QString::fromLatin1(window.metaObject()->className()));
+    window.hide();
 }
 
 int TourPresenter::runModal(StageScreen &screen)

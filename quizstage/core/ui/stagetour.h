@@ -46,6 +46,8 @@ public:
     void setStop(const QString &name);
     int runModal(StageScreen &screen) override;
     void showMain(StageScreen &screen) override;
+    // Takes the window's picture at 1024 x 768 and returns at once.
+    void runWindow(QWidget &window) override;
 
     QStringList written() const { return m_written; }
     QStringList failed() const { return m_failed; }
@@ -58,6 +60,7 @@ public:
 
 private:
     void capture(StageScreen &screen);
+    void save(const QImage &image, const QString &className);
 
     QString m_folder;
     QString m_stop;

@@ -46,6 +46,22 @@ QList<RoundRow> menuRounds(QSqlDatabase db, bool pptMode, bool *ok)
     return rounds;
 }
 
+QList<RoundRow> roundsOfCategory(QSqlDatabase db, RoundCategory category, bool *ok)
+{
+    QList<RoundRow> rounds;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT sttx, lb, COALESCE(ppt, ''), fz, dtsj, txno, jfb FROM sttx WHERE lb = ? "
+                             "ORDER BY txno, rowid"));
+    q.addBindValue(int(category));
+    const bool done = q.exec();
+    if (ok)
+        *ok = done;
+    while (done && q.next())
+        rounds.append(readRound(q));
+    return rounds;
+}
+
 QStringList roundButtonNames(const QList<RoundRow> &rounds, const QString &riskTitle)
 {
     QStringList names;

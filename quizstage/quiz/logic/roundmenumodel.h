@@ -46,6 +46,8 @@ QString defaultRiskTitle();
 // a presentation file, except PPT rounds, plus PPT rounds that have one. In
 // PPT mode: every round except risk rounds.
 QList<RoundRow> menuRounds(QSqlDatabase db, bool pptMode, bool *ok = nullptr);
+// Every round of one category, in txno order (whatever its presentation file).
+QList<RoundRow> roundsOfCategory(QSqlDatabase db, RoundCategory category, bool *ok = nullptr);
 
 // The button captions: each round's name, all risk rounds as one button
 // titled `riskTitle`; duplicates dropped, first occurrence kept.

@@ -66,18 +66,6 @@ void bindDocumentPunctuation(QTextDocument *document)
     }
 }
 
-QColor editorColor(int index)
-{
-    static const std::array<QRgb, 16> table = {
-        qRgb(0, 0, 0),     qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),   qRgb(0, 0, 128), qRgb(128, 0, 128),
-        qRgb(0, 128, 128), qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(255, 0, 0),     qRgb(0, 255, 0), qRgb(255, 255, 0),
-        qRgb(0, 0, 255),   qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(255, 255, 255),
-    };
-    if (index < 0 || index >= int(table.size()))
-        return QColor(Qt::black);
-    return QColor(table[size_t(index)]);
-}
-
 QuestionLayout QuestionLayout::read(const Settings &settings, const ProgramFolder &folder)
 {
     const SectionReader s(settings, kSection);

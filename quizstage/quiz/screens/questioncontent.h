@@ -52,10 +52,6 @@ struct QuestionLayout
     QRect answerArea() const;
 };
 
-// The rich-text editor's colour table (the question bank stores font
-// colours as its entry numbers); out of range gives black.
-QColor editorColor(int index);
-
 class QuestionContent : public QObject
 {
     Q_OBJECT

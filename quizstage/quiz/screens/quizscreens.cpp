@@ -1,7 +1,9 @@
 #include "quizscreens.h"
 
+#include "groupselectionscreen.h"
 #include "questionboardscreen.h"
 #include "questionscreen.h"
+#include "riskscreen.h"
 #include "roundmenuscreen.h"
 
 #include "core/contestvalues.h"
@@ -28,6 +30,18 @@ void openQuestionScreen(StageContext &context, const QuizServices &services)
     screen.inp();
 }
 
+void openGroupSelection(StageContext &context, const QuizServices &services)
+{
+    TF_TXZ screen(context, services);
+    screen.inp();
+}
+
+void openRiskQuestions(StageContext &context, const QuizServices &services)
+{
+    TF_FXT screen(context, services);
+    screen.inp();
+}
+
 bool registerQuizScreens(ScreenLauncher &launcher, const QuizServices &services)
 {
     bool ok = launcher.registerCommand(MenuFunction::Rounds, [services](StageContext &context, const LaunchArgs &) {
@@ -39,6 +53,12 @@ bool registerQuizScreens(ScreenLauncher &launcher, const QuizServices &services)
     });
     ok &= launcher.registerCommand(screenkey::questionScreen(), [services](StageContext &context, const LaunchArgs &) {
         openQuestionScreen(context, services);
+    });
+    ok &= launcher.registerCommand(screenkey::groupSelection(), [services](StageContext &context, const LaunchArgs &) {
+        openGroupSelection(context, services);
+    });
+    ok &= launcher.registerCommand(screenkey::riskQuestions(), [services](StageContext &context, const LaunchArgs &) {
+        openRiskQuestions(context, services);
     });
     return ok;
 }

@@ -33,8 +33,11 @@ struct QuizServices
 void openRoundMenu(StageContext &context, const QuizServices &services);
 void openQuestionBoard(StageContext &context, const QuizServices &services);
 void openQuestionScreen(StageContext &context, const QuizServices &services);
+void openGroupSelection(StageContext &context, const QuizServices &services);
+void openRiskQuestions(StageContext &context, const QuizServices &services);
 
-// "环节", "TF_XT" and "TF_STN". False when one of them was registered already.
+// "环节", "TF_XT", "TF_STN", "TF_TXZ" and "TF_FXT". False when one of them
+// was registered already.
 bool registerQuizScreens(ScreenLauncher &launcher, const QuizServices &services = QuizServices());
 
 } // namespace qs

@@ -13,8 +13,10 @@
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
 #include "quiz/logic/roundmenumodel.h"
+#include "quiz/screens/groupselectionscreen.h"
 #include "quiz/screens/questionboardscreen.h"
 #include "quiz/screens/questionscreen.h"
+#include "quiz/screens/riskscreen.h"
 #include "quiz/screens/roundmenuscreen.h"
 
 #include <functional>
@@ -192,6 +194,50 @@ void buzzerConsole(StageContext &context)
     context.dm.ShengYin = saved;
 }
 
+void groupSelection(StageContext &context)
+{
+    context.dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
+    if (chooseFirstRound(context, RoundCategory::PickGroup))
+        openGroupSelection(context, wiredQuizServices());
+}
+
+// The second group tile of the first round of `category` picked: the board
+// (category 2) or the group's first question (category 4).
+void groupPicked(StageContext &context, RoundCategory category)
+{
+    context.dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
+    context.dm.RandomOrder = 0;
+    if (!chooseFirstRound(context, category))
+        return;
+    TF_TXZ screen(context, wiredQuizServices());
+    screen.prepare();
+    if (screen.tileCount() > 1 && screen.tile(1)->isVisibleTo(screen.stage()))
+        screen.ShowMYZ(1);
+}
+
+void riskQuestions(StageContext &context)
+{
+    context.dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
+    chooseRound({}, defaultRiskTitle(), defaultRiskTitle(), context.dm.CurrentRound);
+    openRiskQuestions(context, wiredQuizServices());
+}
+
+// The first question still shown in the second band, picked.
+void riskQuestion(StageContext &context)
+{
+    context.dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
+    context.dm.RandomOrder = 0;
+    chooseRound({}, defaultRiskTitle(), defaultRiskTitle(), context.dm.CurrentRound);
+    TF_FXT screen(context, wiredQuizServices());
+    screen.rebuild();
+    for (int k = 0; screen.bandCount() > 1 && k < screen.layout().capacity(); ++k) {
+        if (screen.tile(1, k)->isVisibleTo(screen.stage())) {
+            screen.pickTile(1, k);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void addQuizTourStops(StageTour &tour)
@@ -208,6 +254,11 @@ void addQuizTourStops(StageTour &tour)
     tour.add(QStringLiteral("12-question-timeup"), questionTimeUp);
     tour.add(QStringLiteral("13-question-presentation"), questionPresentation);
     tour.add(QStringLiteral("14-buzzer-console"), buzzerConsole);
+    tour.add(QStringLiteral("15-group-selection"), groupSelection);
+    tour.add(QStringLiteral("15-group-board"), [](StageContext &c) { groupPicked(c, RoundCategory::PickGroup); });
+    tour.add(QStringLiteral("16-quick-answer"), [](StageContext &c) { groupPicked(c, RoundCategory::Quick); });
+    tour.add(QStringLiteral("17-risk"), riskQuestions);
+    tour.add(QStringLiteral("17-risk-question"), riskQuestion);
 }
 
 } // namespace qs

@@ -6,8 +6,10 @@
 #include "core/inifile.h"
 #include "core/layoutstore.h"
 #include "core/programfolder.h"
+#include "core/settings.h"
 #include "core/settingscheck.h"
 #include "core/shippedrows.h"
+#include "quiz/logic/riskbands.h"
 #include "scoring/scorebook.h"
 
 #include <QCoreApplication>
@@ -46,14 +48,19 @@ int count(QSqlDatabase db, const QString &table)
 
 // Settings the shipped menu and screens need whatever the contest: a menu
 // bar that fits the shipped main-menu entries (with "后台", "退出" and a
-// rules page 15 buttons: 15 × (64 + 4) = 1020 pixels), and the risk-screen
-// title keys, which have no default.
+// rules page 15 buttons: 15 × (64 + 4) = 1020 pixels), the risk-screen
+// title keys, which have no default, and risk bands whose three two-row
+// bands end at 600, above the command bar (the catalogue's TOP1 200 makes
+// 530-pixel bands); the group selection's title inside the built-in
+// backgrounds' title ribbon.
 const char *const kBaseSettings[][3] = {
     {"JB_QS", "JB_QS_CD_K", "64"},          {"JB_QS", "JB_QS_CD_G", "30"},
     {"JB_QS", "JB_QS_CD_LJ", "4"},          {"JB_QS", "JB_QS_CD_NAME", "黑体"},
     {"JB_QS", "JB_QS_CD_SIZE", "11"},       {"HJ_FXT", "HJ_FXT_BT_LEFT", "50"},
     {"HJ_FXT", "HJ_FXT_BT_TOP", "40"},      {"HJ_FXT", "HJ_FXT_BT_FONTNAME", "黑体"},
     {"HJ_FXT", "HJ_FXT_BT_FONTSIZE", "36"}, {"HJ_FXT", "HJ_FXT_BT_FONTBOLD", "粗体"},
+    {"HJ_FXT", "HJ_FXT_TH_TOP1", "10"},     {"HJ_XZ", "HJ_BT_LEFT", "150"},
+    {"HJ_XZ", "HJ_BT_TOP", "48"},
 };
 
 // The demo's titles, risk bands of one row so that its three risk rounds
@@ -89,9 +96,10 @@ bool writeSettings(const ProgramFolder &folder, bool demo, QString *error)
                 ini.setValue(section, key, QString::fromUtf8(rows[i][2]));
         }
     };
-    apply(kBaseSettings, std::size(kBaseSettings));
+    // The demo's own values first: a key set stays.
     if (demo)
         apply(kDemoSettings, std::size(kDemoSettings));
+    apply(kBaseSettings, std::size(kBaseSettings));
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!ini.save(path)) {
         *error = QStringLiteral("cannot write %1").arg(path);
@@ -317,7 +325,7 @@ QStringList scoreProblems(QSqlDatabase db)
 }
 
 // The contest database's problems; `file` exists.
-QStringList databaseProblems(const QString &file)
+QStringList databaseProblems(const QString &file, const ProgramFolder &folder)
 {
     const QString path = QDir::toNativeSeparators(file);
     if (QFileInfo(file).size() == 0 || !QFileInfo(file).isFile())
@@ -357,7 +365,8 @@ QStringList databaseProblems(const QString &file)
     if (layoutTables)
         problems << shippedRowProblems(db);
     if (schema.isEmpty())
-        problems << contentProblems(db) << scoreProblems(db);
+        problems << contentProblems(db) << scoreProblems(db)
+                 << riskLayoutProblems(readRiskLayout(Settings(folder)), roundsOfCategory(db, RoundCategory::Risk));
     return problems;
 }
 
@@ -372,7 +381,7 @@ int check(const QStringList &args, Output &output, const Command &self)
         problems << QStringLiteral("no contest database at %1 (quizstage-admin new-contest makes one)")
                         .arg(QDir::toNativeSeparators(file));
     else
-        problems << databaseProblems(file);
+        problems << databaseProblems(file, folder);
     const QString settings = folder.settingsFile();
     if (QFileInfo::exists(settings)) {
         IniFile ini;

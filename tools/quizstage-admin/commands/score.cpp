@@ -1,5 +1,6 @@
 #include "score.h"
 
+#include "admindatabase.h"
 #include "commandtable.h"
 
 #include "scoring/scorebook.h"
@@ -24,8 +25,6 @@
 namespace qs {
 
 namespace {
-
-const QString kConnection = QStringLiteral("qs-admin-score");
 
 QString plainNumber(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
@@ -65,36 +64,7 @@ bool parseInt(const QString &text, const char *what, int *value, QString *error)
     return ok;
 }
 
-// The contest database of a program folder, closed when it goes out of scope.
-class AdminDatabase
-{
-public:
-    explicit AdminDatabase(const QString &dir)
-    {
-        if (!QDir(dir).exists()) {
-            m_error = QStringLiteral("no such folder: %1").arg(dir);
-            return;
-        }
-        m_db = ContestDatabase::open(ProgramFolder(dir).databaseFile(), kConnection, &m_error);
-    }
-    ~AdminDatabase()
-    {
-        const bool opened = m_db.isValid();
-        m_db = QSqlDatabase();
-        if (opened)
-            ContestDatabase::close(kConnection);
-    }
-    AdminDatabase(const AdminDatabase &) = delete;
-    AdminDatabase &operator=(const AdminDatabase &) = delete;
-
-    bool isOpen() const { return m_db.isValid() && m_db.isOpen(); }
-    QSqlDatabase db() const { return m_db; }
-    QString error() const { return m_error; }
-
-private:
-    QSqlDatabase m_db;
-    QString m_error;
-};
+using admin::AdminDatabase;
 
 int usageError(QTextStream &err, const QString &message)
 {

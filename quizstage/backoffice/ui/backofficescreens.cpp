@@ -1,0 +1,65 @@
+#include "backofficescreens.h"
+
+#include "backofficewindow.h"
+#include "questionbankpage.h"
+#include "questioneditor.h"
+
+#include "backoffice/backofficepassword.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "core/ui/launcher.h"
+#include "core/ui/presenter.h"
+#include "core/ui/stagecontext.h"
+#include "core/ui/stagetour.h"
+
+#include <QListWidget>
+
+namespace qs {
+
+bool registerBackOfficeScreens(ScreenLauncher &launcher)
+{
+    return launcher.registerCommand(MenuFunction::BackOffice, [](StageContext &context, const LaunchArgs &) {
+        TF_HouTaiNew window(context, context.dialogs());
+        context.presenter.runWindow(window);
+    });
+}
+
+void addBackOfficeTourStops(StageTour &tour)
+{
+    tour.add(QStringLiteral("80-backoffice-2-rounds"), [](StageContext &context) {
+        RecordingDialogs quiet;
+        TF_HouTaiNew window(context, quiet);
+        window.FormShow();
+        window.switchTo(QStringLiteral("环节设置"));
+        // The group round, to show its group column.
+        if (QListWidget *rounds = window.questionBank()->roundList(); rounds->count() > 2) {
+            rounds->setCurrentRow(2);
+            window.questionBank()->selectRound(rounds->item(2)->text());
+        }
+        context.presenter.runWindow(window);
+    });
+    tour.add(QStringLiteral("80-backoffice-9-other"), [](StageContext &context) {
+        // The tour answers the prompt with the contest's own password.
+        RecordingDialogs answer;
+        answer.textAnswers.push_back(Settings(context.folder()).load().value(kPasswordSection, kPasswordKey).value_or(kDefaultPassword));
+        TF_HouTaiNew window(context, answer);
+        window.FormShow();
+        window.switchTo(QStringLiteral("其他设置"));
+        context.presenter.runWindow(window);
+    });
+    tour.add(QStringLiteral("81-question-editor"), [](StageContext &context) {
+        const Settings settings(context.folder());
+        RecordingDialogs quiet;
+        TF_ST editor(settings, quiet);
+        QuestionBank bank(context.db());
+        const QList<BankRound> rounds = bank.rounds();
+        if (!rounds.isEmpty()) {
+            const QList<QuestionRecord> list = bank.questions(rounds.first().name);
+            if (!list.isEmpty())
+                editor.prepareModify(rounds.first().category, list.first());
+        }
+        context.presenter.runWindow(editor);
+    });
+}
+
+} // namespace qs

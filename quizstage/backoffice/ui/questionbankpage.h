@@ -1,0 +1,68 @@
+#pragma once
+// The "环节设置" tab: the round list ("比赛环节") and the selected round's
+// question list ("试题库") with "添加", "删除", "修改", "清空", "试题导入"
+// and "试题导出". Rounds of the scoring and voting categories list their
+// items elsewhere; a presentation round's buttons do nothing.
+#include "backoffice/questionbank.h"
+
+#include <QSqlDatabase>
+#include <QWidget>
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace qs {
+
+class Dialogs;
+class SheetFiles;
+class Settings;
+class TF_ST;
+
+class QuestionBankPage : public QWidget
+{
+    Q_OBJECT
+public:
+    QuestionBankPage(QSqlDatabase db, const Settings &settings, Dialogs &dialogs, SheetFiles &files,
+                     QWidget *parent = nullptr);
+
+    // Shows the editor modally; true when it was closed with "确定". Tests
+    // replace it to fill the editor instead of blocking.
+    std::function<bool(TF_ST &)> runEditor;
+
+    // Reloads the round list and selects the first round.
+    void reload();
+    // A round click: remembers the round and loads its questions.
+    void selectRound(const QString &name);
+    QString selectedRound() const { return m_round.name; }
+
+    void addQuestion();
+    void modifyQuestion();
+    void deleteQuestion();
+    void clearQuestions();
+    void importQuestionsFromFile();
+    void exportQuestionsToFile();
+
+    QListWidget *roundList() const { return m_rounds; }
+    QTableWidget *questionList() const { return m_questions; }
+    const QList<QuestionRecord> &questions() const { return m_list; }
+    // Makes a listed question current (modify and delete act on it).
+    void setCurrentQuestion(int row);
+
+private:
+    void loadQuestions();
+    bool listsQuestions() const { return categoryListsQuestions(m_round.category); }
+
+    QuestionBank m_bank;
+    QSqlDatabase m_db;
+    const Settings &m_settings;
+    Dialogs &m_dialogs;
+    SheetFiles &m_files;
+    QListWidget *m_rounds;
+    QTableWidget *m_questions;
+    BankRound m_round {QString(), -1};
+    QList<QuestionRecord> m_list;
+};
+
+} // namespace qs

@@ -1,0 +1,253 @@
+// The back-office window on a real contest database: layout flags on tabs
+// and buttons, the password, the question bank's buttons through the editor,
+// and the page conventions (digit fields, cancelled pickers).
+#include "backoffice/layoutflags.h"
+#include "backoffice/ui/backofficescreens.h"
+#include "backoffice/ui/backofficewindow.h"
+#include "backoffice/ui/pagewidgets.h"
+#include "backoffice/ui/questionbankpage.h"
+#include "backoffice/ui/questioneditor.h"
+#include "core/shippedrows.h"
+#include "core/testsupport/stagehome.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace qs;
+using qs::test::StageHome;
+
+namespace {
+
+QStringList shownTabs(const TF_HouTaiNew &window, const QString &button)
+{
+    QStringList tabs;
+    const QTabWidget *page = window.page(button);
+    for (int i = 0; i < page->count(); ++i)
+        if (page->isTabVisible(i))
+            tabs << page->tabText(i);
+    return tabs;
+}
+
+QStringList shownButtons(const TF_HouTaiNew &window)
+{
+    QStringList shown;
+    for (const QString &caption : TF_HouTaiNew::buttonCaptions())
+        if (!window.button(caption)->isHidden())
+            shown << caption;
+    return shown;
+}
+
+} // namespace
+
+class TestBackOfficeWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // "后台" opens the window through the presenter.
+    void opensFromTheMenu()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        QVERIFY(registerBackOfficeScreens(home.context->launcher));
+        QVERIFY(home.context->launcher.openCommand(QStringLiteral("后台")));
+        QCOMPARE(home.presenter.shown, QStringList {QStringLiteral("qs::TF_HouTaiNew")});
+    }
+
+    void allFlagsOff()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        QVERIFY(home.exec(QStringLiteral("UPDATE JMGL SET ynuse = 0")));
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        QCOMPARE(window.windowTitle(), QStringLiteral("后台管理系统"));
+        window.FormShow();
+        QCOMPARE(window.currentButton(), QStringLiteral("基本设置"));
+        QCOMPARE(shownTabs(window, QStringLiteral("基本设置")), (QStringList {"基本设置", "辅助窗口"}));
+        window.switchTo(QStringLiteral("环节设置"));
+        QCOMPARE(shownTabs(window, QStringLiteral("环节设置")), QStringList {"环节设置"});
+        QCOMPARE(shownButtons(window), (QStringList {"基本设置", "环节设置", "硬件设置", "其他设置"}));
+    }
+
+    // Saved flags reach tabs at the next page switch and the left buttons
+    // only when the window opens again.
+    void flagTiming()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        window.FormShow();
+        home.dialogs.textAnswers.push_back(QStringLiteral("908172"));
+        window.switchTo(QStringLiteral("其他设置"));
+        QVERIFY(window.tabShown(QStringLiteral("其他设置"), QStringLiteral("布局设置")));
+        QVERIFY(window.layoutFlag(QStringLiteral("评分系统"))->isChecked());
+        window.layoutFlag(QStringLiteral("评分系统"))->setChecked(false);
+        window.layoutFlag(QStringLiteral("选手设置"))->setChecked(false);
+        window.saveLayoutFlags();
+        QVERIFY(home.dialogs.said(QStringLiteral("设置成功！")));
+        QVERIFY(!MenuFlagStore(home.db()).read(QStringLiteral("评分系统")));
+
+        QVERIFY(!window.button(QStringLiteral("评分系统"))->isHidden());
+        window.switchTo(QStringLiteral("基本设置"));
+        QVERIFY(!window.tabShown(QStringLiteral("基本设置"), QStringLiteral("选手设置")));
+
+        TF_HouTaiNew again(*home.context, home.dialogs);
+        again.FormShow();
+        QVERIFY(again.button(QStringLiteral("评分系统"))->isHidden());
+
+        // "取消" reloads the boxes from the database.
+        window.layoutFlag(QStringLiteral("环节分"))->setChecked(true);
+        window.loadLayoutFlags();
+        QVERIFY(!window.layoutFlag(QStringLiteral("环节分"))->isChecked());
+    }
+
+    void password_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("right") << false << QStringLiteral("908172") << true;
+        QTest::newRow("wrong") << false << QStringLiteral("123456") << false;
+        QTest::newRow("empty") << false << QString() << false;
+        QTest::newRow("cancelled") << true << QString() << false;
+    }
+    void password()
+    {
+        QFETCH(bool, cancelled);
+        QFETCH(QString, typed);
+        QFETCH(bool, shown);
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        window.FormShow();
+        home.dialogs.textAnswers.push_back(cancelled ? std::optional<QString>() : std::optional<QString>(typed));
+        window.switchTo(QStringLiteral("其他设置"));
+        QCOMPARE(window.currentButton(), QStringLiteral("其他设置"));
+        QCOMPARE(window.tabShown(QStringLiteral("其他设置"), QStringLiteral("布局设置")), shown);
+        QCOMPARE(home.dialogs.messages.size(), size_t(1)); // the prompt only: no message
+        QCOMPARE(home.dialogs.messages.front().text, QStringLiteral("请输入密码"));
+        QCOMPARE(home.dialogs.messages.front().title, QStringLiteral("密码"));
+    }
+
+    // The bank's buttons through the editor: a group round refuses an
+    // empty group, proposals follow the list, templates round-trip,
+    // deleting from an empty list says so, a presentation round is inert.
+    void questionBankButtons()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        QVERIFY(home.exec(QStringLiteral("INSERT INTO sttx (txno, sttx, lb) VALUES (1, '选组题', 2), (2, '讲座', 8)")));
+        home.open();
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        window.FormShow();
+        window.switchTo(QStringLiteral("环节设置"));
+        QuestionBankPage *bank = window.questionBank();
+        QCOMPARE(bank->selectedRound(), QStringLiteral("选组题"));
+
+        int editorRuns = 0;
+        std::function<void(TF_ST &)> fill;
+        bank->runEditor = [&](TF_ST &editor) {
+            ++editorRuns;
+            fill(editor);
+            return true;
+        };
+
+        bank->deleteQuestion();
+        QVERIFY(home.dialogs.said(QStringLiteral("无记录！")));
+
+        fill = [](TF_ST &editor) {
+            QVERIFY(editor.groupShown());
+            QCOMPARE(editor.numberEdit()->text(), QStringLiteral("1"));
+            QCOMPARE(editor.windowTitle(), QStringLiteral("题库及选项"));
+        };
+        bank->addQuestion();
+        QVERIFY(home.dialogs.said(QStringLiteral("添加试题失败,题组不能为空！请重新添加！")));
+        QVERIFY(bank->questions().isEmpty());
+
+        fill = [](TF_ST &editor) {
+            editor.groupBox()->setCurrentText(QStringLiteral("2"));
+            editor.numberEdit()->setText(QStringLiteral("12"));
+            editor.templateBox()->setCurrentText(QStringLiteral("声音题"));
+            editor.questionEditor()->setPlainText(QStringLiteral("听音辨曲"));
+        };
+        bank->addQuestion();
+        QCOMPARE(bank->questions().size(), 1);
+        QCOMPARE(bank->questions().at(0).templateCode, QStringLiteral("3"));
+        QCOMPARE(bank->questions().at(0).group, QStringLiteral("2"));
+
+        fill = [](TF_ST &editor) {
+            QCOMPARE(editor.numberEdit()->text(), QStringLiteral("13"));
+            editor.groupBox()->setCurrentText(QStringLiteral("2"));
+        };
+        bank->addQuestion();
+        QCOMPARE(bank->questions().size(), 2);
+
+        fill = [](TF_ST &editor) {
+            QCOMPARE(editor.templateBox()->currentText(), QStringLiteral("声音题"));
+            QVERIFY(!editor.numberEdit()->isEnabled());
+            QVERIFY(!editor.groupBox()->isEnabled());
+            QCOMPARE(editor.questionEditor()->plainText(), QStringLiteral("听音辨曲"));
+            editor.answerEditor()->setPlainText(QStringLiteral("茉莉花"));
+        };
+        bank->setCurrentQuestion(0);
+        bank->modifyQuestion();
+        QCOMPARE(bank->questions().at(0).answer, QStringLiteral("茉莉花"));
+
+        home.dialogs.buttonAnswers.push_back(Dialogs::Button::Cancel);
+        bank->deleteQuestion();
+        QCOMPARE(bank->questions().size(), 2);
+        home.dialogs.buttonAnswers.push_back(Dialogs::Button::Ok);
+        bank->deleteQuestion();
+        QCOMPARE(bank->questions().size(), 1);
+
+        const int runs = editorRuns;
+        bank->selectRound(QStringLiteral("讲座"));
+        bank->addQuestion();
+        bank->modifyQuestion();
+        home.dialogs.messages.clear();
+        bank->deleteQuestion();
+        QCOMPARE(editorRuns, runs);
+        QVERIFY(home.dialogs.messages.empty());
+
+        bank->selectRound(QStringLiteral("选组题"));
+        home.dialogs.buttonAnswers.push_back(Dialogs::Button::Yes);
+        bank->clearQuestions();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("确定要清空所有试题？,选择是清空,否取消"));
+        QVERIFY(bank->questions().isEmpty());
+    }
+
+    // A letter typed into a number field is refused with the message;
+    // digits and backspace work; a cancelled file dialog changes nothing.
+    void pageConventions()
+    {
+        RecordingDialogs dialogs;
+        QLineEdit edit;
+        makeDigitField(&edit, dialogs);
+        QTest::keyClicks(&edit, QStringLiteral("1a2"));
+        QCOMPARE(edit.text(), QStringLiteral("12"));
+        QVERIFY(dialogs.said(QStringLiteral("只能输入数字")));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QStringLiteral("1"));
+
+        QLineEdit file;
+        file.setText(QStringLiteral("Res/images/旧.jpg"));
+        BrowseLabel browse(&file, dialogs);
+        browse.browse(); // cancelled: no file
+        QCOMPARE(file.text(), QStringLiteral("Res/images/旧.jpg"));
+        dialogs.fileAnswers.push_back(QStringLiteral("/tmp/新.jpg"));
+        browse.browse();
+        QCOMPARE(file.text(), QStringLiteral("/tmp/新.jpg"));
+
+        ColorLabel fc(QStringLiteral("FC"), dialogs);
+        fc.setColor(Qt::red);
+        fc.pick(); // cancelled
+        QCOMPARE(fc.color(), QColor(Qt::red));
+    }
+};
+
+QTEST_MAIN(TestBackOfficeWindow)
+#include "tst_backofficewindow.moc"
