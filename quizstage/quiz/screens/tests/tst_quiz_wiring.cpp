@@ -8,6 +8,7 @@
 #include "quiz/screens/allanswerview.h"
 #include "quiz/screens/buzzpanel.h"
 #include "quiz/screens/consoleview.h"
+#include "quiz/screens/portlamp.h"
 #include "quiz/screens/questioncontent.h"
 #include "quiz/screens/quiztour.h"
 #include "quiz/screens/wiredquestioncontrol.h"
@@ -15,6 +16,7 @@
 #include <QTextEdit>
 
 #include "core/testsupport/lockholder.h"
+#include "core/ui/stagestyle.h"
 #include "quiz/screens/tests/quizscreenfixture.h"
 
 #include "core/clock/scheduler.h"
