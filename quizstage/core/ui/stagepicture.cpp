@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <vector>
 #include <algorithm>
+#include <vector>
 
 namespace qs {
 

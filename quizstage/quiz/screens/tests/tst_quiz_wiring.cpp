@@ -11,6 +11,7 @@
 #include "quiz/screens/portlamp.h"
 #include "quiz/screens/questioncontent.h"
 #include "quiz/screens/quiztour.h"
+#include "quiz/screens/timerdisc.h"
 #include "quiz/screens/wiredquestioncontrol.h"
 #include <QTextDocument>
 #include <QTextEdit>
