@@ -1,6 +1,7 @@
 #include "quiztour.h"
 
 #include "menutour.h"
+#include "tourbuzzers.h"
 
 #include "wiredquestioncontrol.h"
 
@@ -85,30 +86,23 @@ void questionAnswer(StageContext &context)
 void buzzQuestion(StageContext &context, const QString &mode, const QString &early, const QString &window,
                   const std::function<void(TF_STN &, FakeSerialLink *)> &act)
 {
-    auto *fakes = dynamic_cast<FakeLinks *>(context.links());
+    WiredTourBuzzers buzzers(context, mode);
+    FakeLinks *fakes = buzzers.fakes();
     if (!fakes)
         return;
+    buzzers.settings().QDQ_QDWLPD = early;
+    buzzers.settings().QDQ_XS = window;
     TDM &dm = context.dm;
-    const TShengYin saved = dm.ShengYin;
-    dm.ShengYin.QDQ_XH = QStringLiteral("KTB-40型抢答器");
-    dm.ShengYin.TPQ_XH = QStringLiteral("KTB-40型抢答器");
-    dm.ShengYin.QDQ_QDFS = mode;
-    dm.ShengYin.QDQ_QDWLPD = early;
-    dm.ShengYin.QDQ_XS = window;
-    if (dm.ShengYin.QDQ_COM.trimmed().isEmpty())
-        dm.ShengYin.QDQ_COM = QStringLiteral("COM1");
     dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
     if (chooseFirstRound(context, RoundCategory::BuzzIn)) {
         dm.CurrentRound.PickedNumber = QStringLiteral("1");
         dm.RandomOrder = 0;
-        fakes->serial = nullptr;
         TF_STN screen(context, wiredQuizServices());
         if (screen.prepare()) {
             act(screen, fakes->serial);
             screen.runModal();
         }
     }
-    dm.ShengYin = saved;
 }
 
 // A KTB-40 press frame: key byte 47 + contestant.
