@@ -1,5 +1,6 @@
 #include "backofficewindow.h"
 
+#include "layouttabpage.h"
 #include "questionbankpage.h"
 #include "resultspage.h"
 #include "settingspagewidget.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -133,6 +135,13 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
             } else if (tab == QStringLiteral("成绩统计")) {
                 m_results = new ResultsPage(context.db(), dialogs, *m_files, page);
                 content = m_results;
+            } else if (const LayoutTab *layout = layoutTab(tab)) {
+                SettingsPageWidget *layoutPage = makeLayoutTabPage(*layout, *m_settings, context.db(), dialogs);
+                m_settingsPages.insert(tab, layoutPage);
+                auto *scroll = new QScrollArea(page);
+                scroll->setWidgetResizable(true);
+                scroll->setWidget(layoutPage);
+                content = scroll;
             } else {
                 content = laterTab(page);
             }

@@ -253,6 +253,52 @@ private slots:
         QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("QDQ"), QStringLiteral("QDQ_XS")), QStringLiteral("59:59"));
     }
 
+    // A layout tab loads on the page switch, saves through its table, ticks
+    // of a pair follow each other, the round-score choice is stored at once,
+    // an empty number field is refused with the field focused.
+    void layoutTabs()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        window.FormShow();
+        window.switchTo(QStringLiteral("表决系统"));
+        SettingsPageWidget *page = window.settingsPage(QStringLiteral("表决基本设置"));
+        QVERIFY(page);
+        const QString width = QStringLiteral("sx\t23\t选手编号排列\tWIDTH");
+        QCOMPARE(page->label(width)->text(), QStringLiteral("表决编号设置：宽"));
+        auto *edit = qobject_cast<QLineEdit *>(page->control(width));
+        QVERIFY(edit && !edit->text().isEmpty());
+        edit->setText(QStringLiteral("300"));
+        page->save();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("数据设置成功！"));
+        edit->clear();
+        page->load();
+        QCOMPARE(edit->text(), QStringLiteral("300"));
+        edit->clear();
+        page->save();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("修改失败！"));
+        page->load();
+        QCOMPARE(edit->text(), QStringLiteral("300"));
+
+        window.switchTo(QStringLiteral("评分系统"));
+        page = window.settingsPage(QStringLiteral("评分设置1"));
+        auto *average = qobject_cast<QCheckBox *>(page->control(QStringLiteral("caidan\t10\t平均分\tIsShow")));
+        auto *total = qobject_cast<QCheckBox *>(page->control(QStringLiteral("caidan\t10\t总分\tIsShow")));
+        QVERIFY(average && total);
+        average->setChecked(true);
+        QVERIFY(!total->isChecked());
+        average->setChecked(false);
+        QVERIFY(total->isChecked());
+
+        window.switchTo(QStringLiteral("记分系统"));
+        page = window.settingsPage(QStringLiteral("排名界面"));
+        auto *hidden = qobject_cast<QCheckBox *>(page->control(QStringLiteral("ini\tJF_PM\t-\tJF_PM_HJF")));
+        QVERIFY(hidden && hidden->isChecked());
+        hidden->click();
+        QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("JF_PM"), QStringLiteral("JF_PM_HJF")), QStringLiteral("0"));
+    }
+
     // The keypad ports: whole names, shown only for the voting keypads, a
     // hidden text still saved.
     void hardwarePage()
