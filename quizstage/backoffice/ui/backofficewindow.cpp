@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -138,10 +137,7 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
             } else if (const LayoutTab *layout = layoutTab(tab)) {
                 SettingsPageWidget *layoutPage = makeLayoutTabPage(*layout, *m_settings, context.db(), dialogs);
                 m_settingsPages.insert(tab, layoutPage);
-                auto *scroll = new QScrollArea(page);
-                scroll->setWidgetResizable(true);
-                scroll->setWidget(layoutPage);
-                content = scroll;
+                content = makeLayoutTabView(layoutPage, *layout, context.folder(), page);
             } else {
                 content = laterTab(page);
             }

@@ -1,11 +1,14 @@
 #include "layouttabpage.h"
 
+#include "layoutpreview.h"
 #include "settingspagewidget.h"
 
 #include "core/dialogs.h"
 #include "core/settings.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -94,6 +97,22 @@ SettingsPageWidget *makeLayoutTabPage(const LayoutTab &tab, const Settings &sett
         });
     }
     return page;
+}
+
+QWidget *makeLayoutTabView(SettingsPageWidget *page, const LayoutTab &tab, const ProgramFolder &folder, QWidget *parent)
+{
+    auto *view = new QWidget(parent);
+    auto *scroll = new QScrollArea(view);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto *preview = new LayoutPreview(tab, folder, view);
+    auto *layout = new QHBoxLayout(view);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(preview, 1, Qt::AlignTop);
+    auto follow = [page, preview] { preview->setValues(page->values()); };
+    QObject::connect(page, &SettingsPageWidget::valueChanged, preview, follow);
+    QObject::connect(page, &SettingsPageWidget::loaded, preview, follow);
+    return view;
 }
 
 } // namespace qs

@@ -12,10 +12,15 @@ class QWidget;
 namespace qs {
 
 class Dialogs;
+class ProgramFolder;
 class Settings;
 class SettingsPageWidget;
 
 SettingsPageWidget *makeLayoutTabPage(const LayoutTab &tab, const Settings &settings, QSqlDatabase db, Dialogs &dialogs,
                                       QWidget *parent = nullptr);
+// The tab's page in a scrolled column beside its live preview, which
+// follows every edit and every load.
+QWidget *makeLayoutTabView(SettingsPageWidget *page, const LayoutTab &tab, const ProgramFolder &folder,
+                           QWidget *parent = nullptr);
 
 } // namespace qs
