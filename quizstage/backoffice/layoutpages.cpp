@@ -920,13 +920,10 @@ LayoutFileResult exportLayout(const Settings &settings, QSqlDatabase db, const Q
     return result;
 }
 
-LayoutFileResult importLayout(const Settings &settings, QSqlDatabase db, const QString &text)
+LayoutFileResult parseLayoutFile(const QString &text, QList<QPair<QString, QString>> *lines, QList<const LayoutTab *> *touched)
 {
     LayoutFileResult result;
-    // Every line checked before anything is written.
-    QList<QPair<QString, QString>> lines; // address, value
     const QStringList all = text.split(QLatin1Char('\n'));
-    QList<const LayoutTab *> touched;
     for (int i = 0; i < all.size(); ++i) {
         QString line = all.at(i);
         if (line.endsWith(QLatin1Char('\r')))
@@ -950,13 +947,24 @@ LayoutFileResult importLayout(const Settings &settings, QSqlDatabase db, const Q
             if (const QString why = refusedValue(*f, parts.at(4)); !why.isEmpty())
                 return refuse(why);
             known = true;
-            if (!touched.contains(&tab))
-                touched << &tab;
+            if (!touched->contains(&tab))
+                touched->append(&tab);
         }
         if (!known)
             return refuse(QStringLiteral("no field %1").arg(QStringList(parts.mid(0, 4)).join(QLatin1Char(' '))));
-        lines.append({address, parts.at(4)});
+        lines->append({address, parts.at(4)});
     }
+    return result;
+}
+
+LayoutFileResult importLayout(const Settings &settings, QSqlDatabase db, const QString &text)
+{
+    // Every line checked before anything is written.
+    QList<QPair<QString, QString>> lines; // address, value
+    QList<const LayoutTab *> touched;
+    LayoutFileResult result = parseLayoutFile(text, &lines, &touched);
+    if (!result.ok)
+        return result;
     QList<LayoutValues> applied;
     for (const LayoutTab *tab : touched) {
         LayoutValues values;

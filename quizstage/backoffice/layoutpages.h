@@ -102,5 +102,9 @@ struct LayoutFileResult
 };
 LayoutFileResult exportLayout(const Settings &settings, QSqlDatabase db, const QList<const LayoutTab *> &tabs);
 LayoutFileResult importLayout(const Settings &settings, QSqlDatabase db, const QString &text);
+// The lines of a layout file checked (addresses and values, not the
+// exclusive sets): `lines` gets (address, value) in order, `touched` the
+// tabs they belong to; a bad line: ok false, "refused: line N: ...".
+LayoutFileResult parseLayoutFile(const QString &text, QList<QPair<QString, QString>> *lines, QList<const LayoutTab *> *touched);
 
 } // namespace qs

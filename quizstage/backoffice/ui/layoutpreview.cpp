@@ -7,7 +7,12 @@
 #include "core/ui/stageframes.h"
 #include "core/ui/stagetext.h"
 
+#include "core/contestdb.h"
+#include "core/settings.h"
+
+#include <QFile>
 #include <QPainter>
+#include <cstdio>
 
 namespace qs {
 
@@ -167,6 +172,50 @@ void LayoutPreview::paintEvent(QPaintEvent *)
     const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(target, m_picture);
+}
+
+int runLayoutPreview(const QStringList &arguments)
+{
+    const int at = arguments.indexOf(QStringLiteral("--preview"));
+    const QString tabName = arguments.value(at + 1);
+    const QString out = arguments.value(at + 2);
+    const LayoutTab *tab = layoutTab(tabName);
+    auto fail = [](const QString &why) {
+        std::fprintf(stderr, "preview: %s\n", why.toUtf8().constData());
+        return 1;
+    };
+    if (!tab)
+        return fail(QStringLiteral("no tab %1").arg(tabName));
+    if (out.isEmpty() || out.startsWith(QLatin1String("--")))
+        return fail(QStringLiteral("no picture file given"));
+    const ProgramFolder folder = ProgramFolder::fromApplication(arguments);
+    const QString connection = QStringLiteral("layout-preview");
+    int code = 0;
+    {
+        QString error;
+        QSqlDatabase db = ContestDatabase::open(folder.databaseFile(), connection, &error);
+        if (!db.isValid() || !db.isOpen())
+            return fail(error);
+        LayoutValues values;
+        loadLayoutTab(Settings(folder), db, *tab, &values);
+        if (const int with = arguments.indexOf(QStringLiteral("--with")); with >= 0) {
+            QFile file(arguments.value(with + 1));
+            if (!file.open(QIODevice::ReadOnly))
+                code = fail(QStringLiteral("cannot read %1").arg(arguments.value(with + 1)));
+            QList<QPair<QString, QString>> lines;
+            QList<const LayoutTab *> touched;
+            const LayoutFileResult parsed = parseLayoutFile(QString::fromUtf8(file.readAll()), &lines, &touched);
+            if (!parsed.ok)
+                code = fail(parsed.errors.join(QLatin1Char('\n')));
+            for (const auto &[address, value] : lines)
+                if (const LayoutField *f = tab->fieldAt(address))
+                    values.insert(address, layoutValue(*f, value));
+        }
+        if (code == 0 && !layoutSchematic(*tab, values, folder).save(out, "PNG"))
+            code = fail(QStringLiteral("cannot write %1").arg(out));
+    }
+    ContestDatabase::close(connection);
+    return code;
 }
 
 } // namespace qs

@@ -16,6 +16,11 @@ namespace qs {
 // The schematic of `tab` with `values` on a 1024 x 768 picture.
 QImage layoutSchematic(const LayoutTab &tab, const LayoutValues &values, const ProgramFolder &folder);
 
+// `quizstage [--home DIR] --preview TAB OUT.png [--with FILE]`: the tab's
+// preview from the stored values with FILE's lines layered over them;
+// nothing is written to the contest. 0, or 1 with the reason on stderr.
+int runLayoutPreview(const QStringList &arguments);
+
 class LayoutPreview : public QWidget
 {
     Q_OBJECT

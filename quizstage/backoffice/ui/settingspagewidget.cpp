@@ -100,7 +100,9 @@ QWidget *SettingsPageWidget::makeControl(const SettingsRow &row)
         return box;
     }
     case ControlKind::Color: {
-        auto *label = new ColorLabel(row.label.endsWith(QLatin1String("BC")) ? QStringLiteral("BC") : QStringLiteral("FC"),
+        auto *label = new ColorLabel(row.label.endsWith(QLatin1String("BC")) || row.label.endsWith(QStringLiteral("背景色"))
+                                         ? QStringLiteral("BC")
+                                         : QStringLiteral("FC"),
                                      m_dialogs, this);
         connect(label, &ColorLabel::colorChanged, this, [this, key] { emit valueChanged(key); });
         return label;

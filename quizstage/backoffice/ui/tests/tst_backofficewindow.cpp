@@ -4,6 +4,7 @@
 #include "backoffice/layoutflags.h"
 #include "backoffice/ui/backofficescreens.h"
 #include "backoffice/ui/backofficewindow.h"
+#include "backoffice/ui/layoutpreview.h"
 #include "backoffice/ui/pagewidgets.h"
 #include "backoffice/ui/questionbankpage.h"
 #include "backoffice/ui/questioneditor.h"
@@ -269,7 +270,14 @@ private slots:
         QCOMPARE(page->label(width)->text(), QStringLiteral("表决编号设置：宽"));
         auto *edit = qobject_cast<QLineEdit *>(page->control(width));
         QVERIFY(edit && !edit->text().isEmpty());
+        // The preview follows the unsaved value: the stage picture changes.
+        QWidget *view = page->parentWidget()->parentWidget()->parentWidget(); // viewport, scroll area, view
+        auto *preview = view->findChild<LayoutPreview *>();
+        QVERIFY(preview && !preview->picture().isNull());
+        QCOMPARE(preview->picture().size(), QSize(1024, 768));
+        const QImage before = preview->picture();
         edit->setText(QStringLiteral("300"));
+        QTRY_VERIFY(preview->picture() != before);
         page->save();
         QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("数据设置成功！"));
         edit->clear();
