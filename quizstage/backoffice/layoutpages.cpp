@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -894,6 +895,17 @@ PageResult saveLayoutTab(const Settings &settings, QSqlDatabase db, const Layout
         }
     }
     return {true, tab.savedText, QString()};
+}
+
+QString storedFilePath(const QString &root, const QString &chosen)
+{
+    const QString path = QDir::cleanPath(QDir::fromNativeSeparators(chosen.trimmed()));
+    if (root.isEmpty() || !QDir::isAbsolutePath(path))
+        return chosen.trimmed();
+    const QString base = QDir::cleanPath(QDir(root).absolutePath());
+    if (!path.startsWith(base + QLatin1Char('/')))
+        return chosen.trimmed();
+    return path.mid(base.size() + 1).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 bool storeRoundScoreHidden(const Settings &settings, bool hidden, QString *error)

@@ -83,6 +83,11 @@ QString refusedValue(const LayoutField &field, const QString &text);
 // The exclusive sets of `tab` with not exactly one tick; "" when all fine.
 QString exclusiveProblem(const LayoutTab &tab, const LayoutValues &values);
 
+// A picture or sound chosen with "浏览...": inside the program folder
+// `root` it is stored relative with backslashes, like the shipped rows
+// ("Res\\images\\a.jpg"); elsewhere as chosen.
+QString storedFilePath(const QString &root, const QString &chosen);
+
 // "不显示环节分"/"显示环节分": stores JF_PM_HJF at once.
 bool storeRoundScoreHidden(const Settings &settings, bool hidden, QString *error = nullptr);
 

@@ -150,6 +150,28 @@ private slots:
         QCOMPARE(layoutTab(QStringLiteral("risk"))->readFailedText, QStringLiteral("读取选题界面设置失败！"));
     }
 
+    void filePaths_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("inside") << "/opt/qs/Res/images/背景.jpg"
+                                << "Res\\images\\背景.jpg";
+        QTest::newRow("inside, dotted") << "/opt/qs/Res/../Res/images/a.jpg"
+                                        << "Res\\images\\a.jpg";
+        QTest::newRow("outside") << "/media/usb/a.jpg"
+                                 << "/media/usb/a.jpg";
+        QTest::newRow("a sibling folder") << "/opt/qs2/a.jpg"
+                                          << "/opt/qs2/a.jpg";
+        QTest::newRow("already relative") << "Res\\images\\a.jpg"
+                                          << "Res\\images\\a.jpg";
+    }
+    void filePaths()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        QCOMPARE(storedFilePath(QStringLiteral("/opt/qs"), chosen), stored);
+    }
+
     // The round-score choice is stored at once, without "保存".
     void roundScoreChoice()
     {

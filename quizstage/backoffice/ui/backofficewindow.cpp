@@ -137,7 +137,7 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
             } else if (const LayoutTab *layout = layoutTab(tab)) {
                 SettingsPageWidget *layoutPage = makeLayoutTabPage(*layout, *m_settings, context.db(), dialogs);
                 m_settingsPages.insert(tab, layoutPage);
-                content = makeLayoutTabView(layoutPage, *layout, context.folder(), page);
+                content = makeLayoutTabView(layoutPage, *layout, *m_settings, context.db(), dialogs, page);
             } else {
                 content = laterTab(page);
             }

@@ -4,11 +4,17 @@
 #include "settingspagewidget.h"
 
 #include "core/dialogs.h"
+#include "core/programfolder.h"
 #include "core/settings.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -87,6 +93,19 @@ SettingsPageWidget *makeLayoutTabPage(const LayoutTab &tab, const Settings &sett
         });
     }
 
+    // A chosen file inside the program folder is kept relative.
+    const QString root = QFileInfo(QFileInfo(settings.path()).absolutePath() + QStringLiteral("/../..")).absoluteFilePath();
+    for (const LayoutField &f : tab.fields) {
+        auto *edit = f.kind == ControlKind::File ? qobject_cast<QLineEdit *>(page->control(f.address())) : nullptr;
+        if (!edit)
+            continue;
+        QObject::connect(edit, &QLineEdit::textChanged, page, [edit, root](const QString &text) {
+            const QString stored = storedFilePath(root, text);
+            if (stored != text)
+                edit->setText(stored);
+        });
+    }
+
     // "不显示环节分" is stored when clicked, without "保存".
     const QString roundScore = QStringLiteral("ini\tJF_PM\t-\tJF_PM_HJF");
     if (auto *box = qobject_cast<QCheckBox *>(page->control(roundScore))) {
@@ -99,16 +118,59 @@ SettingsPageWidget *makeLayoutTabPage(const LayoutTab &tab, const Settings &sett
     return page;
 }
 
-QWidget *makeLayoutTabView(SettingsPageWidget *page, const LayoutTab &tab, const ProgramFolder &folder, QWidget *parent)
+QWidget *makeLayoutTabView(SettingsPageWidget *page, const LayoutTab &tab, const Settings &settings, QSqlDatabase db,
+                           Dialogs &dialogs, QWidget *parent)
 {
     auto *view = new QWidget(parent);
     auto *scroll = new QScrollArea(view);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
-    auto *preview = new LayoutPreview(tab, folder, view);
+    const QString root = QFileInfo(QFileInfo(settings.path()).absolutePath() + QStringLiteral("/../..")).absoluteFilePath();
+    auto *preview = new LayoutPreview(tab, ProgramFolder(root), view);
+    auto *exportButton = new QPushButton(QStringLiteral("导出布局…"), view);
+    auto *importButton = new QPushButton(QStringLiteral("导入布局…"), view);
+    const QString filter = QStringLiteral("布局文件 (*.tsv *.txt)");
+    QObject::connect(exportButton, &QPushButton::clicked, view, [&settings, db, &dialogs, tab, filter] {
+        const QString path = dialogs.saveFile(QStringLiteral("导出布局"), filter);
+        if (path.isEmpty())
+            return;
+        const LayoutFileResult result = exportLayout(settings, db, {&tab});
+        QFile file(path);
+        if (!result.ok || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(result.text.toUtf8()) != result.text.toUtf8().size()) {
+            dialogs.warning(QStringLiteral("导出失败：%1").arg(path));
+            return;
+        }
+        dialogs.information(QStringLiteral("导出成功！"));
+    });
+    QObject::connect(importButton, &QPushButton::clicked, view, [&settings, db, &dialogs, filter, page] {
+        const QString path = dialogs.openFile(QStringLiteral("导入布局"), filter);
+        if (path.isEmpty())
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            dialogs.warning(QStringLiteral("无法读取：%1").arg(path));
+            return;
+        }
+        const LayoutFileResult result = importLayout(settings, db, QString::fromUtf8(file.readAll()));
+        page->load();
+        const QString text = (result.messages + result.errors).join(QLatin1Char('\n'));
+        if (result.ok)
+            dialogs.information(text);
+        else
+            dialogs.warning(text);
+    });
+    auto *side = new QVBoxLayout;
+    side->addWidget(preview);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(exportButton);
+    buttons->addWidget(importButton);
+    side->addLayout(buttons);
+    side->addStretch();
     auto *layout = new QHBoxLayout(view);
     layout->addWidget(scroll, 1);
-    layout->addWidget(preview, 1, Qt::AlignTop);
+    layout->addLayout(side, 1);
     auto follow = [page, preview] { preview->setValues(page->values()); };
     QObject::connect(page, &SettingsPageWidget::valueChanged, preview, follow);
     QObject::connect(page, &SettingsPageWidget::loaded, preview, follow);

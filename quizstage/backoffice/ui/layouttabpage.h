@@ -19,8 +19,9 @@ class SettingsPageWidget;
 SettingsPageWidget *makeLayoutTabPage(const LayoutTab &tab, const Settings &settings, QSqlDatabase db, Dialogs &dialogs,
                                       QWidget *parent = nullptr);
 // The tab's page in a scrolled column beside its live preview, which
-// follows every edit and every load.
-QWidget *makeLayoutTabView(SettingsPageWidget *page, const LayoutTab &tab, const ProgramFolder &folder,
-                           QWidget *parent = nullptr);
+// follows every edit and every load, with "导出布局…" and "导入布局…" (the
+// layout file of the command line) under the preview.
+QWidget *makeLayoutTabView(SettingsPageWidget *page, const LayoutTab &tab, const Settings &settings, QSqlDatabase db,
+                           Dialogs &dialogs, QWidget *parent = nullptr);
 
 } // namespace qs

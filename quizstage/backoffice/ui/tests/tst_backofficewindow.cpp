@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qs;
@@ -36,6 +37,14 @@ QStringList shownTabs(const TF_HouTaiNew &window, const QString &button)
         if (page->isTabVisible(i))
             tabs << page->tabText(i);
     return tabs;
+}
+
+QPushButton *findButton(QWidget *parent, const QString &text)
+{
+    for (QPushButton *b : parent->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
 }
 
 QStringList shownButtons(const TF_HouTaiNew &window)
@@ -287,6 +296,19 @@ private slots:
         page->save();
         QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("修改失败！"));
         page->load();
+        QCOMPARE(edit->text(), QStringLiteral("300"));
+
+        // "导出布局…" and "导入布局…": the tab's lines to a file and back.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("look.tsv"));
+        home.dialogs.fileAnswers.push_back(file);
+        findButton(view, QStringLiteral("导出布局…"))->click();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("导出成功！"));
+        edit->setText(QStringLiteral("77"));
+        page->save();
+        home.dialogs.fileAnswers.push_back(file);
+        findButton(view, QStringLiteral("导入布局…"))->click();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("voting-basic: 数据设置成功！"));
         QCOMPARE(edit->text(), QStringLiteral("300"));
 
         window.switchTo(QStringLiteral("评分系统"));
