@@ -5,6 +5,8 @@
 //   quizstage --demo                  rehearse on a throwaway demo contest
 //   quizstage --tour OUTDIR [--home DIR]
 //                                     pictures of every stage screen
+//   quizstage [--home DIR] --preview TAB OUT.png [--with FILE]
+//                                     a layout tab's preview picture
 //   quizstage --measure-startup       prints the milliseconds from start to
 //                                     the title screen shown, then exits
 #include "core/datamodule.h"
@@ -18,6 +20,8 @@
 #include "scoredisplay.h"
 #include "screens.h"
 #include "tour.h"
+
+#include "backoffice/ui/layoutpreview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,7 +78,8 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     const bool tour = hasOption(argc, argv, "--tour");
-    if (tour && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    const bool preview = hasOption(argc, argv, "--preview");
+    if ((tour || preview) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
@@ -84,6 +89,8 @@ int main(int argc, char **argv)
     qs::installStageFonts();
     const QStringList arguments = QApplication::arguments();
 
+    if (preview)
+        return qs::runLayoutPreview(arguments);
     if (tour)
         return qs::runStageTour(optionValue(arguments, QStringLiteral("--tour")), arguments);
 

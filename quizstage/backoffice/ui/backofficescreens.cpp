@@ -6,6 +6,7 @@
 #include "resultspage.h"
 
 #include "backoffice/backofficepassword.h"
+#include "backoffice/layoutpages.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "core/ui/launcher.h"
@@ -14,6 +15,7 @@
 #include "core/ui/stagetour.h"
 
 #include <QListWidget>
+#include <QTabWidget>
 
 namespace qs {
 
@@ -61,6 +63,22 @@ void addBackOfficeTourStops(StageTour &tour)
             TF_HouTaiNew window(context, quiet);
             window.FormShow();
             window.switchTo(caption);
+            context.presenter.runWindow(window);
+        });
+    }
+    // Each screen layout tab on its page.
+    for (const LayoutTab &layout : layoutTabs()) {
+        const QString button = layout.page;
+        const QString caption = layout.caption;
+        tour.add(QStringLiteral("80-layout-") + layout.id, [button, caption](StageContext &context) {
+            RecordingDialogs quiet;
+            TF_HouTaiNew window(context, quiet);
+            window.FormShow();
+            window.switchTo(button);
+            QTabWidget *page = window.page(button);
+            for (int i = 0; i < page->count(); ++i)
+                if (page->tabText(i) == caption)
+                    page->setCurrentIndex(i);
             context.presenter.runWindow(window);
         });
     }

@@ -1,5 +1,6 @@
 #include "backofficewindow.h"
 
+#include "layouttabpage.h"
 #include "questionbankpage.h"
 #include "resultspage.h"
 #include "settingspagewidget.h"
@@ -133,6 +134,10 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
             } else if (tab == QStringLiteral("成绩统计")) {
                 m_results = new ResultsPage(context.db(), dialogs, *m_files, page);
                 content = m_results;
+            } else if (const LayoutTab *layout = layoutTab(tab)) {
+                SettingsPageWidget *layoutPage = makeLayoutTabPage(*layout, *m_settings, context.db(), dialogs);
+                m_settingsPages.insert(tab, layoutPage);
+                content = makeLayoutTabView(layoutPage, *layout, *m_settings, context.db(), dialogs, page);
             } else {
                 content = laterTab(page);
             }

@@ -100,8 +100,10 @@ QWidget *SettingsPageWidget::makeControl(const SettingsRow &row)
         return box;
     }
     case ControlKind::Color: {
-        auto *label
-            = new ColorLabel(row.label == QLatin1String("BC") ? QStringLiteral("BC") : QStringLiteral("FC"), m_dialogs, this);
+        auto *label = new ColorLabel(row.label.endsWith(QLatin1String("BC")) || row.label.endsWith(QStringLiteral("背景色"))
+                                         ? QStringLiteral("BC")
+                                         : QStringLiteral("FC"),
+                                     m_dialogs, this);
         connect(label, &ColorLabel::colorChanged, this, [this, key] { emit valueChanged(key); });
         return label;
     }
@@ -111,7 +113,8 @@ QWidget *SettingsPageWidget::makeControl(const SettingsRow &row)
         if (row.kind == ControlKind::Bold) {
             box = new QComboBox(this);
             box->addItems({QStringLiteral("粗体"), QStringLiteral("----")});
-        } else if (row.key.endsWith(QLatin1String("_NAME"))) {
+        } else if (row.key.endsWith(QLatin1String("_NAME"))
+                   || (row.choices.isEmpty() && row.label.endsWith(QStringLiteral("字体")))) {
             box = new QComboBox(this);
             box->setEditable(true);
             box->addItems(QFontDatabase::families());
@@ -186,10 +189,16 @@ void SettingsPageWidget::setValues(const QHash<QString, ControlValue> &values)
     }
 }
 
+void SettingsPageWidget::setStore(Loader loader, Saver saver)
+{
+    m_loader = std::move(loader);
+    m_saver = std::move(saver);
+}
+
 void SettingsPageWidget::save()
 {
     QHash<QString, ControlValue> current = values();
-    const PageResult result = saveSettingsPage(m_settings, m_page, current);
+    const PageResult result = m_saver ? m_saver(current) : saveSettingsPage(m_settings, m_page, current);
     if (result.ok) {
         m_dialogs.information(result.message);
         return;
@@ -201,10 +210,11 @@ void SettingsPageWidget::save()
 void SettingsPageWidget::load()
 {
     QHash<QString, ControlValue> loadedValues;
-    const PageResult result = loadSettingsPage(m_settings, m_page, &loadedValues);
+    const PageResult result = m_loader ? m_loader(&loadedValues) : loadSettingsPage(m_settings, m_page, &loadedValues);
     if (!result.ok) {
         m_dialogs.warning(result.message);
-        return;
+        if (loadedValues.isEmpty()) // nothing read: the controls stay
+            return;
     }
     setValues(loadedValues);
     emit loaded();

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <functional>
 
 class QGridLayout;
 class QLabel;
@@ -33,6 +34,12 @@ public:
     QHash<QString, ControlValue> values() const;
     void setValues(const QHash<QString, ControlValue> &values);
 
+    // Pages stored elsewhere than the settings file (the layout store)
+    // load and save through these instead of the settings-page routines.
+    using Loader = std::function<PageResult(QHash<QString, ControlValue> *)>;
+    using Saver = std::function<PageResult(QHash<QString, ControlValue> &)>;
+    void setStore(Loader loader, Saver saver);
+
     // "保存" and "取消" (the loader); each shows the page's message.
     void save();
     void load();
@@ -55,6 +62,8 @@ private:
     QGridLayout *m_grid;
     QHash<QString, QWidget *> m_controls;
     QHash<QString, QLabel *> m_labels;
+    Loader m_loader;
+    Saver m_saver;
 };
 
 // "抢答设置": the mode explanation, "主控ID号：" enabled exactly in mode 3.

@@ -3,6 +3,9 @@
 //
 //   layout list DIR                 NAME<TAB>0|1 for the 23 flags
 //   layout set DIR NAME 0|1
+//   layout tabs                     ID<TAB>CAPTION of the screen layout tabs
+//   layout export DIR [TAB...]      STORE<TAB>KEY<TAB>ELEMENT<TAB>FIELD<TAB>VALUE
+//   layout import DIR FILE          checks every line, then saves each tab
 //   questions import DIR FILE       imported N
 //   questions list DIR ROUND        xz stno tx type question answer
 //   questions clear DIR ROUND       deleted N
@@ -19,6 +22,7 @@
 
 #include "backoffice/hardwarepages.h"
 #include "backoffice/layoutflags.h"
+#include "backoffice/layoutpages.h"
 #include "backoffice/questionbank.h"
 #include "backoffice/questionimport.h"
 #include "backoffice/results.h"
@@ -29,6 +33,7 @@
 #include "core/shippedrows.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace qs::admin {
@@ -43,9 +48,59 @@ int failed(Output &output, const QString &group, const QString &message)
     return kExitFailed;
 }
 
+// The screen layout tabs: listed, exported and imported through the
+// routines of the window's "保存"/"取消".
+int runLayoutTabs(const Command &command, const QStringList &args, Output &output)
+{
+    const QString sub = args.value(0);
+    if (sub == QLatin1String("tabs")) {
+        if (args.size() != 1)
+            return usageError(command, output);
+        for (const LayoutTab &tab : layoutTabs())
+            output.out << tab.id << '\t' << tab.caption << '\n';
+        return kExitOk;
+    }
+    if ((sub == QLatin1String("export") && args.size() < 2) || (sub == QLatin1String("import") && args.size() != 3))
+        return usageError(command, output);
+    const QString dir = args.at(1);
+    QList<const LayoutTab *> tabs;
+    if (sub == QLatin1String("export")) {
+        for (const QString &name : args.mid(2)) {
+            const LayoutTab *tab = layoutTab(name);
+            if (!tab)
+                return failed(output, command.name, QStringLiteral("no tab %1").arg(name));
+            tabs << tab;
+        }
+        if (tabs.isEmpty())
+            for (const LayoutTab &tab : layoutTabs())
+                tabs << &tab;
+    }
+    QString text;
+    if (sub == QLatin1String("import")) {
+        QFile file(args.at(2));
+        if (!file.open(QIODevice::ReadOnly))
+            return failed(output, command.name, QStringLiteral("cannot read %1").arg(args.at(2)));
+        text = QString::fromUtf8(file.readAll());
+    }
+    AdminDatabase database(dir, kConnection);
+    if (!database.isOpen())
+        return failed(output, command.name, database.error());
+    const Settings settings {ProgramFolder(dir)};
+    const LayoutFileResult result = sub == QLatin1String("export") ? exportLayout(settings, database.db(), tabs)
+                                                                   : importLayout(settings, database.db(), text);
+    output.out << result.text;
+    for (const QString &message : result.messages)
+        output.out << message << '\n';
+    for (const QString &error : result.errors)
+        output.err << escapedForTerminal(error) << '\n';
+    return result.ok ? kExitOk : kExitFailed;
+}
+
 int runLayout(const Command &command, const QStringList &args, Output &output)
 {
     const QString sub = args.value(0);
+    if (sub == QLatin1String("tabs") || sub == QLatin1String("export") || sub == QLatin1String("import"))
+        return runLayoutTabs(command, args, output);
     if (!((sub == QLatin1String("list") && args.size() == 2) || (sub == QLatin1String("set") && args.size() == 4)))
         return usageError(command, output);
     const QString dir = args.at(1);
@@ -302,8 +357,9 @@ int runResults(const Command &command, const QStringList &args, Output &output)
 void registerBackOfficeCommands(CommandTable &table)
 {
     Command layout {QStringLiteral("layout"),
-                    QStringLiteral("list DIR | set DIR NAME 0|1"),
-                    QStringLiteral("the back office's layout flags (tabs, buttons, main-menu entries)"),
+                    QStringLiteral("list DIR | set DIR NAME 0|1 | tabs | export DIR [TAB...] | import DIR FILE"),
+                    QStringLiteral("the back office's layout flags (tabs, buttons, main-menu entries); the screen layout "
+                                   "tabs exported to and imported from a tab-separated file"),
                     {}};
     layout.run = [layout](const QStringList &args, Output &output) { return runLayout(layout, args, output); };
     table.add(layout);

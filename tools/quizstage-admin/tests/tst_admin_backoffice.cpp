@@ -7,6 +7,8 @@
 #include "core/shippedrows.h"
 #include "core/testsupport/testhome.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qs;
@@ -47,6 +49,42 @@ private slots:
         QCOMPARE(run({"layout", "set", home.path(), "后台", "1"}).code, 2);
         QCOMPARE(run({"layout", "set", home.path(), "环节分", "yes"}).code, 2);
         QCOMPARE(run({"layout", "list", home.path() + "/nowhere"}).code, 1);
+    }
+
+    // The screen layout tabs: listed, one tab exported by caption, changed
+    // and imported; a bad line refuses the file and writes nothing.
+    void layoutTabsFile()
+    {
+        TestHome home(TestHome::Rows::Shipped);
+        Result r = run({"layout", "tabs"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.lines.size(), 16);
+        QCOMPARE(r.lines.first(), QStringLiteral("title\t基本设置"));
+        QCOMPARE(r.lines.last(), QStringLiteral("voting-result\t表决结果设置"));
+
+        r = run({"layout", "export", home.path(), "表决基本设置"});
+        QCOMPARE(r.code, 0);
+        const QString width = QStringLiteral("sx\t23\t选手编号排列\tWIDTH\t");
+        QCOMPARE(r.lines.filter(width).size(), 1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("look.tsv"));
+        const auto write = [&](const QString &text) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        };
+        write(QStringLiteral("# look\n") + width + QStringLiteral("300\n"));
+        r = run({"layout", "import", home.path(), file});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.lines, QStringList {QStringLiteral("voting-basic: 数据设置成功！")});
+        QVERIFY(run({"layout", "export", home.path(), "voting-basic"}).lines.contains(width + QStringLiteral("300")));
+
+        write(width + QStringLiteral("400\n") + width + QStringLiteral("4x0\n"));
+        r = run({"layout", "import", home.path(), file});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("refused: line 2: 只能输入数字\n"));
+        QVERIFY(run({"layout", "export", home.path(), "voting-basic"}).lines.contains(width + QStringLiteral("300")));
+        QCOMPARE(run({"layout", "export", home.path(), "nope"}).code, 1);
     }
 
     // Import to a rule stop, list with escaped texts, export, clear and

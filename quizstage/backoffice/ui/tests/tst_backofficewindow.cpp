@@ -4,6 +4,7 @@
 #include "backoffice/layoutflags.h"
 #include "backoffice/ui/backofficescreens.h"
 #include "backoffice/ui/backofficewindow.h"
+#include "backoffice/ui/layoutpreview.h"
 #include "backoffice/ui/pagewidgets.h"
 #include "backoffice/ui/questionbankpage.h"
 #include "backoffice/ui/questioneditor.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qs;
@@ -35,6 +37,14 @@ QStringList shownTabs(const TF_HouTaiNew &window, const QString &button)
         if (page->isTabVisible(i))
             tabs << page->tabText(i);
     return tabs;
+}
+
+QPushButton *findButton(QWidget *parent, const QString &text)
+{
+    for (QPushButton *b : parent->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
 }
 
 QStringList shownButtons(const TF_HouTaiNew &window)
@@ -251,6 +261,72 @@ private slots:
         page->save();
         QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("基本设置-功能设置成功！"));
         QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("QDQ"), QStringLiteral("QDQ_XS")), QStringLiteral("59:59"));
+    }
+
+    // A layout tab loads on the page switch, saves through its table, ticks
+    // of a pair follow each other, the round-score choice is stored at once,
+    // an empty number field is refused with the field focused.
+    void layoutTabs()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        window.FormShow();
+        window.switchTo(QStringLiteral("表决系统"));
+        SettingsPageWidget *page = window.settingsPage(QStringLiteral("表决基本设置"));
+        QVERIFY(page);
+        const QString width = QStringLiteral("sx\t23\t选手编号排列\tWIDTH");
+        QCOMPARE(page->label(width)->text(), QStringLiteral("表决编号设置：宽"));
+        auto *edit = qobject_cast<QLineEdit *>(page->control(width));
+        QVERIFY(edit && !edit->text().isEmpty());
+        // The preview follows the unsaved value: the stage picture changes.
+        QWidget *view = page->parentWidget()->parentWidget()->parentWidget(); // viewport, scroll area, view
+        auto *preview = view->findChild<LayoutPreview *>();
+        QVERIFY(preview && !preview->picture().isNull());
+        QCOMPARE(preview->picture().size(), QSize(1024, 768));
+        const QImage before = preview->picture();
+        edit->setText(QStringLiteral("300"));
+        QTRY_VERIFY(preview->picture() != before);
+        page->save();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("数据设置成功！"));
+        edit->clear();
+        page->load();
+        QCOMPARE(edit->text(), QStringLiteral("300"));
+        edit->clear();
+        page->save();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("修改失败！"));
+        page->load();
+        QCOMPARE(edit->text(), QStringLiteral("300"));
+
+        // "导出布局…" and "导入布局…": the tab's lines to a file and back.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("look.tsv"));
+        home.dialogs.fileAnswers.push_back(file);
+        findButton(view, QStringLiteral("导出布局…"))->click();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("导出成功！"));
+        edit->setText(QStringLiteral("77"));
+        page->save();
+        home.dialogs.fileAnswers.push_back(file);
+        findButton(view, QStringLiteral("导入布局…"))->click();
+        QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("voting-basic: 数据设置成功！"));
+        QCOMPARE(edit->text(), QStringLiteral("300"));
+
+        window.switchTo(QStringLiteral("评分系统"));
+        page = window.settingsPage(QStringLiteral("评分设置1"));
+        auto *average = qobject_cast<QCheckBox *>(page->control(QStringLiteral("caidan\t10\t平均分\tIsShow")));
+        auto *total = qobject_cast<QCheckBox *>(page->control(QStringLiteral("caidan\t10\t总分\tIsShow")));
+        QVERIFY(average && total);
+        average->setChecked(true);
+        QVERIFY(!total->isChecked());
+        average->setChecked(false);
+        QVERIFY(total->isChecked());
+
+        window.switchTo(QStringLiteral("记分系统"));
+        page = window.settingsPage(QStringLiteral("排名界面"));
+        auto *hidden = qobject_cast<QCheckBox *>(page->control(QStringLiteral("ini\tJF_PM\t-\tJF_PM_HJF")));
+        QVERIFY(hidden && hidden->isChecked());
+        hidden->click();
+        QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("JF_PM"), QStringLiteral("JF_PM_HJF")), QStringLiteral("0"));
     }
 
     // The keypad ports: whole names, shown only for the voting keypads, a
