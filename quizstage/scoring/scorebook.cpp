@@ -500,6 +500,9 @@ bool ScoreBook::SetJudgedRound(const JudgedRoundRow &row)
         return false;
     if (!tx.commit())
         return fail(tx.error(), tx.cause());
+    return true;
+}
+
 bool ScoreBook::SetRoundScore(int groupNo, const QString &round, int category, double value, double *previous)
 {
     clearError();
