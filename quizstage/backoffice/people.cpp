@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -312,9 +313,13 @@ bool PeopleStore::addAudience(const AudienceRecord &record, QString *message, QS
     ScoreTransaction tx(m_db);
     if (!ok || !tx.isOpen()
         || !run(m_db, QStringLiteral("INSERT INTO gz (bh, name, sf, ComID) VALUES (?, ?, ?, ?)"),
-                {r.number.toLongLong(), r.name, r.code, r.keypad}, error)
-        || !ContestDatabase::ensurePersonColumns(m_db, error) || !tx.commit())
+                {r.number.toLongLong(), r.name, r.code, r.keypad}, error))
         return refuse(message, peoplemessages::kAddAudienceFailed);
+    // As on import: a vote column the table cannot take any more is added
+    // by the audience vote when it is needed.
+    ContestDatabase::ensurePersonColumns(m_db);
+    if (!tx.commit())
+        return failTx(tx, error) || refuse(message, peoplemessages::kAddAudienceFailed);
     return true;
 }
 
@@ -351,25 +356,31 @@ AudienceImport PeopleStore::importAudience(const SheetTable &sheet, QString *err
         const SheetCell &cell = sheet.cell(row, column);
         return cell.isNumber() && cell.text().isEmpty() ? QString::number(cell.number()) : cell.text().trimmed();
     };
+    // The numbers present, compared as text without regard to case.
+    QSet<QString> present;
+    {
+        QSqlQuery q(m_db);
+        if (!run(m_db, QStringLiteral("SELECT CAST(bh AS TEXT) FROM gz WHERE bh IS NOT NULL"), {}, error, &q)) {
+            result.message = error ? *error : QString();
+            return result;
+        }
+        while (q.next())
+            present.insert(q.value(0).toString().toCaseFolded());
+    }
     for (int row = 1; row < sheet.rowCount(); ++row) {
         const QString number = text(row, 0);
         if (number.isEmpty())
             break;
-        bool ok = false;
-        const bool repeated = exists(m_db, QStringLiteral("SELECT 1 FROM gz WHERE CAST(bh AS TEXT) = ? COLLATE NOCASE"),
-                                     {number}, error, &ok);
-        if (!ok) {
-            result.message = error ? *error : QString();
-            result.imported = 0;
-            return result; // rolled back
-        }
-        if (repeated) {
+        bool isInteger = false;
+        const qlonglong n = number.toLongLong(&isInteger);
+        // Stored as an integer when it is one: "007" is member 7.
+        const QString key = isInteger ? QString::number(n) : number.toCaseFolded();
+        if (present.contains(key)) {
             result.stopRow = row + 1;
             result.message = peoplemessages::kImportRepeated;
             break;
         }
-        bool isInteger = false;
-        const qlonglong n = number.toLongLong(&isInteger);
+        present.insert(key);
         if (!run(m_db, QStringLiteral("INSERT INTO gz (bh, name, sf, ComID) VALUES (?, ?, ?, ?)"),
                  {isInteger ? QVariant(n) : QVariant(number), text(row, 1), text(row, 2), text(row, 3)}, error)) {
             result.message = error ? *error : QStringLiteral("insert failed");
@@ -378,7 +389,13 @@ AudienceImport PeopleStore::importAudience(const SheetTable &sheet, QString *err
         }
         ++result.imported;
     }
-    if (!ContestDatabase::ensurePersonColumns(m_db, error) || !tx.commit()) {
+    // The members' vote columns are added here when the table can take
+    // them; past SQLite's column limit (about 2,000 members) the import
+    // still stands and the audience vote adds a voter's column when it
+    // copies the votes.
+    if (QString columns; !ContestDatabase::ensurePersonColumns(m_db, &columns))
+        result.note = columns;
+    if (!tx.commit()) {
         result.message = error && !error->isEmpty() ? *error : tx.error();
         result.imported = 0;
         result.stopRow = 0;

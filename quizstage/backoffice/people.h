@@ -77,6 +77,7 @@ struct AudienceImport
     int imported = 0;
     int stopRow = 0;
     QString message;
+    QString note; // vote columns that could not be added (the import stands)
     bool ok() const { return message.isEmpty(); }
 };
 
