@@ -17,15 +17,15 @@ namespace qs {
 
 struct AuxWindow
 {
-    QString title;                        // show_title, also the menu entry
+    QString title;                         // show_title, also the menu entry
     QString type = QStringLiteral("图文"); // lx: "图文", "PPT", "Flash", "视频"
-    QString file;                         // show_file
-    QString background;                   // show_bj
-    QString top;                          // top_bj
-    QString left;                         // left_bj
-    QString width;                        // show_width
-    QString height;                       // show_height
-    QByteArray document;                  // gz: UTF-8 Qt HTML
+    QString file;                          // show_file
+    QString background;                    // show_bj
+    QString top;                           // top_bj
+    QString left;                          // left_bj
+    QString width;                         // show_width
+    QString height;                        // show_height
+    QByteArray document;                   // gz: UTF-8 Qt HTML
 };
 
 namespace auxmessages {

@@ -1,7 +1,7 @@
 #include "people.h"
 
-#include "databasebackup.h"
 #include "core/contestdb.h"
+#include "databasebackup.h"
 #include "scoring/scoretransaction.h"
 
 #include <QBuffer>
@@ -28,7 +28,10 @@ bool digitsOrEmpty(const QString &s)
 bool digits(const QString &s) { return !s.isEmpty() && digitsOrEmpty(s); }
 
 // An empty digits field is stored as NULL.
-QVariant numberOrNull(const QString &s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(s.toLongLong()); }
+QVariant numberOrNull(const QString &s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(s.toLongLong());
+}
 
 bool run(QSqlDatabase db, const QString &sql, const QVariantList &values, QString *error, QSqlQuery *out = nullptr)
 {
@@ -89,7 +92,8 @@ bool write(QSqlDatabase db, const QString &table, const QStringList &columns, QV
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     } else {
         sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, columns.join(QStringLiteral(" = ?, ")), where);
         values << whereValues;
@@ -138,8 +142,9 @@ QList<ContestantRecord> PeopleStore::contestants(QString *error) const
 {
     QList<ContestantRecord> list;
     QSqlQuery q(m_db);
-    if (!run(m_db, QStringLiteral("SELECT groupno, groupname, jbscore, ID, JIESHAO, FenShu FROM groupname ORDER BY groupno, rowid"),
-             {}, error, &q))
+    if (!run(m_db,
+             QStringLiteral("SELECT groupno, groupname, jbscore, ID, JIESHAO, FenShu FROM groupname ORDER BY groupno, rowid"), {},
+             error, &q))
         return list;
     while (q.next()) {
         ContestantRecord r;
@@ -203,9 +208,9 @@ bool PeopleStore::addContestant(const ContestantRecord &record, QString *message
     if (!ok)
         return refuse(message, peoplemessages::kAddContestantFailed);
     QStringList columns {QStringLiteral("groupno"), QStringLiteral("groupname"), QStringLiteral("jbscore"),
-                         QStringLiteral("FenShu"), QStringLiteral("JIESHAO"), QStringLiteral("ID")};
-    QVariantList values {number.toLongLong(), record.name.trimmed(), base.toDouble(), base.toDouble(), record.intro.trimmed(),
-                         numberOrNull(id)};
+                         QStringLiteral("FenShu"),  QStringLiteral("JIESHAO"),   QStringLiteral("ID")};
+    QVariantList values {number.toLongLong(), record.name.trimmed(),  base.toDouble(),
+                         base.toDouble(),     record.intro.trimmed(), numberOrNull(id)};
     photoColumns(record.photo.trimmed(), QStringLiteral("Pic_LX"), columns, values);
     if (!write(m_db, QStringLiteral("groupname"), columns, values, {}, {}, error))
         return refuse(message, peoplemessages::kAddContestantFailed);

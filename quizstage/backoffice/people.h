@@ -16,23 +16,23 @@ namespace qs {
 
 struct ContestantRecord
 {
-    QString number;                      // groupno, digits
-    QString name;                        // groupname
+    QString number;                       // groupno, digits
+    QString name;                         // groupname
     QString base = QStringLiteral("100"); // jbscore, digits
-    QString deviceId;                    // ID: handset and score display
-    QString intro;                       // JIESHAO
-    QString photo;                       // a chosen photo file; empty keeps the stored one
-    double score = 0;                    // FenShu (read only)
+    QString deviceId;                     // ID: handset and score display
+    QString intro;                        // JIESHAO
+    QString photo;                        // a chosen photo file; empty keeps the stored one
+    double score = 0;                     // FenShu (read only)
 };
 
 struct JudgeRecord
 {
-    QString number;                        // BH, proposed
-    QString name;                          // name
-    QString keypad;                        // comID, digits
-    QString factor = QStringLiteral("1");  // Jfxs
-    QString intro;                         // JIESHAO
-    QString photo;                         // as for contestants
+    QString number;                       // BH, proposed
+    QString name;                         // name
+    QString keypad;                       // comID, digits
+    QString factor = QStringLiteral("1"); // Jfxs
+    QString intro;                        // JIESHAO
+    QString photo;                        // as for contestants
 };
 
 struct AudienceRecord
@@ -67,7 +67,8 @@ inline const QString kNoRecord = QStringLiteral("无记录！");
 inline const QString kConfirmDelete = QStringLiteral("确认删除吗？");
 inline const QString kNoDevice = QStringLiteral("该选手无设备！");
 inline const QString kBackupFailed = QStringLiteral("备份数据库失败！");
-inline const QString kPhotoNote = QStringLiteral("注意事项：\r\n    选手照片只能是\r\nBMP或JPEG两种格式。\r\n    先点击浏览按钮\r\n选图，按确定后才会\r\n保存照片。\r\n   ");
+inline const QString kPhotoNote = QStringLiteral(
+    "注意事项：\r\n    选手照片只能是\r\nBMP或JPEG两种格式。\r\n    先点击浏览按钮\r\n选图，按确定后才会\r\n保存照片。\r\n   ");
 } // namespace peoplemessages
 
 // What an audience import did: rows added, and the row (1-based, as the

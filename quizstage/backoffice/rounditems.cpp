@@ -67,8 +67,7 @@ QList<RoundItem> RoundItemStore::items(const QString &round, QString *error) con
     const QString columns = m_kind == ItemKind::Scoring ? QStringLiteral("rowid, TX, BH, PFDX, RICH_MEMO")
                                                         : QStringLiteral("rowid, TX, BH, PFDX, RICH_MEMO, TP_LX, TP_SZ, "
                                                                          "JF_FS, MAX_S, XXS");
-    if (!exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE TX = ? ORDER BY BH, rowid").arg(columns, table(m_kind)), {round},
-              error))
+    if (!exec(q, QStringLiteral("SELECT %1 FROM %2 WHERE TX = ? ORDER BY BH, rowid").arg(columns, table(m_kind)), {round}, error))
         return list;
     while (q.next()) {
         RoundItem item;

@@ -15,17 +15,17 @@ enum class ItemKind { Scoring, Voting };
 
 struct RoundItem
 {
-    qint64 rowid = 0; // 0 for a new item
-    QString round;    // TX
-    QString number;   // BH, digits
-    QString target;   // PFDX: the scored contestant, or the proposed number
+    qint64 rowid = 0;    // 0 for a new item
+    QString round;       // TX
+    QString number;      // BH, digits
+    QString target;      // PFDX: the scored contestant, or the proposed number
     QByteArray document; // RICH_MEMO
     // Voting items only.
-    bool multiple = false;      // TP_LX: "差额投票" when ticked, else "投票表决"
-    QStringList options;        // TP_SZ
+    bool multiple = false;                    // TP_LX: "差额投票" when ticked, else "投票表决"
+    QStringList options;                      // TP_SZ
     QString scoring = QStringLiteral("总分"); // JF_FS
-    QString rangeLow = QStringLiteral("1");  // MAX_S, left of "至"
-    QString rangeHigh = QStringLiteral("4"); // XXS, right of "至"
+    QString rangeLow = QStringLiteral("1");   // MAX_S, left of "至"
+    QString rangeHigh = QStringLiteral("4");  // XXS, right of "至"
 
     QString voteType() const;
 };

@@ -144,9 +144,9 @@ int RoundStore::contentCount(const QString &name, QString *error) const
     const std::optional<RoundRecord> r = round(name, error);
     if (!r)
         return 0;
-    const QString table = r->category == 6   ? QStringLiteral("PF_XM")
-                          : r->category == 7 ? QStringLiteral("TP_XM")
-                                             : QStringLiteral("question");
+    const QString table = r->category == 6 ? QStringLiteral("PF_XM")
+        : r->category == 7                 ? QStringLiteral("TP_XM")
+                                           : QStringLiteral("question");
     const QString column = r->category == 6 || r->category == 7 ? QStringLiteral("TX") : QStringLiteral("tx");
     return count(m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, column), {r->name}, error);
 }
@@ -160,8 +160,7 @@ bool RoundStore::add(const RoundRecord &record, QString *message, QString *error
         return refuse(message, roundmessages::kNameTaken);
     if (!run(m_db,
              QStringLiteral("INSERT INTO sttx (txno, sttx, dtsj, fz, lb, ppt, RD, xs, jfb) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),
-             {r.number.toLongLong(), r.name, r.time, r.points.toDouble(), r.category, r.ppt, r.hide, r.ratio.toDouble()},
-             error))
+             {r.number.toLongLong(), r.name, r.time, r.points.toDouble(), r.category, r.ppt, r.hide, r.ratio.toDouble()}, error))
         return refuse(message, roundmessages::kAddFailed);
     return true;
 }
@@ -206,8 +205,8 @@ bool RoundStore::modify(const QString &name, const RoundRecord &record, QString 
             return refuse(message, roundmessages::kModifyFailed);
         if (others == 0) {
             const QList<QPair<QString, QString>> refs = {
-                {QStringLiteral("question"), QStringLiteral("tx")}, {QStringLiteral("PF_XM"), QStringLiteral("TX")},
-                {QStringLiteral("TP_XM"), QStringLiteral("TX")},    {QStringLiteral("XS_BSXM"), QStringLiteral("bsxm")},
+                {QStringLiteral("question"), QStringLiteral("tx")},  {QStringLiteral("PF_XM"), QStringLiteral("TX")},
+                {QStringLiteral("TP_XM"), QStringLiteral("TX")},     {QStringLiteral("XS_BSXM"), QStringLiteral("bsxm")},
                 {QStringLiteral("TP_BSXM"), QStringLiteral("bsxm")},
             };
             for (const auto &[table, column] : refs)

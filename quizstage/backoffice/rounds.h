@@ -13,14 +13,14 @@ namespace qs {
 
 struct RoundRecord
 {
-    QString number;                            // txno, digits
-    QString name;                              // sttx
-    QString time = QStringLiteral("01:00");    // dtsj, MM:SS
-    QString points = QStringLiteral("10");     // fz, digits
-    int category = 0;                          // lb, 0..8
-    QString hide = QStringLiteral("消失");     // xs: "消失" or "不消失"
-    QString ppt;                               // ppt, a presentation file
-    QString ratio = QStringLiteral("1");       // jfb, digits and one point
+    QString number;                         // txno, digits
+    QString name;                           // sttx
+    QString time = QStringLiteral("01:00"); // dtsj, MM:SS
+    QString points = QStringLiteral("10");  // fz, digits
+    int category = 0;                       // lb, 0..8
+    QString hide = QStringLiteral("消失");  // xs: "消失" or "不消失"
+    QString ppt;                            // ppt, a presentation file
+    QString ratio = QStringLiteral("1");    // jfb, digits and one point
 };
 
 namespace roundmessages {

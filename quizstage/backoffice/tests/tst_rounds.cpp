@@ -138,7 +138,8 @@ private slots:
         QString message;
         QVERIFY2(store.modify(QStringLiteral("评分题"), r, &message), qPrintable(message));
         QCOMPARE(store.rounds().constFirst().number, QStringLiteral("1"));
-        for (const auto &[table, column] : {std::pair{"question", "tx"}, {"PF_XM", "TX"}, {"TP_BSXM", "bsxm"}, {"XS_BSXM", "bsxm"}})
+        for (const auto &[table, column] :
+             {std::pair {"question", "tx"}, {"PF_XM", "TX"}, {"TP_BSXM", "bsxm"}, {"XS_BSXM", "bsxm"}})
             QCOMPARE(rows(db(), QLatin1String(table), QLatin1String(column) + QStringLiteral(" = '综合评分'")), 1);
         QCOMPARE(rows(db(), QStringLiteral("XS_BSXM"), QStringLiteral("bsxm = '别的'")), 1);
 
@@ -163,7 +164,8 @@ private slots:
         const RoundStore store(db());
         QVERIFY(store.add(roundNamed(QStringLiteral("1"), QStringLiteral("必答题")), nullptr));
         QVERIFY(store.add(roundNamed(QStringLiteral("2"), QStringLiteral("表决题"), 7), nullptr));
-        QVERIFY(m_home->exec(QStringLiteral("INSERT INTO groupname (groupno, groupname, jbscore, FenShu) VALUES (1, '甲队', 100, 130)")));
+        QVERIFY(m_home->exec(
+            QStringLiteral("INSERT INTO groupname (groupno, groupname, jbscore, FenShu) VALUES (1, '甲队', 100, 130)")));
         QVERIFY(m_home->exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, FS) VALUES (1, '甲队', 1, '必答题', 20), "
                                             "(1, '甲队', 2, '表决题', 10), (1, '甲队', 3, '最后得分', 130)")));
         QVERIFY(m_home->exec(QStringLiteral("INSERT INTO question (tx, stno) VALUES ('必答题', 1)")));

@@ -14,6 +14,7 @@
 #include "core/ui/stagetour.h"
 
 #include <QListWidget>
+#include <QTabWidget>
 
 namespace qs {
 
@@ -61,6 +62,25 @@ void addBackOfficeTourStops(StageTour &tour)
             TF_HouTaiNew window(context, quiet);
             window.FormShow();
             window.switchTo(caption);
+            context.presenter.runWindow(window);
+        });
+    }
+    const std::pair<const char *, const char *> peopleTabs[] = {
+        {"80-backoffice-1-contestants", "选手设置"},
+        {"80-backoffice-1-judges", "评委设置"},
+        {"80-backoffice-1-audience", "观众设置"},
+    };
+    for (const auto &[stop, tab] : peopleTabs) {
+        const QString caption = QString::fromUtf8(tab);
+        tour.add(QString::fromLatin1(stop), [caption](StageContext &context) {
+            RecordingDialogs quiet;
+            TF_HouTaiNew window(context, quiet);
+            window.FormShow();
+            window.switchTo(QStringLiteral("基本设置"));
+            QTabWidget *page = window.page(QStringLiteral("基本设置"));
+            for (int i = 0; i < page->count(); ++i)
+                if (page->tabText(i) == caption)
+                    page->setCurrentIndex(i);
             context.presenter.runWindow(window);
         });
     }

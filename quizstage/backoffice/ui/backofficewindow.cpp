@@ -134,10 +134,11 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
             } else if (tab == QStringLiteral("成绩统计")) {
                 m_results = new ResultsPage(context.db(), dialogs, *m_files, page);
                 content = m_results;
-            } else if (tab == QStringLiteral("选手设置") || tab == QStringLiteral("评委设置") || tab == QStringLiteral("观众设置")) {
-                const PeopleKind kind = tab == QStringLiteral("选手设置")   ? PeopleKind::Contestants
-                                        : tab == QStringLiteral("评委设置") ? PeopleKind::Judges
-                                                                            : PeopleKind::Audience;
+            } else if (tab == QStringLiteral("选手设置") || tab == QStringLiteral("评委设置")
+                       || tab == QStringLiteral("观众设置")) {
+                const PeopleKind kind = tab == QStringLiteral("选手设置") ? PeopleKind::Contestants
+                    : tab == QStringLiteral("评委设置")                   ? PeopleKind::Judges
+                                                                          : PeopleKind::Audience;
                 auto *people = new PeoplePage(kind, context.db(), dialogs, *m_files, page);
                 m_people.insert(tab, people);
                 content = people;

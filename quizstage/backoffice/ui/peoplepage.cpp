@@ -251,9 +251,8 @@ void PeoplePage::add()
                                  dialog.intro()->toPlainText(), dialog.chosenPhoto()},
                                 &message, &error);
     else
-        done = m_store.addAudience({dialog.number()->text(), dialog.name()->text(), dialog.third()->text(),
-                                    dialog.device()->text()},
-                                   &message, &error);
+        done = m_store.addAudience(
+            {dialog.number()->text(), dialog.name()->text(), dialog.third()->text(), dialog.device()->text()}, &message, &error);
     if (!done) {
         tell(message, error);
         return;
@@ -314,8 +313,8 @@ void PeoplePage::modify()
                                     dialog.intro()->toPlainText(), dialog.chosenPhoto()},
                                    &message, &error);
     else
-        done = m_store.modifyAudience({number, dialog.name()->text(), dialog.third()->text(), dialog.device()->text()},
-                                      &message, &error);
+        done = m_store.modifyAudience({number, dialog.name()->text(), dialog.third()->text(), dialog.device()->text()}, &message,
+                                      &error);
     if (!done)
         tell(message, error);
     reload();
@@ -333,7 +332,7 @@ void PeoplePage::remove()
         return;
     QString error;
     const bool done = m_kind == PeopleKind::Contestants ? m_store.removeContestant(number, &error)
-                      : m_kind == PeopleKind::Judges    ? m_store.removeJudge(number, &error)
+        : m_kind == PeopleKind::Judges                  ? m_store.removeJudge(number, &error)
                                                         : m_store.removeAudience(number, &error);
     if (!done)
         tell(QString(), error);

@@ -66,10 +66,10 @@ public:
     void add();
     void modify();
     void remove();
-    void resetScores();    // "成绩复位"
-    void importSheet();    // "导入EXCEL文件"
-    void clearAudience();  // "清空数据"
-    void resetVotes();     // "数据复位"
+    void resetScores();   // "成绩复位"
+    void importSheet();   // "导入EXCEL文件"
+    void clearAudience(); // "清空数据"
+    void resetVotes();    // "数据复位"
 
     QTableWidget *list() const { return m_list; }
     void setCurrentRow(int row);

@@ -370,8 +370,8 @@ bool applyRoundOptions(const ParsedOptions &p, RoundRecord &r)
 
 int runRoundSettings(const QStringList &args, Output &output, const Command &self)
 {
-    const QStringList roundOptions {QStringLiteral("--time"),  QStringLiteral("--points"), QStringLiteral("--category"),
-                                    QStringLiteral("--hide"),  QStringLiteral("--ratio"),  QStringLiteral("--ppt"),
+    const QStringList roundOptions {QStringLiteral("--time"), QStringLiteral("--points"), QStringLiteral("--category"),
+                                    QStringLiteral("--hide"), QStringLiteral("--ratio"),  QStringLiteral("--ppt"),
                                     QStringLiteral("--name")};
     const ParsedOptions p = parseOptions(args, roundOptions, {});
     const QString sub = p.words.value(0);
@@ -389,7 +389,9 @@ int runRoundSettings(const QStringList &args, Output &output, const Command &sel
     const RoundStore store(database.db());
     QString message, error;
     const auto refused = [&]() {
-        return failed(output, self.name, message.isEmpty() ? error : (error.isEmpty() ? message : message + QStringLiteral(" (") + error + QLatin1Char(')')));
+        return failed(
+            output, self.name,
+            message.isEmpty() ? error : (error.isEmpty() ? message : message + QStringLiteral(" (") + error + QLatin1Char(')')));
     };
 
     if (sub == QLatin1String("list")) {
@@ -475,8 +477,8 @@ int runItems(const Command &command, const QStringList &args, Output &output)
         }
         return kExitOk;
     }
-    if (kind == ItemKind::Scoring && (!p.flags.isEmpty() || p.values.contains(QStringLiteral("--option"))
-                                      || p.values.contains(QStringLiteral("--range"))))
+    if (kind == ItemKind::Scoring
+        && (!p.flags.isEmpty() || p.values.contains(QStringLiteral("--option")) || p.values.contains(QStringLiteral("--range"))))
         return usageError(command, output);
     RoundItem item;
     item.round = round->name;
@@ -492,7 +494,8 @@ int runItems(const Command &command, const QStringList &args, Output &output)
     }
     // The editor stores Qt HTML; a plain text becomes one escaped paragraph.
     const QString text = p.values.value(QStringLiteral("--text")).value(0);
-    item.document = text.isEmpty() ? QByteArray() : (QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>")).toUtf8();
+    item.document
+        = text.isEmpty() ? QByteArray() : (QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>")).toUtf8();
     if (!store.add(item, &message, &error))
         return failed(output, command.name, message);
     output.out << "added " << item.number << '\n';

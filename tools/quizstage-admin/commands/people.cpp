@@ -158,8 +158,7 @@ int addOrSet(const Command &self, const QStringList &args, Output &output, bool 
 int list(const Command &self, const QStringList &args, Output &output)
 {
     const QString what = args.value(2);
-    if (args.size() != 3
-        || !QStringList {"contestants", "judges", "audience"}.contains(what))
+    if (args.size() != 3 || !QStringList {"contestants", "judges", "audience"}.contains(what))
         return usageError(self, output);
     AdminDatabase database(args.at(1), kConnection);
     if (!database.isOpen())
@@ -212,12 +211,13 @@ int run(const Command &self, const QStringList &args, Output &output)
         const AudienceImport result = store.importAudience(read.table, &error);
         output.out << "imported " << result.imported << '\n';
         if (!result.ok())
-            return failed(output, result.stopRow > 0 ? QStringLiteral("第%1行：%2").arg(result.stopRow).arg(result.message)
-                                                     : result.message);
+            return failed(output,
+                          result.stopRow > 0 ? QStringLiteral("第%1行：%2").arg(result.stopRow).arg(result.message)
+                                             : result.message);
         return kExitOk;
     }
-    const bool done = sub == QLatin1String("clear-audience") ? store.clearAudience(&message, &error)
-                                                              : store.resetVotes(&message, &error);
+    const bool done
+        = sub == QLatin1String("clear-audience") ? store.clearAudience(&message, &error) : store.resetVotes(&message, &error);
     if (!done)
         return failed(output, message.isEmpty() ? error : message);
     output.out << sub << '\n';

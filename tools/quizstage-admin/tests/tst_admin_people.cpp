@@ -78,7 +78,8 @@ private slots:
         SheetTable sheet;
         sheet.appendTexts({"编号", "姓名", "内容编码", "硬件ID"});
         sheet.appendTexts({"1", "甲", "11", "101"});
-        sheet.appendRow({SheetCell::fromNumber(2), SheetCell::fromText("乙"), SheetCell::fromNumber(12), SheetCell::fromNumber(102)});
+        sheet.appendRow(
+            {SheetCell::fromNumber(2), SheetCell::fromText("乙"), SheetCell::fromNumber(12), SheetCell::fromNumber(102)});
         sheet.appendTexts({"1", "丙", "13", "103"});
         const QString file = QDir(dir).filePath(QStringLiteral("观众.xlsx"));
         DiskSheetFiles files;

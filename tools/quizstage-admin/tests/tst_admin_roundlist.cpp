@@ -54,8 +54,8 @@ private slots:
         TestHome home(TestHome::Rows::Shipped);
         const QString dir = home.path();
         QCOMPARE(run({"rounds", "add", dir, "1", "必答题"}).code, 0);
-        QCOMPARE(run({"rounds", "add", dir, "2", "评分题", "--category", "6", "--time", "02:30", "--points", "20",
-                      "--hide", "不消失", "--ratio", "1.5", "--ppt", "a.ppt"})
+        QCOMPARE(run({"rounds", "add", dir, "2", "评分题", "--category", "6", "--time", "02:30", "--points", "20", "--hide",
+                      "不消失", "--ratio", "1.5", "--ppt", "a.ppt"})
                      .code,
                  0);
         Result r = run({"rounds", "list", dir});
