@@ -3,14 +3,14 @@
 #include "contestdb.h"
 
 #include <QBuffer>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QRadialGradient>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPolygonF>
+#include <QRadialGradient>
 #include <iterator>
 
 #include <QSqlError>
@@ -470,11 +470,10 @@ bool insertContest(Writer &w)
         ++number;
         // Portraits as JPEG, one as a bitmap (Pic_LX 1 and 2).
         const bool bitmap = number == 5;
-        if (!w.exec(
-                QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu, MC, JIESHAO, Pic, Pic_LX) "
-                               "VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?)"),
-                {kTeamHandsetBase + number, number, u(t.name), u(t.introduction),
-                 encodedPortrait(number, bitmap ? "BMP" : "JPG"), bitmap ? 2 : 1}))
+        if (!w.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu, MC, JIESHAO, Pic, Pic_LX) "
+                                   "VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?)"),
+                    {kTeamHandsetBase + number, number, u(t.name), u(t.introduction),
+                     encodedPortrait(number, bitmap ? "BMP" : "JPG"), bitmap ? 2 : 1}))
             return false;
     }
 

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <vector>
 #include <algorithm>
+#include <vector>
 
 namespace qs {
 
@@ -20,8 +20,7 @@ bool loadRoundedPicture(QLabel *picture, const QString &file, qreal radius)
 {
     if (!picture || file.isEmpty() || picture->size().isEmpty())
         return false;
-    // A surround painted in one colour goes first, then the shape is cut.
-    const QImage source = withClearCorners(readStagePicture(file));
+    const QImage source = readStagePicture(file);
     if (source.isNull())
         return false;
     constexpr qreal kRatio = 2.0;
@@ -125,6 +124,11 @@ QImage withClearCorners(const QImage &image)
             }
         }
     }
+    // A surround is a rim: when the corners' colour fills most of the
+    // picture, it is the picture itself (a plain tile), and it stays.
+    const auto cleared = std::count(state.cbegin(), state.cend(), uchar(1));
+    if (cleared * 2 > qsizetype(w) * h)
+        return image;
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {

@@ -91,7 +91,7 @@ void ScoreDesk::showScore(const QString &contestant, Origin origin)
 
 void ScoreDesk::showFoul(const QString &contestant)
 {
-    setPanel({true, contestant, QStringLiteral("违规")});
+    setPanel({true, contestant, QStringLiteral("违规"), true});
     m_timer.stop();
 }
 

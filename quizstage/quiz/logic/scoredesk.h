@@ -27,6 +27,7 @@ struct ScorePanel
     bool visible = false;
     QString line1;
     QString line2;
+    bool foul = false; // a foul ("违规") rather than a score
     bool operator==(const ScorePanel &) const = default;
 };
 

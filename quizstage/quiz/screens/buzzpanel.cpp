@@ -1,6 +1,7 @@
 #include "buzzpanel.h"
 
-#include "quiz/logic/questionlinks.h"
+#include "portlamp.h"
+#include "timerdisc.h"
 
 #include "core/contestvalues.h"
 #include "core/numbers.h"
@@ -8,14 +9,16 @@
 #include "core/settings.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagekit.h"
-#include "core/ui/stagepicture.h"
+#include "core/ui/stagestyle.h"
+#include "core/ui/stagetext.h"
 #include "quiz/logic/buzzinmachine.h"
+#include "quiz/logic/buzzlook.h"
+#include "quiz/logic/questionlinks.h"
 #include "quiz/logic/questionsession.h"
 #include "quiz/logic/questiontimer.h"
 #include "quiz/logic/scoredesk.h"
 
 #include <QFontMetrics>
-#include <QFrame>
 #include <QLabel>
 
 namespace qs {
@@ -25,107 +28,91 @@ const QString kSection = QStringLiteral("HJ_JM");
 
 QString setting(const SectionReader &s, const QString &key) { return s.text(key, Settings::catalogueDefault(kSection, key)); }
 
-QFrame *lamp(QWidget *stage, int x)
-{
-    auto *f = new QFrame(stage);
-    f->setGeometry(x, 6, 14, 14);
-    f->setAutoFillBackground(true);
-    f->hide();
-    return f;
-}
-
-void paintLamp(QFrame *lamp, bool red)
-{
-    QPalette p = lamp->palette();
-    p.setColor(QPalette::Window, red ? QColor(Qt::red) : lamp->parentWidget()->palette().color(QPalette::Window));
-    lamp->setPalette(p);
-}
+// The foul card: under the question number, at the board's left.
+const QRect kFoulCard(72, 132, 300, 46);
+// The lamps: in the band between the board and the command bar, at the
+// right, clear of the title and of the answer panel.
+const QPoint kLamps(950, 636);
 } // namespace
 
-BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, const ProgramFolder &folder, QuestionSession &session,
-                     QuestionLinks *links, QObject *parent)
+BuzzPanel::BuzzPanel(QWidget *stage, const Settings &settings, const ProgramFolder &, QuestionSession &session,
+                     QuestionLinks *links, std::function<QString(int)> groupName, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_links(links)
 {
     const SectionReader s(settings, kSection);
     const QString font = setting(s, QStringLiteral("HJ_JM_ST_QD_NAME"));
-    m_bold = isBoldText(setting(s, QStringLiteral("HJ_JM_ST_QD_BOLD")));
+    const bool bold = isBoldText(setting(s, QStringLiteral("HJ_JM_ST_QD_BOLD")));
     auto number = [&](const char *key) {
         const QString k = QString::fromLatin1(key);
         return s.number(k, strToIntStrict(Settings::catalogueDefault(kSection, k)).value_or(0));
     };
-    m_styles[int(TimerLabelStyle::Number)]
-        = {font, s.number(QStringLiteral("HJ_JM_ST_QD_SZIE"), 66),
-           s.color(QStringLiteral("HJ_JM_ST_QD_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_QD_COLOR")))};
-    m_styles[int(TimerLabelStyle::Time)]
-        = {font, s.number(QStringLiteral("HJ_JM_ST_JS_SIZE"), 66),
-           s.color(QStringLiteral("HJ_JM_ST_JS_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_JS_COLOR")))};
-    m_styles[int(TimerLabelStyle::Prompt)]
-        = {font, s.number(QStringLiteral("HJ_JM_ST_TS_SIZE"), 48),
-           s.color(QStringLiteral("HJ_JM_ST_TS_COLOR"), setting(s, QStringLiteral("HJ_JM_ST_TS_COLOR")))};
+    auto style = [&](const char *sizeKey, int sizeDefault, const char *colorKey) {
+        const QString c = QString::fromLatin1(colorKey);
+        return TimerDisc::TextStyle {stageFont(font, qMax(1, s.number(QString::fromLatin1(sizeKey), sizeDefault)), bold),
+                                     colorFromStored(s.color(c, setting(s, c)))};
+    };
 
-    // The timer panel: place, size and picture from the settings.
-    m_panel = new QFrame(stage);
-    m_panel->setObjectName(QStringLiteral("P_QDJSTS"));
-    m_panel->setGeometry(number("HJ_JM_ST_DAJSTS_LEFT"), number("HJ_JM_ST_DAJSTS_TOP"), qMax(40, number("HJ_JM_ST_DAJSTS_K")),
-                         qMax(40, number("HJ_JM_ST_DAJSTS_G")));
-    auto *picture = new QLabel(m_panel);
-    picture->setGeometry(m_panel->rect());
-    loadStretchedPicture(
-        picture,
-        existingPicture(folder, setting(s, QStringLiteral("HJ_JM_ST_DAJSTS_BJ")), QStringLiteral("button/button07.jpg")));
-    m_label = new QLabel(m_panel);
-    m_label->setObjectName(QStringLiteral("Lbl_PPTQDH"));
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setGeometry(m_panel->rect());
-    m_panel->hide();
+    // The disc: place and size from the settings; it paints itself (the
+    // stored picture HJ_JM_ST_DAJSTS_BJ gave it square corners).
+    m_disc = new TimerDisc(stage);
+    m_disc->setGeometry(number("HJ_JM_ST_DAJSTS_LEFT"), number("HJ_JM_ST_DAJSTS_TOP"), qMax(40, number("HJ_JM_ST_DAJSTS_K")),
+                        qMax(40, number("HJ_JM_ST_DAJSTS_G")));
+    m_disc->setTextStyle(TimerLabelStyle::Number, style("HJ_JM_ST_QD_SZIE", 66, "HJ_JM_ST_QD_COLOR"));
+    m_disc->setTextStyle(TimerLabelStyle::Time, style("HJ_JM_ST_JS_SIZE", 66, "HJ_JM_ST_JS_COLOR"));
+    m_disc->setTextStyle(TimerLabelStyle::Prompt, style("HJ_JM_ST_TS_SIZE", 48, "HJ_JM_ST_TS_COLOR"));
+    m_disc->hide();
 
-    m_fouls = new QLabel(stage);
-    m_fouls->setObjectName(QStringLiteral("foulList"));
-    m_fouls->setGeometry(24, 90, 260, 40);
-    QFont foulFont = m_fouls->font();
-    foulFont.setPointSize(20);
-    foulFont.setBold(true);
-    m_fouls->setFont(foulFont);
-    setCaptionColor(m_fouls, Qt::red);
-    m_fouls->hide();
+    // The foul list: a card with its caption and the numbers waiting for "违例".
+    m_foulCard = new StagePanel(StageFrame::Card, stage);
+    m_foulCard->setObjectName(QStringLiteral("foulCard"));
+    m_foulCard->setGeometry(kFoulCard);
+    auto *badge = new StagePanel(StageFrame::Alert, m_foulCard);
+    badge->setGeometry(6, 5, 76, kFoulCard.height() - 10);
+    auto *title = new StageLabel(QStringLiteral("违例"), badge);
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(badge->rect().adjusted(4, 2, -4, -2));
+    setCaptionColor(title, stageFrameText(StageFrame::Alert));
+    title->setFittedFont(stageFont(font, 18, true));
+    auto *fouls = new StageLabel(m_foulCard);
+    fouls->setObjectName(QStringLiteral("foulList"));
+    fouls->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    fouls->setGeometry(88, 4, kFoulCard.width() - 96, kFoulCard.height() - 8);
+    setCaptionColor(fouls, stagecolor::alert);
+    fouls->setFittedFont(stageFont(font, 24, true));
+    m_fouls = fouls;
+    m_foulCard->hide();
 
-    m_linkLamp = lamp(stage, 990);
+    m_linkLamp = new PortLamp(QStringLiteral("连接"), stage);
     m_linkLamp->setObjectName(QStringLiteral("Shape1"));
-    m_deviceLamp = lamp(stage, 1006);
+    m_deviceLamp = new PortLamp(QStringLiteral("设备"), stage);
     m_deviceLamp->setObjectName(QStringLiteral("Shape2"));
+    const int lampWidth = qMax(m_linkLamp->sizeHint().width(), m_deviceLamp->sizeHint().width());
+    m_linkLamp->setGeometry(QRect(kLamps, QSize(lampWidth, m_linkLamp->sizeHint().height())));
+    m_deviceLamp->setGeometry(
+        QRect(kLamps + QPoint(0, m_linkLamp->height() + 6), QSize(lampWidth, m_deviceLamp->sizeHint().height())));
+    m_linkLamp->hide();
+    m_deviceLamp->hide();
 
-    QuestionTimer &timer = session.timer();
-    connect(&timer, &QuestionTimer::labelChanged, this, &BuzzPanel::showLabel);
-    connect(&timer, &QuestionTimer::panelVisibleChanged, m_panel, [this](bool visible) {
-        m_panel->setVisible(visible);
-        if (visible)
-            m_panel->raise();
+    m_look = new BuzzLookTracker(session, std::move(groupName), this);
+    connect(m_look, &BuzzLookTracker::displayChanged, m_disc, [this](const BuzzDisplay &display) {
+        m_disc->showDisplay(display);
+        m_disc->setVisible(display.look != BuzzLook::Hidden);
+        if (m_disc->isVisible())
+            m_disc->raise();
     });
     connect(&session.buzz(), &BuzzInMachine::foulsChanged, this, &BuzzPanel::showFouls);
     if (m_links)
         connect(m_links, &QuestionLinks::lampsChanged, this, &BuzzPanel::showLamps);
-    showLabel(timer.label());
-    m_panel->setVisible(timer.panelVisible());
+    m_disc->showDisplay(m_look->display());
+    m_disc->setVisible(m_look->display().look != BuzzLook::Hidden);
     showLamps();
 }
 
-void BuzzPanel::showLabel(const TimerLabel &label)
-{
-    const Style &st = m_styles[int(label.style())];
-    QFont f = stageFont(st.font, qMax(1, st.sizePt), m_bold);
-    // A time at the stored size may be wider than the panel: shrink it to
-    // fit rather than cut it off.
-    while (f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(label.text) > m_panel->width() - 8)
-        f.setPointSize(f.pointSize() - 2);
-    if (m_label->font() != f)
-        m_label->setFont(f);
-    QPalette p = m_label->palette();
-    p.setColor(QPalette::WindowText, colorFromStored(st.color));
-    m_label->setPalette(p);
-    m_label->setText(label.text);
-}
+BuzzPanel::~BuzzPanel() = default;
+
+QLabel *BuzzPanel::timerLabel() const { return m_disc->label(); }
 
 void BuzzPanel::showFouls()
 {
@@ -133,18 +120,18 @@ void BuzzPanel::showFouls()
     for (const QString &slot : m_session.buzz().foulSlots())
         if (!slot.isEmpty())
             taken << slot;
-    m_fouls->setText(taken.join(QLatin1Char(' ')));
-    m_fouls->setVisible(!taken.isEmpty());
+    static_cast<StageLabel *>(m_fouls)->setText(taken.join(QStringLiteral("  ")));
+    m_foulCard->setVisible(!taken.isEmpty());
     if (!taken.isEmpty())
-        m_fouls->raise();
+        m_foulCard->raise();
 }
 
 void BuzzPanel::showLamps()
 {
     if (!m_links)
         return;
-    paintLamp(m_linkLamp, m_links->linkLamp());
-    paintLamp(m_deviceLamp, m_links->deviceLamp());
+    m_linkLamp->setLit(m_links->linkLamp());
+    m_deviceLamp->setLit(m_links->deviceLamp());
     m_linkLamp->setVisible(m_links->lampsShown());
     m_deviceLamp->setVisible(m_links->lampsShown());
 }
@@ -152,8 +139,9 @@ void BuzzPanel::showLamps()
 ScorePanelView::ScorePanelView(QWidget *stage, QuestionSession &session, const Settings &settings, QObject *parent)
     : QObject(parent)
 {
-    // Size, place, colours and font of P_XianFen from the question screen's
-    // settings (section HJ_JM), each with its catalogue default.
+    // Size, place and font of P_XianFen from the question screen's settings
+    // (section HJ_JM), each with its catalogue default; a cream ribbon with
+    // gold lines for a score, a red frame for a foul.
     const QString section = QStringLiteral("HJ_JM");
     const SectionReader s(settings, section);
     auto number = [&](const char *key) {
@@ -164,26 +152,24 @@ ScorePanelView::ScorePanelView(QWidget *stage, QuestionSession &session, const S
         const QString k = QString::fromLatin1(key);
         return s.text(k, Settings::catalogueDefault(section, k));
     };
-    m_panel = new QFrame(stage);
+    m_panel = new StagePanel(StageFrame::Band, stage);
     m_panel->setObjectName(QStringLiteral("P_XianFen"));
     m_panel->setGeometry(number("MB_LEFT"), number("MB_TOP"), qMax(40, number("HJ_JM_ST_FS_TY_MBK")),
                          qMax(20, number("HJ_JM_ST_FS_TY_MBG")));
-    m_panel->setFrameShape(QFrame::NoFrame);
-    m_panel->setAutoFillBackground(true);
-    QPalette palette = m_panel->palette();
-    palette.setColor(QPalette::Window,
-                     colorFromStored(s.color(QStringLiteral("HJ_JM_ST_FS_TY_BCOLOR"), text("HJ_JM_ST_FS_TY_BCOLOR"))));
-    m_panel->setPalette(palette);
-    m_line1 = new QLabel(m_panel);
-    m_line2 = new QLabel(m_panel);
-    const CaptionStyle style {text("HJ_JM_ST_FS_TY_NAME"), number("HJ_JM_ST_FS_TY_SIZE"),
-                              s.color(QStringLiteral("HJ_JM_ST_FS_TY_COLOR"), text("HJ_JM_ST_FS_TY_COLOR")),
-                              s.bold(QStringLiteral("HJ_JM_ST_FS_TY_BOLD"), text("HJ_JM_ST_FS_TY_BOLD"))};
-    for (QLabel *l : {m_line1, m_line2}) {
+    m_line1 = new StageLabel(m_panel);
+    m_line2 = new StageLabel(m_panel);
+    m_base = stageFont(text("HJ_JM_ST_FS_TY_NAME"), number("HJ_JM_ST_FS_TY_SIZE"),
+                       s.bold(QStringLiteral("HJ_JM_ST_FS_TY_BOLD"), text("HJ_JM_ST_FS_TY_BOLD")));
+    m_color = s.color(QStringLiteral("HJ_JM_ST_FS_TY_COLOR"), text("HJ_JM_ST_FS_TY_COLOR"));
+    for (StageLabel *l : {m_line1, m_line2})
         l->setAlignment(Qt::AlignCenter);
-        applyStyle(l, style);
-    }
     const auto show = [this, &session](const ScorePanel &panel) {
+        const StageFrame frame = panel.foul ? StageFrame::Alert : StageFrame::Band;
+        m_panel->setFrame(frame);
+        const QColor stored = colorFromStored(m_color);
+        const QColor ink = !panel.foul && readsOn(stored, stagecolor::cream) ? stored : stageFrameText(frame);
+        setCaptionColor(m_line1, ink);
+        setCaptionColor(m_line2, ink);
         m_line1->setText(panel.line1);
         m_line2->setText(panel.line2);
         layoutLines();
@@ -197,23 +183,28 @@ ScorePanelView::ScorePanelView(QWidget *stage, QuestionSession &session, const S
     show(session.scores().panel());
 }
 
+QLabel *ScorePanelView::line1() const { return m_line1; }
+QLabel *ScorePanelView::line2() const { return m_line2; }
+
 // Both lines centred; with g = (panel height - height 1 - height 2) / 3,
-// line 1 stands at g and line 2 at 2g + height 1. A line wider than the
-// panel is shrunk to fit rather than cut off.
+// line 1 stands at g and line 2 at 2g + height 1. Each line's font is fitted
+// to the panel's inner width and its share of the height.
 void ScorePanelView::layoutLines()
 {
-    const int width = m_panel->width();
-    for (QLabel *l : {m_line1, m_line2}) {
-        QFont f = l->font();
-        while (f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > width - 8)
-            f.setPointSize(f.pointSize() - 2);
+    // Clear of the frame's lines and corner brackets.
+    const int inset = qMax(10, qMin(m_panel->width(), m_panel->height()) / 10);
+    const int width = m_panel->width() - 2 * inset;
+    const int share = (m_panel->height() - 2 * inset) / 2;
+    int heights[2] = {0, 0};
+    int i = 0;
+    for (StageLabel *l : {m_line1, m_line2}) {
+        const QFont f = fitFont(m_base, l->text(), QSize(width, share));
         l->setFont(f);
-        l->adjustSize();
+        heights[i++] = qMin(share, QFontMetrics(f).height());
     }
-    const int h1 = m_line1->height(), h2 = m_line2->height();
-    const int g = qMax(0, (m_panel->height() - h1 - h2) / 3);
-    m_line1->setGeometry(0, g, width, h1);
-    m_line2->setGeometry(0, 2 * g + h1, width, h2);
+    const int g = qMax(inset / 2, (m_panel->height() - heights[0] - heights[1]) / 3);
+    m_line1->setGeometry(inset, g, width, heights[0]);
+    m_line2->setGeometry(inset, 2 * g + heights[0], width, heights[1]);
 }
 
 } // namespace qs

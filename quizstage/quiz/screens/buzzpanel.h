@@ -1,74 +1,80 @@
 #pragma once
 // The buzz-in view of the question screen, a thin view over the session's
-// signals: the timer panel (P_QDJSTS) with its label (Lbl_PPTQDH) in the
-// number, time or prompt style of settings section HJ_JM (ready count,
-// time, the winning or fouling contestant's number, "时间到"), the foul list
-// (six slots) and the two link lamps (Shape1, Shape2).
+// signals: the timer disc (P_QDJSTS with Lbl_PPTQDH) in the look of the
+// moment and the number, time or prompt style of settings section HJ_JM
+// (ready count, time, the winning or fouling contestant's number with the
+// group's name or "犯规", "时间到"), the foul list (six slots) on its card,
+// and the two link lamps (Shape1 "连接", Shape2 "设备").
+#include <QFont>
 #include <QObject>
+#include <functional>
 
-class QFrame;
 class QLabel;
 class QWidget;
 
 namespace qs {
 
+class BuzzLookTracker;
+class PortLamp;
 class QuestionLinks;
 class QuestionSession;
 class ProgramFolder;
 class Settings;
-struct TimerLabel;
+class StageLabel;
+class StagePanel;
+class TimerDisc;
 
 class BuzzPanel : public QObject
 {
     Q_OBJECT
 public:
+    // `groupName` gives a group's name by number, for the winner's disc.
     BuzzPanel(QWidget *stage, const Settings &settings, const ProgramFolder &folder, QuestionSession &session,
-              QuestionLinks *links, QObject *parent = nullptr);
+              QuestionLinks *links, std::function<QString(int)> groupName = {}, QObject *parent = nullptr);
+    ~BuzzPanel() override;
 
-    QFrame *timerPanel() const { return m_panel; }
-    QLabel *timerLabel() const { return m_label; }
-    QFrame *linkLamp() const { return m_linkLamp; }
-    QFrame *deviceLamp() const { return m_deviceLamp; }
+    TimerDisc *timerPanel() const { return m_disc; }
+    QLabel *timerLabel() const;
+    const BuzzLookTracker &look() const { return *m_look; }
+    PortLamp *linkLamp() const { return m_linkLamp; }
+    PortLamp *deviceLamp() const { return m_deviceLamp; }
+    // The numbers of the foul list, on their card (foulCard).
     QLabel *foulList() const { return m_fouls; }
+    StagePanel *foulCard() const { return m_foulCard; }
 
 private:
-    void showLabel(const TimerLabel &label);
     void showFouls();
     void showLamps();
 
     QuestionSession &m_session;
     QuestionLinks *m_links;
-    QFrame *m_panel = nullptr;
-    QLabel *m_label = nullptr;
+    BuzzLookTracker *m_look = nullptr;
+    TimerDisc *m_disc = nullptr;
+    StagePanel *m_foulCard = nullptr;
     QLabel *m_fouls = nullptr;
-    QFrame *m_linkLamp = nullptr;
-    QFrame *m_deviceLamp = nullptr;
-    struct Style
-    {
-        QString font;
-        int sizePt = 66;
-        int color = 0xFF;
-    };
-    Style m_styles[3];
-    bool m_bold = true;
+    PortLamp *m_linkLamp = nullptr;
+    PortLamp *m_deviceLamp = nullptr;
 };
 
-// The score panel (P_XianFen): "n号台" and "成绩：…", or a foul.
+// The score panel (P_XianFen): "n号台" and "成绩：…", or a foul, on a
+// stage frame.
 class ScorePanelView : public QObject
 {
     Q_OBJECT
 public:
     ScorePanelView(QWidget *stage, QuestionSession &session, const Settings &settings, QObject *parent = nullptr);
-    QFrame *panel() const { return m_panel; }
-    QLabel *line1() const { return m_line1; }
-    QLabel *line2() const { return m_line2; }
+    StagePanel *panel() const { return m_panel; }
+    QLabel *line1() const;
+    QLabel *line2() const;
 
 private:
     void layoutLines();
 
-    QFrame *m_panel = nullptr;
-    QLabel *m_line1 = nullptr;
-    QLabel *m_line2 = nullptr;
+    StagePanel *m_panel = nullptr;
+    StageLabel *m_line1 = nullptr;
+    StageLabel *m_line2 = nullptr;
+    QFont m_base;
+    int m_color = 0;
 };
 
 } // namespace qs

@@ -1,5 +1,6 @@
 #include "mediatour.h"
 
+#include "tourbuzzers.h"
 #include "wiredquestioncontrol.h"
 
 #include "core/contestvalues.h"
@@ -78,16 +79,11 @@ void questionMissingPicture(StageContext &context)
 // A buzz in the buzz-in round with three presses, and the F1 sheet over it.
 void questionOperatorSheet(StageContext &context)
 {
-    auto *fakes = dynamic_cast<FakeLinks *>(context.links());
+    WiredTourBuzzers buzzers(context, QStringLiteral("4")); // free buzzing: open at once
+    FakeLinks *fakes = buzzers.fakes();
     if (!fakes)
         return;
     TDM &dm = context.dm;
-    const TShengYin saved = dm.ShengYin;
-    dm.ShengYin.QDQ_XH = QStringLiteral("KTB-40型抢答器");
-    dm.ShengYin.TPQ_XH = QStringLiteral("KTB-40型抢答器");
-    dm.ShengYin.QDQ_QDFS = QStringLiteral("4"); // free buzzing: open at once
-    if (dm.ShengYin.QDQ_COM.trimmed().isEmpty())
-        dm.ShengYin.QDQ_COM = QStringLiteral("COM1");
     const QList<RoundRow> rounds = menuRounds(context.db(), false);
     for (const RoundRow &r : rounds) {
         if (r.category != RoundCategory::BuzzIn)
@@ -96,7 +92,6 @@ void questionOperatorSheet(StageContext &context)
         dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
         dm.CurrentRound.PickedNumber = QStringLiteral("1");
         dm.RandomOrder = 0;
-        fakes->serial = nullptr;
         TF_STN screen(context, wiredQuizServices());
         if (screen.prepare()) {
             if (fakes->serial) // KTB-40 presses of contestants 3, 5 and 1
@@ -107,7 +102,6 @@ void questionOperatorSheet(StageContext &context)
         }
         break;
     }
-    dm.ShengYin = saved;
 }
 
 } // namespace

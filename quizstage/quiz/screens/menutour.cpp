@@ -1,6 +1,7 @@
 #include "menutour.h"
 
 #include "consoleview.h"
+#include "tourbuzzers.h"
 #include "wiredquestioncontrol.h"
 
 #include "core/contestvalues.h"
@@ -68,16 +69,11 @@ void consoleRunning(StageContext &context)
 
 void consoleWinner(StageContext &context)
 {
-    auto *fakes = dynamic_cast<FakeLinks *>(context.links());
+    WiredTourBuzzers buzzers(context, QStringLiteral("4")); // free buzzing: open at once
+    FakeLinks *fakes = buzzers.fakes();
     if (!fakes)
         return;
-    TDM &dm = context.dm;
-    const TShengYin saved = dm.ShengYin;
-    dm.ShengYin.QDQ_XH = QStringLiteral("KTB-40型抢答器");
-    dm.ShengYin.TPQ_XH = QStringLiteral("KTB-40型抢答器");
-    dm.ShengYin.QDQ_QDFS = QStringLiteral("4"); // free buzzing: open at once
-    dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Console);
-    fakes->serial = nullptr;
+    context.dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Console);
     withQuestionScreen(context, [fakes](TF_STN &screen, WiredQuestionControl &control) {
         if (ConsoleView *view = control.consoleView())
             chooseConsoleRound(*view, RoundCategory::BuzzIn);
@@ -85,7 +81,6 @@ void consoleWinner(StageContext &context)
         if (fakes->serial) // KTB-40 press, key byte 0x32: contestant 3
             fakes->serial->inject(QByteArray::fromHex("aa32bb"));
     });
-    dm.ShengYin = saved;
 }
 
 // An all-answer question after "答案": some groups right, one wrong, one

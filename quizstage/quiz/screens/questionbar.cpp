@@ -6,8 +6,10 @@
 #include "core/ui/stagekit.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagescreen.h"
+#include "core/ui/stagestyle.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 
 namespace qs {
@@ -48,8 +50,11 @@ void QuestionBar::build(const QList<BarItem> &items)
     const TShuXing &style = dm.MenuButtonStyle;
     const int n = int(items.size());
     const CommandRowLayout row = CommandRowLayout::centred(n, commandItemWidth(names, style), style, n - 1);
-    const QString boxStyle = QStringLiteral("background: #f6e7b0; color: %1; border: 1px solid #8a6a1c; border-radius: 3px;")
-                                 .arg(colorFromStored(style.FontColor).name());
+    using namespace stagecolor;
+    const QString boxStyle
+        = QStringLiteral("QLineEdit { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+                         " color: %3; border: 2px solid %4; border-radius: 8px; }")
+              .arg(paper.name(), cream.name(), ink.name(), goldDeep.name());
     for (int i = 0; i < n; ++i) {
         const QRect r = row.item(i);
         placeCommandItem(bar->button(i), r);
@@ -60,17 +65,42 @@ void QuestionBar::build(const QList<BarItem> &items)
             m_contestant = new QComboBox(m_screen.stage());
             m_contestant->setEditable(true);
             m_contestant->setInsertPolicy(QComboBox::NoInsert);
+            styleStageCombo(m_contestant);
+            // A narrow slot: the number takes it all (a click anywhere opens
+            // the list, so no arrow is needed).
+            m_contestant->setStyleSheet(
+                m_contestant->styleSheet()
+                + QStringLiteral("QComboBox { padding: 0 2px; }"
+                                 "QComboBox::drop-down { width: 0; border: none; }"
+                                 "QComboBox::down-arrow { image: none; width: 0; height: 0; border: none; }"));
+            // The operator still types a number into it; a click anywhere
+            // on it opens the list.
+            m_contestant->setFocusPolicy(Qt::ClickFocus);
+            m_contestant->lineEdit()->installEventFilter(this);
+            m_contestant->lineEdit()->setAlignment(Qt::AlignCenter);
             box = m_contestant;
         } else {
             m_points = new PointsBox(m_screen.stage());
+            m_points->setStyleSheet(boxStyle);
             box = m_points;
         }
         box->setGeometry(r);
         box->setFont(stageFont(style.FontName, style.FontSize, style.Bold));
-        box->setStyleSheet(boxStyle);
+        if (box == m_contestant)
+            m_contestant->lineEdit()->setFont(box->font());
         box->setVisible(bar->isShown());
     }
     setEnabled(command::foul(), false);
+}
+
+bool QuestionBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_contestant && watched == m_contestant->lineEdit() && event->type() == QEvent::MouseButtonPress) {
+        m_contestant->setFocus(Qt::MouseFocusReason);
+        m_contestant->showPopup();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QStringList QuestionBar::captions() const { return m_screen.commandBar()->names(); }

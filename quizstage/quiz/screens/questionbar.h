@@ -46,6 +46,10 @@ public:
     // Shows or hides the boxes with the bar.
     void sync();
 
+protected:
+    // A press on the contestant box's text opens its list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     StageScreen &m_screen;
     QComboBox *m_contestant = nullptr;

@@ -1,10 +1,14 @@
 #include "questioncontent.h"
 
+#include "core/linebreak.h"
 #include "core/numbers.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagegeometry.h"
 #include "core/ui/stagepicture.h"
+#include "core/ui/stagestyle.h"
 #include "quiz/logic/questionflow.h"
+#include "quiz/logic/questionlist.h"
+#include "timerdisc.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
@@ -13,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -22,6 +27,8 @@ namespace qs {
 
 namespace {
 const QString kSection = QStringLiteral("HJ_JM");
+// Room left and right of the title line (the header's corner brackets).
+constexpr int kTitleMargin = 60;
 
 void makeTransparent(QTextEdit *edit)
 {
@@ -42,6 +49,22 @@ void setTextColor(QTextEdit *edit, const QColor &color)
     edit->setPalette(p);
 }
 } // namespace
+
+void bindDocumentPunctuation(QTextDocument *document)
+{
+    if (!document)
+        return;
+    QTextCursor cursor(document);
+    for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous()) {
+        const QList<TextEdit> edits = punctuationEdits(block.text());
+        // From the end, so the positions before stay where they are.
+        for (auto it = edits.crbegin(); it != edits.crend(); ++it) {
+            cursor.setPosition(block.position() + int(it->position));
+            cursor.setPosition(block.position() + int(it->position + it->removeLength), QTextCursor::KeepAnchor);
+            cursor.insertText(it->insert);
+        }
+    }
+}
 
 QuestionLayout QuestionLayout::read(const Settings &settings, const ProgramFolder &folder)
 {
@@ -64,8 +87,9 @@ QuestionLayout QuestionLayout::read(const Settings &settings, const ProgramFolde
            s.bold(QStringLiteral("HJ_JM_ST_WT_BOLD"), QStringLiteral("粗体"))};
     l.areaSize = QSize(qMax(50, s.number(QStringLiteral("Question_Width"), 860)),
                        qMax(50, s.number(QStringLiteral("Question_Heigth"), 490)));
-    l.answerPicture = existingPicture(folder, s.text(QStringLiteral("HJ_JM_ST_DA_BJ"), def("HJ_JM_ST_DA_BJ")), QString());
-    l.answerBackColor = s.color(QStringLiteral("HJ_JM_ST_DA_BCOLOR"), QStringLiteral("$FFFF0000"));
+    // The answer panel is a stage frame: the stored picture (HJ_JM_ST_DA_BJ,
+    // a glossy bitmap stretched with dark corners) and back colour
+    // (HJ_JM_ST_DA_BCOLOR) are not used.
     l.answerBottomGap = s.number(QStringLiteral("HJ_JM_ST_DA_XBJ"), 28);
     l.answerInset = qBound(0, s.number(QStringLiteral("HJ_JM_ST_DA_LEFT"), 20), 200);
     l.answerAlignment = s.text(QStringLiteral("HJ_JM_ST_DA_Alignment"), QStringLiteral("居中"));
@@ -99,10 +123,14 @@ QuestionContent::QuestionContent(QWidget *stage, const QuestionLayout &layout, Q
     : QObject(parent)
     , m_layout(layout)
 {
+    // The title line: across the stage less a margin each side, centred,
+    // its font shrunk as far as a long title needs.
     m_title = new StageLabel(stage);
-    m_title->setAutoSize(true);
     applyStyle(m_title, layout.titleStyle);
-    m_title->move(0, layout.titleTop);
+    m_title->setAlignment(Qt::AlignCenter);
+    const QFont titleFont = m_title->font();
+    m_title->setGeometry(kTitleMargin, layout.titleTop, kStageWidth - 2 * kTitleMargin, QFontMetrics(titleFont).height() + 4);
+    m_title->setFittedFont(titleFont);
 
     m_plain = new StageLabel(stage);
     m_plain->setAutoSize(true);
@@ -115,35 +143,43 @@ QuestionContent::QuestionContent(QWidget *stage, const QuestionLayout &layout, Q
     makeTransparent(m_question);
     m_question->setGeometry(layout.questionArea());
     m_question->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    styleStageScrollBars(m_question);
 
     const QRect answerArea = layout.answerArea();
-    m_answerPanel = new QFrame(stage);
-    m_answerPanel->setFrameShape(QFrame::NoFrame);
+    m_answerPanel = new StagePanel(StageFrame::Band, stage);
+    m_answerPanel->setObjectName(QStringLiteral("answerPanel"));
     m_answerPanel->setGeometry(answerArea);
-    if (!layout.answerPicture.isEmpty()) {
-        m_answerPicture = new QLabel(m_answerPanel);
-        m_answerPicture->setGeometry(0, 0, answerArea.width(), answerArea.height());
-        loadStretchedPicture(m_answerPicture, layout.answerPicture);
-    } else {
-        QPalette p = m_answerPanel->palette();
-        p.setColor(QPalette::Window, colorFromStored(layout.answerBackColor));
-        m_answerPanel->setPalette(p);
-        m_answerPanel->setAutoFillBackground(true);
-    }
     m_answer = new QTextEdit(m_answerPanel);
     makeTransparent(m_answer);
     const int inset = layout.answerInset;
-    m_answer->setGeometry(inset, 8, qMax(10, answerArea.width() - 2 * inset), qMax(10, answerArea.height() - 16));
+    m_answer->setGeometry(inset, 10, qMax(10, answerArea.width() - 2 * inset), qMax(10, answerArea.height() - 20));
+    styleStageScrollBars(m_answer);
     m_answerPanel->hide();
+
+    // The question's number on a small card at the board's top left.
+    m_numberCard = new StagePanel(StageFrame::Card, stage);
+    m_numberCard->setObjectName(QStringLiteral("numberCard"));
+    m_numberCard->setGeometry(72, 84, 118, 42);
+    m_number = new StageLabel(m_numberCard);
+    m_number->setObjectName(QStringLiteral("questionNumber"));
+    m_number->setAlignment(Qt::AlignCenter);
+    m_number->setGeometry(m_numberCard->rect().adjusted(6, 3, -6, -3));
+    setCaptionColor(m_number, stagecolor::ink);
+    m_number->setFittedFont(stageFont(layout.titleStyle.fontName, 20, true));
+    m_numberCard->hide();
 
     m_play = new QPushButton(QStringLiteral("播放"), stage);
     m_play->setGeometry(kStageWidth - 110, 12, 96, 40);
     m_play->setFont(stageFont(QStringLiteral("黑体"), 16, true));
     m_play->setCursor(Qt::PointingHandCursor);
     m_play->setFocusPolicy(Qt::NoFocus);
-    m_play->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: rgba(180, 20, 20, 200); border: 2px solid rgba(255,255,255,160);"
-                       " border-radius: 8px; } QPushButton:hover { color: yellow; }"));
+    // A gold stage button, its caption turning red under the mouse like the
+    // command bar's.
+    m_play->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                         " stop:0 %2, stop:1 %3); border: 2px solid %4; border-radius: 10px; }"
+                                         " QPushButton:hover { color: %5; }")
+                              .arg(stagecolor::ink.name(), stagecolor::cream.name(), stagecolor::gold.name(),
+                                   stagecolor::goldDeep.name(), stagecolor::alert.name()));
     m_play->hide();
     connect(m_play, &QPushButton::clicked, this, &QuestionContent::playClicked);
 }
@@ -157,7 +193,6 @@ void QuestionContent::present(const QuestionRow &row, const stred &round, bool m
     else if (m_layout.showCustomTitle && !m_layout.customTitle.isEmpty())
         title = m_layout.customTitle;
     m_title->setText(title);
-    centreHorizontally(m_title);
 
     // Question: its own font, or the screen's.
     QFont font;
@@ -178,6 +213,7 @@ void QuestionContent::present(const QuestionRow &row, const stred &round, bool m
         m_question->setHtml(row.question);
     else
         m_question->setPlainText(row.question);
+    bindDocumentPunctuation(m_question->document());
     m_question->verticalScrollBar()->setValue(0);
 
     m_plain->setText(row.question);
@@ -200,18 +236,22 @@ void QuestionContent::present(const QuestionRow &row, const stred &round, bool m
         answerFont = stageFont(m_layout.answerStyle.fontName, m_layout.answerStyle.size, m_layout.answerStyle.bold);
         answerColor = colorFromStored(m_layout.answerStyle.color);
     }
-    // Without a picture the panel has the answer colour's background; text in
-    // that very colour would not be seen.
-    if (m_layout.answerPicture.isEmpty() && answerColor == colorFromStored(m_layout.answerBackColor))
-        answerColor = answerColor.lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white);
+    // A colour that would not read on the cream panel gives way to its ink.
+    if (!readsOn(answerColor, stagecolor::cream))
+        answerColor = stagecolor::ink;
     m_answer->document()->setDefaultFont(answerFont);
     m_answer->setFont(answerFont);
     setTextColor(m_answer, answerColor);
     m_answer->setPlainText(row.answer);
+    bindDocumentPunctuation(m_answer->document());
     m_answerPanel->hide();
     refreshAnswerLayout();
 
     m_play->setVisible(mediaPending);
+
+    const bool numbered = row.number > 0 && row.number != kTitlePageNumber;
+    m_number->setText(numbered ? QStringLiteral("第%1题").arg(row.number) : QString());
+    m_numberCard->setVisible(numbered);
 }
 
 void QuestionContent::setAnswerVisible(bool visible)

@@ -1,8 +1,9 @@
 #pragma once
-// What the question screen shows of a question: the title line, the question
-// text (rich or plain), the answer panel with its alignment and scroll bar,
-// and the play button of attached media. Styled by section HJ_JM of the
-// settings, read when the screen opens.
+// What the question screen shows of a question: the title line, the
+// question's number, the question text (rich or plain, its lines broken by
+// the Chinese rules), the answer panel on a cream stage frame with its
+// alignment and scroll bar, and the play button of attached media. Styled by
+// section HJ_JM of the settings, read when the screen opens.
 #include "core/ui/stagekit.h"
 
 #include "core/records.h"
@@ -12,12 +13,18 @@
 #include <QObject>
 #include <QRect>
 
-class QFrame;
 class QLabel;
 class QPushButton;
+class QTextDocument;
 class QTextEdit;
 
 namespace qs {
+
+class StagePanel;
+
+// Word joiners through a laid-out document, so that its lines break by the
+// Chinese rules (see core/linebreak.h) in plain and rich text alike.
+void bindDocumentPunctuation(QTextDocument *document);
 
 struct QuestionLayout
 {
@@ -33,8 +40,6 @@ struct QuestionLayout
     CaptionStyle questionStyle;
     QSize areaSize {860, 490}; // Question_Width, Question_Heigth
     // Answer.
-    QString answerPicture;    // HJ_JM_ST_DA_BJ, resolved; "" when missing
-    int answerBackColor = 0;  // HJ_JM_ST_DA_BCOLOR
     int answerBottomGap = 28; // HJ_JM_ST_DA_XBJ
     int answerInset = 20;     // HJ_JM_ST_DA_LEFT
     QString answerAlignment;  // HJ_JM_ST_DA_Alignment: "靠左", "居中", "靠右"
@@ -67,7 +72,9 @@ public:
     StageLabel *title() const { return m_title; }
     QTextEdit *question() const { return m_question; }
     StageLabel *plainText() const { return m_plain; }
-    QFrame *answerPanel() const { return m_answerPanel; }
+    StagePanel *answerPanel() const { return m_answerPanel; }
+    // "第n题" on its card; hidden for a round's title page.
+    StageLabel *numberBadge() const { return m_number; }
     QTextEdit *answer() const { return m_answer; }
     QPushButton *playButton() const { return m_play; }
     int answerLineCount() const;
@@ -80,8 +87,9 @@ private:
     StageLabel *m_title = nullptr;
     QTextEdit *m_question = nullptr;
     StageLabel *m_plain = nullptr;
-    QFrame *m_answerPanel = nullptr;
-    QLabel *m_answerPicture = nullptr;
+    StagePanel *m_numberCard = nullptr;
+    StageLabel *m_number = nullptr;
+    StagePanel *m_answerPanel = nullptr;
     QTextEdit *m_answer = nullptr;
     QPushButton *m_play = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "quiztour.h"
 
 #include "menutour.h"
+#include "tourbuzzers.h"
 
 #include "wiredquestioncontrol.h"
 
@@ -10,13 +11,18 @@
 #include "core/ui/stagetour.h"
 #include "input/linkfactory.h"
 #include "input/seriallink.h"
+#include "quiz/logic/buzzinmachine.h"
 #include "quiz/logic/questioncommands.h"
+#include "quiz/logic/questionsession.h"
+#include "quiz/logic/questiontimer.h"
 #include "quiz/logic/roundmenumodel.h"
 #include "quiz/screens/groupselectionscreen.h"
 #include "quiz/screens/questionboardscreen.h"
 #include "quiz/screens/questionscreen.h"
 #include "quiz/screens/riskscreen.h"
 #include "quiz/screens/roundmenuscreen.h"
+
+#include <functional>
 
 namespace qs {
 
@@ -74,33 +80,97 @@ void questionAnswer(StageContext &context)
     screen.runModal();
 }
 
-// A question of the buzz-in round with contestant 3's press accepted, on a
-// stand-in serial link.
-void questionWinner(StageContext &context)
+// A question of the buzz-in round on a stand-in serial link (KTB-40 wired
+// buzzers), with the buzz-in procedure `mode` and early-press rule `early`
+// and buzz window `window`; `act` then plays the moment to be pictured.
+void buzzQuestion(StageContext &context, const QString &mode, const QString &early, const QString &window,
+                  const std::function<void(TF_STN &, FakeSerialLink *)> &act)
 {
-    auto *fakes = dynamic_cast<FakeLinks *>(context.links());
+    WiredTourBuzzers buzzers(context, mode);
+    FakeLinks *fakes = buzzers.fakes();
     if (!fakes)
         return;
+    buzzers.settings().QDQ_QDWLPD = early;
+    buzzers.settings().QDQ_XS = window;
     TDM &dm = context.dm;
-    const TShengYin saved = dm.ShengYin;
-    dm.ShengYin.QDQ_XH = QStringLiteral("KTB-40型抢答器");
-    dm.ShengYin.TPQ_XH = QStringLiteral("KTB-40型抢答器");
-    dm.ShengYin.QDQ_QDFS = QStringLiteral("4"); // free buzzing: open at once
-    if (dm.ShengYin.QDQ_COM.trimmed().isEmpty())
-        dm.ShengYin.QDQ_COM = QStringLiteral("COM1");
     dm.CurrentRound.ScreenMode = screenModeText(ScreenMode::Normal);
     if (chooseFirstRound(context, RoundCategory::BuzzIn)) {
         dm.CurrentRound.PickedNumber = QStringLiteral("1");
         dm.RandomOrder = 0;
-        fakes->serial = nullptr;
         TF_STN screen(context, wiredQuizServices());
         if (screen.prepare()) {
-            if (fakes->serial) // KTB-40 press, key byte 0x32: contestant 3
-                fakes->serial->inject(QByteArray::fromHex("aa32bb"));
+            act(screen, fakes->serial);
             screen.runModal();
         }
     }
-    dm.ShengYin = saved;
+}
+
+// A KTB-40 press frame: key byte 47 + contestant.
+QByteArray pressFrame(int contestant) { return QByteArray("\xaa", 1) + char(47 + contestant) + QByteArray("\xbb", 1); }
+
+// "预备" in procedure "1" with early presses kept for "违例": the ready
+// count "3", two early presses waiting in the foul list.
+void questionCountdown(StageContext &context)
+{
+    buzzQuestion(context, QStringLiteral("1"), QStringLiteral("后判"), QStringLiteral("00:15"),
+                 [](TF_STN &screen, FakeSerialLink *link) {
+                     screen.RunCommand(command::ready());
+                     if (link) {
+                         link->inject(pressFrame(2));
+                         link->inject(pressFrame(5));
+                     }
+                 });
+}
+
+// Free buzzing: the buzz window open, its time running.
+void questionOpen(StageContext &context)
+{
+    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:15"),
+                 [](TF_STN &, FakeSerialLink *) {});
+}
+
+// The buzz window in its last ten seconds.
+void questionLastTen(StageContext &context)
+{
+    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:08"),
+                 [](TF_STN &, FakeSerialLink *) {});
+}
+
+// Contestant 3's press accepted: the number and the group's name.
+void questionWinner(StageContext &context)
+{
+    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:15"),
+                 [](TF_STN &, FakeSerialLink *link) {
+                     if (link)
+                         link->inject(pressFrame(3));
+                 });
+}
+
+// Contestant 4 pressed during "3, 2, 1", judged at once.
+void questionFoul(StageContext &context)
+{
+    buzzQuestion(context, QStringLiteral("1"), QStringLiteral("先判"), QStringLiteral("00:15"),
+                 [](TF_STN &screen, FakeSerialLink *link) {
+                     screen.RunCommand(command::ready());
+                     if (link)
+                         link->inject(pressFrame(4));
+                 });
+}
+
+// The buzz window ran out. The tour does not wait for the clock: the
+// session's timer is brought to the end state the last second leaves.
+void questionTimeUp(StageContext &context)
+{
+    buzzQuestion(context, QStringLiteral("4"), QStringLiteral("先判"), QStringLiteral("00:15"),
+                 [](TF_STN &screen, FakeSerialLink *) {
+                     auto *control = dynamic_cast<WiredQuestionControl *>(&screen.control());
+                     if (!control)
+                         return;
+                     QuestionSession &session = control->session();
+                     session.buzz().setPhase(BuzzPhase::Finished);
+                     session.timer().stop();
+                     session.timer().showLabel(QStringLiteral("时间到"), TimerLabelKind::Prompt);
+                 });
 }
 
 void questionPresentation(StageContext &context)
@@ -172,7 +242,12 @@ void addQuizTourStops(StageTour &tour)
     tour.add(QStringLiteral("10-round-menu-scores"), roundMenuScores);
     tour.add(QStringLiteral("11-question-board"), questionBoard);
     tour.add(QStringLiteral("12-question-answer"), questionAnswer);
+    tour.add(QStringLiteral("12-question-countdown"), questionCountdown);
+    tour.add(QStringLiteral("12-question-open"), questionOpen);
+    tour.add(QStringLiteral("12-question-last-ten"), questionLastTen);
     tour.add(QStringLiteral("12-question-winner"), questionWinner);
+    tour.add(QStringLiteral("12-question-foul"), questionFoul);
+    tour.add(QStringLiteral("12-question-timeup"), questionTimeUp);
     tour.add(QStringLiteral("13-question-presentation"), questionPresentation);
     tour.add(QStringLiteral("14-buzzer-console"), buzzerConsole);
     tour.add(QStringLiteral("15-group-selection"), groupSelection);

@@ -7,9 +7,10 @@ namespace qs {
 class StageTour;
 
 // 10-round-menu, 10-round-menu-scores, 11-question-board,
-// 12-question-answer, 12-question-winner, 13-question-presentation,
-// 14-buzzer-console, 15-group-selection, 15-group-board, 16-quick-answer,
-// 17-risk, 17-risk-question.
+// 12-question-answer, 12-question-countdown, -open, -last-ten, -winner,
+// -foul, -timeup, 13-question-presentation, 14-buzzer-console,
+// 15-group-selection, 15-group-board, 16-quick-answer, 17-risk,
+// 17-risk-question.
 void addQuizTourStops(StageTour &tour);
 
 } // namespace qs

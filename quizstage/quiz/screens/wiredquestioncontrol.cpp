@@ -3,6 +3,7 @@
 #include "allanswerview.h"
 #include "buzzpanel.h"
 #include "consoleview.h"
+#include "quiz/logic/buzzinmachine.h"
 #include "quiz/logic/contestports.h"
 #include "quiz/logic/linkbuzzhardware.h"
 #include "quiz/logic/questionlinks.h"
@@ -90,7 +91,9 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
         questionLayer->setObjectName(QStringLiteral("questionPanelsOff"));
         questionLayer->hide();
     }
-    m_buzzPanel = std::make_unique<BuzzPanel>(questionLayer, dm.settings(), context.folder(), *this, linkSet);
+    ScoreBook *names = book.get();
+    m_buzzPanel = std::make_unique<BuzzPanel>(questionLayer, dm.settings(), context.folder(), *this, linkSet,
+                                              [names](int group) { return names->GetGroupName(group); });
     m_scorePanel = std::make_unique<ScorePanelView>(questionLayer, *this, dm.settings());
     m_allAnswer = std::make_unique<AllAnswerView>(screen.stage(), allAnswerElement(dm), *this);
     if (screen.content())
@@ -118,6 +121,13 @@ WiredQuestionControl::~WiredQuestionControl() { close(); }
 
 void WiredQuestionControl::bindBoxes(TF_STN &screen)
 {
+    // "违例" on the bar can be clicked exactly when W acts: while an early
+    // press waits in the foul list.
+    if (QuestionBar *bar = screen.bar()) {
+        bar->setEnabled(command::foul(), buzz().foulCommandEnabled());
+        QObject::connect(&buzz(), &BuzzInMachine::foulCommandEnabledChanged, bar,
+                         [bar](bool enabled) { bar->setEnabled(command::foul(), enabled); });
+    }
     if (QComboBox *box = screen.contestantBox()) {
         QObject::connect(box, &QComboBox::editTextChanged, this, &QuestionSession::setContestant);
         QObject::connect(box, &QComboBox::currentTextChanged, this, &QuestionSession::setContestant);

@@ -5,8 +5,8 @@
 //   rounds risk DIR
 //   questions reset DIR ROUND [STNO...] (a sub-command of the question
 //   bank's "questions", see runQuestionsReset)
-#include "admindatabase.h"
 #include "rounds.h"
+#include "admindatabase.h"
 
 #include "commandtable.h"
 
@@ -121,7 +121,6 @@ void registerRoundCommands(CommandTable &table)
         return usageError(rounds, output);
     };
     table.add(rounds);
-
 }
 
 } // namespace qs::admin

@@ -1,5 +1,6 @@
 // "layout" and "questions": the back office's flags and question bank from
 // the command line, on a real contest folder and real workbooks.
+#include "admincommandrun.h"
 #include "commandtable.h"
 
 #include "core/sheets/sheetfiles.h"
@@ -17,28 +18,9 @@ void registerBackOfficeCommands(CommandTable &table);
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
+using Result = admin::test::CommandResult;
 
-Result run(const QStringList &args)
-{
-    admin::CommandTable table;
-    admin::registerBackOfficeCommands(table);
-    QString out, err;
-    Result r;
-    {
-        QTextStream o(&out), e(&err);
-        admin::Output output {o, e};
-        r.code = table.dispatch(args, output);
-    }
-    r.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = err;
-    return r;
-}
+Result run(const QStringList &args) { return admin::test::runCommand({admin::registerBackOfficeCommands}, args); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // "clock countdown" and "clock timer": the stage clocks on simulated time,
 // line by line, on a contest folder's settings.
+#include "admincommandrun.h"
 #include "commandtable.h"
 
 #include "core/testsupport/testhome.h"
@@ -15,27 +16,11 @@ void registerClockCommands(CommandTable &table);
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
+using Result = admin::test::CommandResult;
 
 Result runClock(const QStringList &args)
 {
-    admin::CommandTable table;
-    admin::registerClockCommands(table);
-    QString out, err;
-    Result r;
-    {
-        QTextStream o(&out), e(&err);
-        admin::Output output {o, e};
-        r.code = table.dispatch(QStringList {QStringLiteral("clock")} + args, output);
-    }
-    r.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = err;
-    return r;
+    return admin::test::runCommand({admin::registerClockCommands}, QStringList {QStringLiteral("clock")} + args);
 }
 
 } // namespace

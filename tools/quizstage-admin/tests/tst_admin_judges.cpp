@@ -1,6 +1,7 @@
 // "judges …": the judges' panel of a contest folder from the command line,
 // in process on the demo contest; "judges listen" as a process, fed by
 // handsim over UDP on loopback and through a pseudo-terminal.
+#include "admincommandrun.h"
 #include "commandtable.h"
 
 #include "core/testsupport/testhome.h"
@@ -18,27 +19,11 @@ void registerJudgesCommands(CommandTable &table);
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
+using Result = admin::test::CommandResult;
 
 Result judges(const QStringList &args)
 {
-    admin::CommandTable table;
-    admin::registerJudgesCommands(table);
-    QString out, err;
-    Result r;
-    {
-        QTextStream o(&out), e(&err);
-        admin::Output output {o, e};
-        r.code = table.dispatch(QStringList {QStringLiteral("judges")} + args, output);
-    }
-    r.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = err;
-    return r;
+    return admin::test::runCommand({admin::registerJudgesCommands}, QStringList {QStringLiteral("judges")} + args);
 }
 
 QString tool(const QString &name) { return qEnvironmentVariable("QS_PROGRAM_DIR") + QLatin1Char('/') + name; }

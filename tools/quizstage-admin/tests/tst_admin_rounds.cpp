@@ -1,5 +1,6 @@
 // "rounds groups", "rounds risk", "questions reset" and the risk-band line of
 // "check", in process on a test contest folder.
+#include "admincommandrun.h"
 #include "commandtable.h"
 
 #include "core/testsupport/testhome.h"
@@ -17,29 +18,12 @@ void registerBackOfficeCommands(CommandTable &table);
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
+using Result = admin::test::CommandResult;
 
 Result run(const QStringList &args)
 {
-    admin::CommandTable table;
-    admin::registerRoundCommands(table);
-    admin::registerContestCommands(table);
-    admin::registerBackOfficeCommands(table);
-    QString out, err;
-    Result r;
-    {
-        QTextStream o(&out), e(&err);
-        admin::Output output {o, e};
-        r.code = table.dispatch(args, output);
-    }
-    r.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = err;
-    return r;
+    return admin::test::runCommand(
+        {admin::registerRoundCommands, admin::registerContestCommands, admin::registerBackOfficeCommands}, args);
 }
 
 // A contest with a group round, an empty round and three risk rounds.

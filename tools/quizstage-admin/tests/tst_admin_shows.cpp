@@ -1,5 +1,6 @@
 // "draw", "prizes" and "awards": the draw, the prize table and the award
 // levels of a contest folder, line by line.
+#include "admincommandrun.h"
 #include "commandtable.h"
 
 #include "core/testsupport/testhome.h"
@@ -15,28 +16,9 @@ void registerShowCommands(CommandTable &table);
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
+using Result = admin::test::CommandResult;
 
-Result run(const QStringList &args)
-{
-    admin::CommandTable table;
-    admin::registerShowCommands(table);
-    QString out, err;
-    Result r;
-    {
-        QTextStream o(&out), e(&err);
-        admin::Output output {o, e};
-        r.code = table.dispatch(args, output);
-    }
-    r.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = err;
-    return r;
-}
+Result run(const QStringList &args) { return admin::test::runCommand({admin::registerShowCommands}, args); }
 
 // Eight groups; scores put them in the order 3, 2, 5, 6, 1, 4, 7, 8 (2 and 5
 // tie, 7 and 8 tie); three prize rows.

@@ -1,6 +1,7 @@
 // "vote": tally, details, storing and exports of the voting round on a demo
 // contest folder, and the keypad roll call on real pseudo-terminals played
 // by handsim.
+#include "admincommandrun.h"
 #include "commandtable.h"
 
 #include "core/testsupport/testhome.h"
@@ -18,27 +19,11 @@ void registerVoteCommands(CommandTable &table);
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
+using Result = admin::test::CommandResult;
 
 Result runVote(const QStringList &args)
 {
-    admin::CommandTable table;
-    admin::registerVoteCommands(table);
-    QString out, err;
-    Result r;
-    {
-        QTextStream o(&out), e(&err);
-        admin::Output output {o, e};
-        r.code = table.dispatch(QStringList {QStringLiteral("vote")} + args, output);
-    }
-    r.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = err;
-    return r;
+    return admin::test::runCommand({admin::registerVoteCommands}, QStringList {QStringLiteral("vote")} + args);
 }
 
 const QString kRound = QStringLiteral("观众表决");

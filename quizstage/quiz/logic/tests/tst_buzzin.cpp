@@ -226,7 +226,7 @@ void TestBuzzIn::queuedEarlyPressesAndFoulCommand()
     for (const char *expected : {"3", "5", "8"}) {
         QVERIFY(r.session->runCommand(QStringLiteral("违例")));
         QCOMPARE(r.session->contestant(), QString::fromLatin1(expected));
-        QCOMPARE(r.session->scores().panel(), (ScorePanel {true, QString::fromLatin1(expected), QStringLiteral("违规")}));
+        QCOMPARE(r.session->scores().panel(), (ScorePanel {true, QString::fromLatin1(expected), QStringLiteral("违规"), true}));
     }
     QCOMPARE(r.takeSounds(), (QStringList {QStringLiteral("fg03.wav"), QStringLiteral("fg05.wav"), QStringLiteral("fg08.wav")}));
     QVERIFY(!r.buzz().foulCommandEnabled());

@@ -381,6 +381,13 @@ void TestGroupsRiskScreens::tilePicturesLoseTheirSurround()
     QCOMPARE(qAlpha(clear.pixel(60, 50)), 255); // the face
     QCOMPARE(clear.pixelColor(60, 50), QColor(228, 236, 248));
     QCOMPARE(qAlpha(clear.pixel(60, 0)), solidSurround ? 0 : 255); // the band above the face
+
+    // A plain tile of one colour is the picture, not a surround: it stays.
+    QImage plain(120, 100, QImage::Format_RGB32);
+    plain.fill(QColor(200, 40, 40));
+    const QImage kept = withClearCorners(plain);
+    QCOMPARE(qAlpha(kept.pixel(0, 0)), 255);
+    QCOMPARE(qAlpha(kept.pixel(60, 50)), 255);
 }
 
 QTEST_MAIN(TestGroupsRiskScreens)

@@ -8,13 +8,16 @@
 #include "quiz/screens/allanswerview.h"
 #include "quiz/screens/buzzpanel.h"
 #include "quiz/screens/consoleview.h"
+#include "quiz/screens/portlamp.h"
 #include "quiz/screens/questioncontent.h"
 #include "quiz/screens/quiztour.h"
+#include "quiz/screens/timerdisc.h"
 #include "quiz/screens/wiredquestioncontrol.h"
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include "core/testsupport/lockholder.h"
+#include "core/ui/stagestyle.h"
 #include "quiz/screens/tests/quizscreenfixture.h"
 
 #include "core/clock/scheduler.h"
