@@ -82,6 +82,25 @@ void addBackOfficeTourStops(StageTour &tour)
             context.presenter.runWindow(window);
         });
     }
+    const std::pair<const char *, const char *> peopleTabs[] = {
+        {"80-backoffice-1-contestants", "选手设置"},
+        {"80-backoffice-1-judges", "评委设置"},
+        {"80-backoffice-1-audience", "观众设置"},
+    };
+    for (const auto &[stop, tab] : peopleTabs) {
+        const QString caption = QString::fromUtf8(tab);
+        tour.add(QString::fromLatin1(stop), [caption](StageContext &context) {
+            RecordingDialogs quiet;
+            TF_HouTaiNew window(context, quiet);
+            window.FormShow();
+            window.switchTo(QStringLiteral("基本设置"));
+            QTabWidget *page = window.page(QStringLiteral("基本设置"));
+            for (int i = 0; i < page->count(); ++i)
+                if (page->tabText(i) == caption)
+                    page->setCurrentIndex(i);
+            context.presenter.runWindow(window);
+        });
+    }
     for (int mode = 0; mode < 4; ++mode) {
         tour.add(QStringLiteral("80-backoffice-5-results-%1").arg(mode), [mode](StageContext &context) {
             RecordingDialogs quiet;

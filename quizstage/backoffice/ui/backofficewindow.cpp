@@ -1,4 +1,5 @@
 #include "backofficewindow.h"
+#include "peoplepage.h"
 
 #include "layouttabpage.h"
 #include "questionbankpage.h"
@@ -138,6 +139,14 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
                 SettingsPageWidget *layoutPage = makeLayoutTabPage(*layout, *m_settings, context.db(), dialogs);
                 m_settingsPages.insert(tab, layoutPage);
                 content = makeLayoutTabView(layoutPage, *layout, *m_settings, context.db(), dialogs, page);
+            } else if (tab == QStringLiteral("选手设置") || tab == QStringLiteral("评委设置")
+                       || tab == QStringLiteral("观众设置")) {
+                const PeopleKind kind = tab == QStringLiteral("选手设置") ? PeopleKind::Contestants
+                    : tab == QStringLiteral("评委设置")                   ? PeopleKind::Judges
+                                                                          : PeopleKind::Audience;
+                auto *people = new PeoplePage(kind, context.db(), dialogs, *m_files, page);
+                m_people.insert(tab, people);
+                content = people;
             } else {
                 content = laterTab(page);
             }

@@ -15,6 +15,7 @@ class QTabWidget;
 namespace qs {
 
 class Dialogs;
+class PeoplePage;
 class QuestionBankPage;
 class ResultsPage;
 class SettingsPageWidget;
@@ -49,6 +50,8 @@ public:
     // The settings page of a tab ("抢答设置", "计时设置", "硬件设置").
     SettingsPageWidget *settingsPage(const QString &tab) const { return m_settingsPages.value(tab); }
     ResultsPage *results() const { return m_results; }
+    // The people tabs ("选手设置", "评委设置", "观众设置").
+    PeoplePage *people(const QString &tab) const { return m_people.value(tab); }
     QCheckBox *layoutFlag(const QString &name) const { return m_flagBoxes.value(name); }
 
     // "布局设置": "确定" writes all 23 flags and re-reads the fifteen;
@@ -79,6 +82,7 @@ private:
     QuestionBankPage *m_bank = nullptr;
     ResultsPage *m_results = nullptr;
     QHash<QString, SettingsPageWidget *> m_settingsPages;
+    QHash<QString, PeoplePage *> m_people;
     QString m_current;
     bool m_shownOnce = false;
 };

@@ -1,12 +1,15 @@
 #include "questionbankpage.h"
 
 #include "questioneditor.h"
+#include "rounddialog.h"
 
 #include "backoffice/questionimport.h"
+#include "backoffice/rounds.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,6 +41,23 @@ QuestionBankPage::QuestionBankPage(QSqlDatabase db, const Settings &settings, Di
     auto *roundsLayout = new QVBoxLayout(roundsBox);
     roundsLayout->addWidget(m_rounds);
     roundsBox->setFixedWidth(220);
+    runRoundDialog = [](TF_TXSZ &dialog) { return dialog.exec() == QDialog::Accepted; };
+    auto *roundButtons = new QGridLayout;
+    const std::pair<QString, void (QuestionBankPage::*)()> roundActions[] = {
+        {QStringLiteral("添加"), &QuestionBankPage::addRound},
+        {QStringLiteral("删除"), &QuestionBankPage::deleteRound},
+        {QStringLiteral("修改"), &QuestionBankPage::modifyRound},
+        {QStringLiteral("复位"), &QuestionBankPage::resetRounds},
+    };
+    int roundButton = 0;
+    for (const auto &[caption, action] : roundActions) {
+        auto *button = new QPushButton(caption, roundsBox);
+        button->setObjectName(QStringLiteral("round-") + caption);
+        connect(button, &QPushButton::clicked, this, action);
+        roundButtons->addWidget(button, roundButton / 2, roundButton % 2);
+        ++roundButton;
+    }
+    roundsLayout->addLayout(roundButtons);
 
     auto *bankBox = new QGroupBox(QStringLiteral("试题库"), this);
     auto *bankLayout = new QVBoxLayout(bankBox);
@@ -217,6 +237,80 @@ void QuestionBankPage::exportQuestionsToFile()
         m_dialogs.information(QStringLiteral("试题已导出：%1").arg(file));
     else
         m_dialogs.warning(error);
+}
+
+void QuestionBankPage::reloadAndSelect(const QString &round)
+{
+    reload();
+    const QList<QListWidgetItem *> found = m_rounds->findItems(round, Qt::MatchFixedString);
+    if (!found.isEmpty()) {
+        m_rounds->setCurrentItem(found.first());
+        selectRound(found.first()->text());
+    }
+}
+
+void QuestionBankPage::addRound()
+{
+    TF_TXSZ dialog(m_dialogs, this);
+    if (!runRoundDialog(dialog))
+        return;
+    QString message, error;
+    const RoundRecord record = dialog.record();
+    if (!RoundStore(m_db).add(record, &message, &error)) {
+        m_dialogs.warning(message.isEmpty() ? error : message);
+        return;
+    }
+    reloadAndSelect(record.name.trimmed());
+}
+
+void QuestionBankPage::modifyRound()
+{
+    const RoundStore store(m_db);
+    const std::optional<RoundRecord> round = store.round(m_round.name);
+    if (m_round.name.isEmpty() || !round) {
+        m_dialogs.warning(roundmessages::kNoRecord);
+        return;
+    }
+    TF_TXSZ dialog(m_dialogs, this);
+    dialog.prepareModify(*round);
+    if (!runRoundDialog(dialog))
+        return;
+    QString message, error;
+    const RoundRecord record = dialog.record();
+    if (!store.modify(round->name, record, &message, &error)) {
+        m_dialogs.warning(message.isEmpty() ? error : message);
+        return;
+    }
+    reloadAndSelect(record.name.trimmed());
+}
+
+void QuestionBankPage::deleteRound()
+{
+    const RoundStore store(m_db);
+    if (m_rounds->count() == 0 || m_round.name.isEmpty()) {
+        m_dialogs.warning(roundmessages::kNoRecord);
+        return;
+    }
+    if (store.contentCount(m_round.name) != 0) {
+        m_dialogs.warning(roundmessages::kHasContent);
+        return;
+    }
+    if (m_dialogs.question(roundmessages::kConfirmDelete, QString(), Dialogs::Buttons::OkCancel) != Dialogs::Button::Ok)
+        return;
+    QString message, error;
+    if (!store.remove(m_round.name, &message, &error))
+        m_dialogs.warning(message.isEmpty() ? error : message);
+    reload();
+}
+
+void QuestionBankPage::resetRounds()
+{
+    if (m_dialogs.question(roundmessages::kConfirmDelete, QString(), Dialogs::Buttons::OkCancel) != Dialogs::Button::Ok)
+        return;
+    QString message, error;
+    if (!RoundStore(m_db).reset(&message, &error))
+        m_dialogs.warning(message.isEmpty() ? error : message);
+    reloadAndSelect(m_round.name);
 }
 
 } // namespace qs

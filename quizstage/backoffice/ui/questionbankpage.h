@@ -19,6 +19,7 @@ class Dialogs;
 class SheetFiles;
 class Settings;
 class TF_ST;
+class TF_TXSZ;
 
 class QuestionBankPage : public QWidget
 {
@@ -29,12 +30,20 @@ public:
     // Shows the editor modally; true when it was closed with "确定". Tests
     // replace it to fill the editor instead of blocking.
     std::function<bool(TF_ST &)> runEditor;
+    // Shows the round dialog modally; true on "确定". Tests fill it instead.
+    std::function<bool(TF_TXSZ &)> runRoundDialog;
 
     // Reloads the round list and selects the first round.
     void reload();
     // A round click: remembers the round and loads its questions.
     void selectRound(const QString &name);
     QString selectedRound() const { return m_round.name; }
+
+    // The round list's "添加", "修改", "删除" and "复位".
+    void addRound();
+    void modifyRound();
+    void deleteRound();
+    void resetRounds();
 
     void addQuestion();
     void modifyQuestion();
@@ -51,6 +60,7 @@ public:
 
 private:
     void loadQuestions();
+    void reloadAndSelect(const QString &round);
     bool listsQuestions() const { return categoryListsQuestions(m_round.category); }
 
     QuestionBank m_bank;

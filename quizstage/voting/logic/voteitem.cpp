@@ -1,5 +1,7 @@
 #include "voteitem.h"
 
+#include "core/commatext.h"
+
 #include <QSqlQuery>
 #include <QTextDocument>
 #include <QVariant>
@@ -15,9 +17,9 @@ QString voteOptionKey(const QString &option)
 QStringList voteOptions(const QString &optionsText)
 {
     QStringList options;
-    for (const QString &o : optionsText.split(QLatin1Char(',')))
-        if (!o.trimmed().isEmpty())
-            options << o.trimmed();
+    for (const QString &o : splitCommaText(optionsText))
+        if (!o.isEmpty())
+            options << o;
     return options;
 }
 

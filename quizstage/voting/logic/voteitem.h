@@ -23,7 +23,7 @@ inline QString average() { return QStringLiteral("平均分"); }        // JF_FS
 
 // The key of one option text: up to its first ".", trimmed; "" without ".".
 QString voteOptionKey(const QString &option);
-// The options of a TP_SZ text: comma separated, empty entries dropped.
+// The options of a TP_SZ text (core/commatext.h), empty entries dropped.
 QStringList voteOptions(const QString &optionsText);
 
 struct VoteItem

@@ -16,6 +16,9 @@
 //   results show DIR MODE [ROUND]
 //   results export DIR MODE FILE [ROUND] | results export DIR --all FILE
 //   results settings DIR [--decimals N] [--mode sum|average]
+//   rounds list|add|set|delete|reset DIR ...  (the round list, run from rounds.cpp)
+//   items add DIR ROUND [--option TEXT]... [--multi] [--range MIN MAX] [--text TEXT]
+//   items list DIR ROUND            BH PFDX [TP_LX OPTION...]
 #include "admindatabase.h"
 #include "commandtable.h"
 #include "rounds.h"
@@ -26,6 +29,8 @@
 #include "backoffice/questionbank.h"
 #include "backoffice/questionimport.h"
 #include "backoffice/results.h"
+#include "backoffice/rounditems.h"
+#include "backoffice/rounds.h"
 
 #include "core/numbers.h"
 #include "core/settings.h"
@@ -35,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 namespace qs::admin {
 
@@ -354,6 +360,205 @@ int runResults(const Command &command, const QStringList &args, Output &output)
 
 } // namespace
 
+namespace {
+
+// Options of the round and item commands: "--name VALUE" pairs, flags and
+// "--range MIN MAX"; the remaining words in order.
+struct ParsedOptions
+{
+    QStringList words;
+    QMap<QString, QStringList> values; // every value of a repeated option
+    QStringList flags;
+    bool ok = true;
+};
+
+ParsedOptions parseOptions(const QStringList &args, const QStringList &single, const QStringList &flags,
+                           const QStringList &pairs = {})
+{
+    ParsedOptions p;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (!a.startsWith(QLatin1String("--"))) {
+            p.words << a;
+        } else if (flags.contains(a)) {
+            p.flags << a;
+        } else if (single.contains(a) && i + 1 < args.size()) {
+            p.values[a] << args.at(++i);
+        } else if (pairs.contains(a) && i + 2 < args.size()) {
+            p.values[a] << args.at(i + 1) << args.at(i + 2);
+            i += 2;
+        } else {
+            p.ok = false;
+        }
+    }
+    return p;
+}
+
+bool applyRoundOptions(const ParsedOptions &p, RoundRecord &r)
+{
+    const auto last = [&p](const char *name) { return p.values.value(QLatin1String(name)).value(0); };
+    if (p.values.contains(QStringLiteral("--time")))
+        r.time = last("--time");
+    if (p.values.contains(QStringLiteral("--points")))
+        r.points = last("--points");
+    if (p.values.contains(QStringLiteral("--category"))) {
+        bool ok = false;
+        r.category = last("--category").toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    if (p.values.contains(QStringLiteral("--hide"))) {
+        r.hide = last("--hide");
+        if (r.hide != QStringLiteral("消失") && r.hide != QStringLiteral("不消失"))
+            return false;
+    }
+    if (p.values.contains(QStringLiteral("--ratio")))
+        r.ratio = last("--ratio");
+    if (p.values.contains(QStringLiteral("--ppt")))
+        r.ppt = last("--ppt");
+    if (p.values.contains(QStringLiteral("--name")))
+        r.name = last("--name");
+    return true;
+}
+
+} // namespace
+
+int runRoundSettings(const QStringList &args, Output &output, const Command &self)
+{
+    const QStringList roundOptions {QStringLiteral("--time"), QStringLiteral("--points"), QStringLiteral("--category"),
+                                    QStringLiteral("--hide"), QStringLiteral("--ratio"),  QStringLiteral("--ppt"),
+                                    QStringLiteral("--name")};
+    const ParsedOptions p = parseOptions(args, roundOptions, {});
+    const QString sub = p.words.value(0);
+    const qsizetype n = p.words.size();
+    const bool hasOptions = !p.values.isEmpty();
+    const bool shapeOk = p.ok
+        && (((sub == QLatin1String("list") || sub == QLatin1String("reset")) && n == 2 && !hasOptions)
+            || (sub == QLatin1String("add") && n == 4 && !p.values.contains(QStringLiteral("--name")))
+            || (sub == QLatin1String("set") && n == 3) || (sub == QLatin1String("delete") && n == 3 && !hasOptions));
+    if (!shapeOk)
+        return usageError(self, output);
+    AdminDatabase database(p.words.at(1), kConnection);
+    if (!database.isOpen())
+        return failed(output, self.name, database.error());
+    const RoundStore store(database.db());
+    QString message, error;
+    const auto refused = [&]() {
+        return failed(
+            output, self.name,
+            message.isEmpty() ? error : (error.isEmpty() ? message : message + QStringLiteral(" (") + error + QLatin1Char(')')));
+    };
+
+    if (sub == QLatin1String("list")) {
+        const QList<RoundRecord> list = store.rounds(&error);
+        if (!error.isEmpty())
+            return failed(output, self.name, error);
+        for (const RoundRecord &r : list)
+            output.out << escapedField(r.number) << '\t' << escapedField(r.name) << '\t' << escapedField(r.time) << '\t'
+                       << escapedField(r.points) << '\t' << r.category << '\t' << escapedField(r.hide) << '\t'
+                       << escapedField(r.ratio) << '\t' << escapedField(r.ppt) << '\n';
+        return kExitOk;
+    }
+    if (sub == QLatin1String("reset")) {
+        if (!store.reset(&message, &error))
+            return refused();
+        output.out << "reset " << store.rounds().size() << '\n';
+        return kExitOk;
+    }
+    if (sub == QLatin1String("add")) {
+        RoundRecord r;
+        r.number = p.words.at(2);
+        r.name = p.words.at(3);
+        if (!applyRoundOptions(p, r))
+            return usageError(self, output);
+        if (!store.add(r, &message, &error))
+            return refused();
+        output.out << "added " << escapedField(r.name.trimmed()) << '\n';
+        return kExitOk;
+    }
+    const std::optional<RoundRecord> found = store.round(p.words.at(2), &error);
+    if (!found)
+        return failed(output, self.name, error.isEmpty() ? roundmessages::kNoSuchRound : error);
+    if (sub == QLatin1String("delete")) {
+        if (!store.remove(found->name, &message, &error))
+            return refused();
+        output.out << "deleted " << escapedField(found->name) << '\n';
+        return kExitOk;
+    }
+    RoundRecord r = *found;
+    if (!applyRoundOptions(p, r))
+        return usageError(self, output);
+    if (!store.modify(found->name, r, &message, &error))
+        return refused();
+    output.out << "changed " << escapedField(r.name.trimmed()) << '\n';
+    return kExitOk;
+}
+
+namespace {
+
+int runItems(const Command &command, const QStringList &args, Output &output)
+{
+    const ParsedOptions p = parseOptions(args, {QStringLiteral("--option"), QStringLiteral("--text")},
+                                         {QStringLiteral("--multi")}, {QStringLiteral("--range")});
+    const QString sub = p.words.value(0);
+    const bool shapeOk = p.ok && p.words.size() == 3
+        && (sub == QLatin1String("add") || (sub == QLatin1String("list") && p.values.isEmpty() && p.flags.isEmpty()));
+    if (!shapeOk)
+        return usageError(command, output);
+    AdminDatabase database(p.words.at(1), kConnection);
+    if (!database.isOpen())
+        return failed(output, command.name, database.error());
+    QString message, error;
+    const std::optional<RoundRecord> round = RoundStore(database.db()).round(p.words.at(2), &error);
+    if (!round)
+        return failed(output, command.name, error.isEmpty() ? roundmessages::kNoSuchRound : error);
+    ItemKind kind = ItemKind::Scoring;
+    if (!itemKindOfCategory(round->category, &kind))
+        return failed(output, command.name, itemmessages::kNotItemRound);
+    const RoundItemStore store(database.db(), kind);
+    const QList<RoundItem> list = store.items(round->name, &error);
+    if (!error.isEmpty())
+        return failed(output, command.name, error);
+
+    if (sub == QLatin1String("list")) {
+        for (const RoundItem &item : list) {
+            output.out << escapedField(item.number) << '\t' << escapedField(item.target);
+            if (kind == ItemKind::Voting) {
+                output.out << '\t' << escapedField(item.voteType());
+                for (const QString &option : item.options)
+                    output.out << '\t' << escapedField(option);
+            }
+            output.out << '\n';
+        }
+        return kExitOk;
+    }
+    if (kind == ItemKind::Scoring
+        && (!p.flags.isEmpty() || p.values.contains(QStringLiteral("--option")) || p.values.contains(QStringLiteral("--range"))))
+        return usageError(command, output);
+    RoundItem item;
+    item.round = round->name;
+    item.number = RoundItemStore::proposedNumber(list);
+    item.target = item.number;
+    item.multiple = p.flags.contains(QStringLiteral("--multi"));
+    for (const QString &option : p.values.value(QStringLiteral("--option")))
+        if (!option.trimmed().isEmpty())
+            item.options << option.trimmed();
+    if (const QStringList range = p.values.value(QStringLiteral("--range")); range.size() >= 2) {
+        item.rangeLow = range.at(range.size() - 2);
+        item.rangeHigh = range.last();
+    }
+    // The editor stores Qt HTML; a plain text becomes one escaped paragraph.
+    const QString text = p.values.value(QStringLiteral("--text")).value(0);
+    item.document
+        = text.isEmpty() ? QByteArray() : (QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>")).toUtf8();
+    if (!store.add(item, &message, &error))
+        return failed(output, command.name, message);
+    output.out << "added " << item.number << '\n';
+    return kExitOk;
+}
+
+} // namespace
+
 void registerBackOfficeCommands(CommandTable &table)
 {
     Command layout {QStringLiteral("layout"),
@@ -387,6 +592,13 @@ void registerBackOfficeCommands(CommandTable &table)
                      {}};
     results.run = [results](const QStringList &args, Output &output) { return runResults(results, args, output); };
     table.add(results);
+
+    Command items {QStringLiteral("items"),
+                   QStringLiteral("add DIR ROUND [--option TEXT]... [--multi] [--range MIN MAX] [--text TEXT] | list DIR ROUND"),
+                   QStringLiteral("the scoring items (评分) or voting items (表决) of a round"),
+                   {}};
+    items.run = [items](const QStringList &args, Output &output) { return runItems(items, args, output); };
+    table.add(items);
 }
 
 } // namespace qs::admin

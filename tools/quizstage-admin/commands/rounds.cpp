@@ -105,15 +105,19 @@ int runQuestionsReset(const QStringList &args, Output &output, const Command &se
 void registerRoundCommands(CommandTable &table)
 {
     Command rounds {QStringLiteral("rounds"),
-                    QStringLiteral("groups DIR ROUND | risk DIR"),
+                    QStringLiteral("groups DIR ROUND | risk DIR | list DIR | add DIR NO NAME [--time MM:SS] [--points N] "
+                                   "[--category C] [--hide 消失|不消失] [--ratio X] [--ppt FILE] | set DIR NAME [those] "
+                                   "[--name NEW] | delete DIR NAME | reset DIR"),
                     QStringLiteral("the question groups of a round, one per line; the risk bands as the stage shows them "
-                                   "(txno, name, jfb, tiles; \"-\" for an asked question)"),
+                                   "(txno, name, jfb, tiles; \"-\" for an asked question); the round list of 环节设置"),
                     {}};
     rounds.run = [rounds](const QStringList &args, Output &output) {
         if (args.size() == 3 && args.first() == QLatin1String("groups"))
             return groups(args.mid(1), output);
         if (args.size() == 2 && args.first() == QLatin1String("risk"))
             return risk(args.mid(1), output);
+        if (QStringList {"list", "add", "set", "delete", "reset"}.contains(args.value(0)))
+            return runRoundSettings(args, output, rounds);
         return usageError(rounds, output);
     };
     table.add(rounds);

@@ -8,4 +8,8 @@ namespace qs::admin {
 // `args` are the words after "reset"; `self` is the command for its usage.
 int runQuestionsReset(const QStringList &args, Output &output, const Command &self);
 
+// "rounds list|add|set|delete|reset DIR ...": the round list of the back
+// office (backoffice.cpp). `args` start with the sub-command.
+int runRoundSettings(const QStringList &args, Output &output, const Command &self);
+
 } // namespace qs::admin
