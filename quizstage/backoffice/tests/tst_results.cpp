@@ -90,7 +90,7 @@ private slots:
         QString error;
         QVERIFY(writeResultsDecimals(db(), QStringLiteral("3")));
         QVERIFY(writeResultsAggregation(db(), 1));
-        for (const QString bad : {QStringLiteral(""), QStringLiteral("a"), QStringLiteral("12"), QStringLiteral("-1")}) {
+        for (const QString &bad : {QStringLiteral(""), QStringLiteral("a"), QStringLiteral("12"), QStringLiteral("-1")}) {
             QVERIFY(!writeResultsDecimals(db(), bad, &error));
             QCOMPARE(error, QStringLiteral("只能输入数字"));
         }

@@ -17,14 +17,15 @@ SettingsPage samplePage()
 {
     const QString s = QStringLiteral("JS_JM");
     return {QStringLiteral("计时设置"),
-            {{s, QStringLiteral("JS_JM_NAME"), QStringLiteral("字体"), ControlKind::Choice, QStringLiteral("黑体")},
-             {s, QStringLiteral("JS_JM_SIZE"), QStringLiteral("大小"), ControlKind::Digits, QStringLiteral("72")},
-             {s, QStringLiteral("JS_JM_COLOR"), QStringLiteral("FC"), ControlKind::Color, QStringLiteral("$0000FBFB")},
-             {s, QStringLiteral("JS_JM_BOLD"), QStringLiteral("粗体"), ControlKind::Bold, QStringLiteral("粗体")},
-             {s, QStringLiteral("JS_JM_JSFS"), QStringLiteral("倒计时"), ControlKind::YesNo, QStringLiteral("1")}},
+            {{s, QStringLiteral("JS_JM_NAME"), QStringLiteral("字体"), ControlKind::Choice, QStringLiteral("黑体"), {}},
+             {s, QStringLiteral("JS_JM_SIZE"), QStringLiteral("大小"), ControlKind::Digits, QStringLiteral("72"), {}},
+             {s, QStringLiteral("JS_JM_COLOR"), QStringLiteral("FC"), ControlKind::Color, QStringLiteral("$0000FBFB"), {}},
+             {s, QStringLiteral("JS_JM_BOLD"), QStringLiteral("粗体"), ControlKind::Bold, QStringLiteral("粗体"), {}},
+             {s, QStringLiteral("JS_JM_JSFS"), QStringLiteral("倒计时"), ControlKind::YesNo, QStringLiteral("1"), {}}},
             QStringLiteral("计时设置成功！"),
             QStringLiteral("计时设置失败！"),
-            QStringLiteral("读取计时设置失败！")};
+            QStringLiteral("读取计时设置失败！"),
+            QString()};
 }
 
 } // namespace

@@ -138,7 +138,7 @@ void AllAnswerView::showTable()
                 choiceLines = qMax(choiceLines, int(text.count(QLatin1Char('\n'))) + 1);
             }
             auto *item = new QTableWidgetItem(text);
-            item->setTextAlignment(c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
+            item->setTextAlignment(c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
             m_table->setItem(r, c, item);
             if (c > 0 && row != AllAnswerRound::AnswerRow)
                 texts << text.split(QLatin1Char('\n'));

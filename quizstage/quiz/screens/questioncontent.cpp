@@ -69,7 +69,6 @@ void bindDocumentPunctuation(QTextDocument *document)
 QuestionLayout QuestionLayout::read(const Settings &settings, const ProgramFolder &folder)
 {
     const SectionReader s(settings, kSection);
-    auto def = [](const char *key) { return Settings::catalogueDefault(kSection, QString::fromLatin1(key)); };
     QuestionLayout l;
     l.customTitle = s.text(QStringLiteral("HJ_JM_ST_BT"), QString());
     l.showCustomTitle = s.text(QStringLiteral("HJ_JM_ST_BT_View"), QStringLiteral("0")) == QLatin1String("1");
