@@ -1,5 +1,7 @@
 #include "auxwindows.h"
 
+#include "sqlstep.h"
+
 #include "scoring/scoretransaction.h"
 
 #include <QSqlError>
@@ -10,30 +12,10 @@ namespace qs {
 
 namespace {
 
+using backoffice::refuse;
+using backoffice::run;
+
 const QString kSection = QStringLiteral("JB_GZ");
-
-bool run(QSqlDatabase db, const QString &sql, const QVariantList &values, QString *error, QSqlQuery *out = nullptr)
-{
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    if (out)
-        *out = std::move(q);
-    return true;
-}
-
-bool refuse(QString *message, const QString &text)
-{
-    if (message)
-        *message = text;
-    return false;
-}
 
 // A success with its message ("保存成功！").
 bool succeed(QString *message, const QString &text)

@@ -1,5 +1,7 @@
 #include "people.h"
 
+#include "sqlstep.h"
+
 #include "core/contestdb.h"
 #include "databasebackup.h"
 #include "scoring/scoretransaction.h"
@@ -17,6 +19,9 @@ namespace qs {
 
 namespace {
 
+using backoffice::refuse;
+using backoffice::run;
+
 bool digitsOrEmpty(const QString &s)
 {
     for (QChar c : s)
@@ -31,29 +36,6 @@ bool digits(const QString &s) { return !s.isEmpty() && digitsOrEmpty(s); }
 QVariant numberOrNull(const QString &s)
 {
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(s.toLongLong());
-}
-
-bool run(QSqlDatabase db, const QString &sql, const QVariantList &values, QString *error, QSqlQuery *out = nullptr)
-{
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    if (out)
-        *out = std::move(q);
-    return true;
-}
-
-bool refuse(QString *message, const QString &text)
-{
-    if (message)
-        *message = text;
-    return false;
 }
 
 // The photo columns of an insert or update: none when no photo was chosen

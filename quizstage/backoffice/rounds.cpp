@@ -1,5 +1,7 @@
 #include "rounds.h"
 
+#include "sqlstep.h"
+
 #include "databasebackup.h"
 #include "scoring/scorebook.h"
 #include "scoring/scoretransaction.h"
@@ -12,6 +14,9 @@ namespace qs {
 
 namespace {
 
+using backoffice::refuse;
+using backoffice::run;
+
 bool allDigits(const QString &s)
 {
     if (s.isEmpty())
@@ -20,29 +25,6 @@ bool allDigits(const QString &s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
-}
-
-bool run(QSqlDatabase db, const QString &sql, const QVariantList &values, QString *error, QSqlQuery *out = nullptr)
-{
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    if (out)
-        *out = std::move(q);
-    return true;
-}
-
-bool refuse(QString *message, const QString &text)
-{
-    if (message)
-        *message = text;
-    return false;
 }
 
 RoundRecord trimmed(const RoundRecord &r)

@@ -1,5 +1,6 @@
 // "people add|set|list|import|clear-audience|reset-votes" in process on a
 // test contest folder and a real workbook.
+#include "admincommandrun.h"
 #include "commandtable.h"
 
 #include "core/sheets/sheetfiles.h"
@@ -16,28 +17,9 @@ void registerPeopleCommands(CommandTable &table);
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
+using Result = admin::test::CommandResult;
 
-Result run(const QStringList &args)
-{
-    admin::CommandTable table;
-    admin::registerPeopleCommands(table);
-    QString out, err;
-    Result r;
-    {
-        QTextStream o(&out), e(&err);
-        admin::Output output {o, e};
-        r.code = table.dispatch(args, output);
-    }
-    r.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = err;
-    return r;
-}
+Result run(const QStringList &args) { return admin::test::runCommand({admin::registerPeopleCommands}, args); }
 
 } // namespace
 

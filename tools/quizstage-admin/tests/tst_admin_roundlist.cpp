@@ -1,5 +1,6 @@
 // "rounds list|add|set|delete|reset" and "items add|list" in process on a
 // test contest folder: the same refusals as the back-office pages.
+#include "admincommandrun.h"
 #include "commandtable.h"
 
 #include "core/testsupport/testhome.h"
@@ -16,28 +17,11 @@ void registerBackOfficeCommands(CommandTable &table);
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QStringList lines;
-    QString err;
-};
+using Result = admin::test::CommandResult;
 
 Result run(const QStringList &args)
 {
-    admin::CommandTable table;
-    admin::registerRoundCommands(table);
-    admin::registerBackOfficeCommands(table);
-    QString out, err;
-    Result r;
-    {
-        QTextStream o(&out), e(&err);
-        admin::Output output {o, e};
-        r.code = table.dispatch(args, output);
-    }
-    r.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = err;
-    return r;
+    return admin::test::runCommand({admin::registerRoundCommands, admin::registerBackOfficeCommands}, args);
 }
 
 } // namespace
