@@ -7,6 +7,7 @@
 #include "programfolder.h"
 #include "records.h"
 #include "settings.h"
+#include "stagebulletin.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -51,6 +52,8 @@ public:
     const ProgramFolder &folder() const { return m_folder; }
     Settings settings() const { return Settings(m_folder); }
     Dialogs &dialogs() const { return m_dialogs; }
+    // What the stage shows now, for listeners outside the stage.
+    StageBulletin &bulletin() { return m_bulletin; }
 
     // Shared state.
     QString ExePath;
@@ -84,6 +87,7 @@ private:
     QString m_connectionName;
     QString m_connectOptions;
     bool m_readOnly = false;
+    StageBulletin m_bulletin;
 };
 
 // The program's data module, set by the program entry. Screens receive the

@@ -1,0 +1,30 @@
+#include "webservice.h"
+
+#include <QHostAddress>
+
+namespace qs {
+
+WebService::WebService(QObject *parent)
+    : QObject(parent)
+{
+}
+
+WebService::~WebService() = default;
+
+bool WebService::start(const WebSettings &settings, QString *error)
+{
+    if (m_port != 0)
+        return true;
+    QHostAddress address(QHostAddress::Any);
+    if (!settings.address.isEmpty() && !address.setAddress(settings.address)) {
+        if (error)
+            *error = QStringLiteral("网络服务地址无效：%1").arg(settings.address);
+        return false;
+    }
+    m_port = m_http.listen(address, quint16(settings.port));
+    if (m_port == 0 && error)
+        *error = QStringLiteral("网络服务无法使用端口 %1（可能已被占用），演出照常进行。").arg(settings.port);
+    return m_port != 0;
+}
+
+} // namespace qs
