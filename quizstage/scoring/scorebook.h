@@ -84,6 +84,12 @@ struct JudgedRoundRow
 // Which column of a round row a change books.
 enum class ScoreField { Score, Adjustment }; // FS, JJF
 
+// Which score rows ScoreBook::ResetScores deletes.
+enum class ScoreReset {
+    Contestants, // the rows of the contestants in groupname ("成绩复位")
+    WholeSheet,  // every row, also of numbers without a contestant ("数据复位")
+};
+
 class ScoreBook
 {
 public:
@@ -129,6 +135,21 @@ public:
     // that value. `change` receives the adjustment booked.
     bool SetGroupTotal(int groupNo, const QString &round, int category, double total, const QString &cause,
                        double *change = nullptr);
+
+    // A new start of the scores: every contestant's FenShu := jbscore and
+    // its score rows deleted (rows of `which`), with one journal entry per
+    // contestant (field kResetField, amount the change of FenShu, `cause`);
+    // one transaction. A change booked before a contestant's reset can no
+    // longer be taken back, nor can the reset itself.
+    bool ResetScores(ScoreReset which, const QString &cause);
+    // A contestant leaves: its score rows deleted, journalled (field
+    // kResetField, amount minus its FenShu); its groupname row is the
+    // caller's, in the same ScoreTransaction.
+    bool RemoveGroupRows(int groupNo, const QString &cause);
+    // A renamed contestant: its score rows (found by number) take the name.
+    bool RenameGroupRows(int groupNo, const QString &name);
+    // The journal field of a reset or a removal.
+    static QString resetField();
 
     // Taking back a change: the inverse amount is booked on the same row
     // through the same routine, journalled with the cause "undo of N". The
