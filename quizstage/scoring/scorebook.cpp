@@ -320,6 +320,62 @@ bool ScoreBook::RemoveGroupRows(int groupNo, const QString &cause)
     return true;
 }
 
+bool ScoreBook::RemoveRoundRows(const QString &round, const QString &cause)
+{
+    return wipeRows(QStringLiteral(" WHERE bsxm = ?"), {round}, round, cause);
+}
+
+bool ScoreBook::ClearSheet(const QString &cause) { return wipeRows(QString(), {}, QString(), cause); }
+
+bool ScoreBook::wipeRows(const QString &where, const QList<QVariant> &values, const QString &round, const QString &cause)
+{
+    clearError();
+    ScoreTransaction tx(m_db);
+    if (!tx.isOpen())
+        return fail(tx.error(), tx.cause());
+    // The groups with rows that go, then every contestant: their totals
+    // (and final-score rows) all move with the number of rounds.
+    QList<int> groups;
+    QSqlQuery q(m_db);
+    // A whole sheet wiped leaves nothing to rewrite for numbers without a
+    // contestant.
+    if (!where.isEmpty()) {
+        if (!execBound(q, QStringLiteral("SELECT DISTINCT bh1 FROM XS_BSXM") + where, values))
+            return failQuery(q);
+        while (q.next())
+            if (!q.value(0).isNull())
+                groups.append(q.value(0).toInt());
+    }
+    if (!execBound(q, QStringLiteral("SELECT groupno FROM groupname WHERE groupno IS NOT NULL ORDER BY rowid"), {}))
+        return failQuery(q);
+    while (q.next())
+        if (!groups.contains(q.value(0).toInt()))
+            groups.append(q.value(0).toInt());
+    QList<double> before;
+    for (int group : std::as_const(groups)) {
+        bool ok = false;
+        before.append(GetGroupScore(group, &ok));
+        if (!ok)
+            return false;
+    }
+    q.finish();
+    if (!execBound(q, QStringLiteral("DELETE FROM XS_BSXM") + where, values))
+        return failQuery(q);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (!refreshTotals(groups[i], averagedTotals(), std::nullopt))
+            return false;
+        bool ok = false;
+        const double change = GetGroupScore(groups[i], &ok) - before[i];
+        if (!ok)
+            return false;
+        if (change != 0 && !AppendJournal(groups[i], round, std::nullopt, resetField(), change, cause))
+            return false;
+    }
+    if (!tx.commit())
+        return fail(tx.error(), tx.cause());
+    return true;
+}
+
 bool ScoreBook::RenameGroupRows(int groupNo, const QString &name)
 {
     clearError();
@@ -404,9 +460,10 @@ std::optional<ScoreJournalEntry> ScoreBook::UndoCandidate(std::optional<qint64> 
     }
     // A later change of the same row builds on this one, unless it was taken
     // back itself (a change and its undo cancel out). A later reset of the
-    // group wiped the row.
+    // group (or removal of the round) wiped the row.
     for (const ScoreJournalEntry &e : journal) {
-        if (e.id > entry->id && e.groupNo == entry->groupNo && e.field == resetField()) {
+        if (e.id > entry->id && e.groupNo == entry->groupNo && e.field == resetField()
+            && (e.round.isEmpty() || e.round.compare(entry->round, Qt::CaseInsensitive) == 0)) {
             refuse(QStringLiteral("entry %1 cannot be undone: the scores were reset by entry %2").arg(entry->id).arg(e.id),
                    QStringLiteral("第%1条之后第%2条已将成绩复位，不能撤销").arg(entry->id).arg(e.id));
             return std::nullopt;

@@ -146,6 +146,16 @@ public:
     // kResetField, amount minus its FenShu); its groupname row is the
     // caller's, in the same ScoreTransaction.
     bool RemoveGroupRows(int groupNo, const QString &cause);
+    // A round leaves the sheet (its sttx row is gone already): its rows are
+    // deleted and every contestant's final-score row and FenShu rewritten
+    // with the new total (the number of rounds changed for all), in the
+    // book's scoring mode; one journal entry (kResetField, the change of the
+    // total) per contestant whose total changed. One transaction.
+    bool RemoveRoundRows(const QString &round, const QString &cause);
+    // A new run of the contest: every row deleted and each contestant's
+    // final-score row and FenShu set to its total (the base score, 0 when
+    // averaged), journalled as RemoveRoundRows does.
+    bool ClearSheet(const QString &cause);
     // A renamed contestant: its score rows (found by number) take the name.
     bool RenameGroupRows(int groupNo, const QString &name);
     // The journal field of a reset or a removal.
@@ -209,6 +219,7 @@ private:
     std::optional<ScoreJournalEntry> journalEntry(qint64 id) const;
     std::optional<int> roundCount() const;
     bool refreshTotals(int groupNo, bool averaged, std::optional<int> finalRowCategory);
+    bool wipeRows(const QString &where, const QList<QVariant> &values, const QString &round, const QString &cause);
     QVariant lookupValue(const QString &sql, const QList<QVariant> &values, bool *ok) const;
     QVariant roundNoOfKind(const QString &round, int category, bool *ok) const;
     bool fail(const QString &message, ScoreFailureCause cause = ScoreFailureCause::Other) const;

@@ -3,8 +3,8 @@
 #include "pagewidgets.h"
 
 #include "core/dialogs.h"
-#include "scoring/displays/contestantscoredisplays.h"
 #include "core/sheets/sheetfiles.h"
+#include "scoring/displays/contestantscoredisplays.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

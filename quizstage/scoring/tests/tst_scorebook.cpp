@@ -412,6 +412,54 @@ private slots:
         QCOMPARE(t.dump(QStringLiteral("groupname")), groups);
         QCOMPARE(t.dump(QStringLiteral("qs_score_journal")), journal);
     }
+    // A round leaves the sheet: its rows go, every total follows the new
+    // number of rounds, and only changes of that round can no longer be
+    // taken back. Clearing the sheet leaves each contestant its total.
+    void roundRemovalAndClearedSheet_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("afterRemoval");
+        QTest::addColumn<double>("afterClear");
+        QTest::newRow("sum") << int(ScoreMode::Sum) << 110.0 << 100.0;
+        QTest::newRow("average") << int(ScoreMode::Average) << 10.0 << 0.0;
+    }
+    void roundRemovalAndClearedSheet()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, afterRemoval);
+        QFETCH(double, afterClear);
+        ScoreTestDb t;
+        t.setAdmin(mode, 2);
+        t.addGroup(1, QStringLiteral("A"), 100);
+        t.addGroup(2, QStringLiteral("B"), 100);
+        t.addRound(1, QStringLiteral("R1"));
+        t.addRound(2, QStringLiteral("R2"));
+        const std::optional<ScoreSettings> settings = ScoreSettings::fromAdminRow(t.db());
+        QVERIFY(settings);
+        ScoreBook book(t.db(), *settings);
+        QVERIFY(book.ChangeRound(ScoreField::Score, 1, QStringLiteral("R1"), 0, 10, QStringLiteral("t")));
+        QVERIFY(book.ChangeRound(ScoreField::Score, 1, QStringLiteral("R2"), 0, 30, QStringLiteral("t")));
+        t.exec(QStringLiteral("DELETE FROM sttx WHERE sttx = 'R2'"));
+        QVERIFY2(book.RemoveRoundRows(QStringLiteral("R2"), QStringLiteral("删除环节")), qPrintable(book.lastError()));
+        QCOMPARE(t.fenShu(1).toDouble(), afterRemoval);
+        verifyInvariant(t, book, 1, book.averagedTotals());
+        verifyInvariant(t, book, 2, book.averagedTotals());
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = 'R2'")).toInt(), 0);
+        QVERIFY(!book.Undo(2));
+        QVERIFY2(book.Undo(1), qPrintable(book.lastError()));
+        QVERIFY(book.ChangeRound(ScoreField::Score, 2, QStringLiteral("R1"), 0, 5, QStringLiteral("t")));
+
+        QVERIFY2(book.ClearSheet(QStringLiteral("复位")), qPrintable(book.lastError()));
+        QCOMPARE(t.fenShu(1).toDouble(), afterClear);
+        QCOMPARE(t.fenShu(2).toDouble(), afterClear);
+        QCOMPARE(t.finalScore(2).toDouble(), afterClear);
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm <> '最后得分'")).toInt(), 0);
+        QVERIFY(!book.UndoCandidate());
+        const QList<ScoreJournalEntry> log = book.ReadJournal();
+        QCOMPARE(log.last().cause, QStringLiteral("复位"));
+        QCOMPARE(log.last().field, ScoreBook::resetField());
+    }
+
     void removeAndRenameGroupRows()
     {
         ScoreTestDb t;

@@ -488,7 +488,8 @@ namespace admin {
 
 void registerScoreCommands(CommandTable &table)
 {
-    table.add({QStringLiteral("score"), QStringLiteral("add|adjust|total|show|reset|log|undo|board|ranking|rounds|export DIR ..."),
+    table.add({QStringLiteral("score"),
+               QStringLiteral("add|adjust|total|show|reset|log|undo|board|ranking|rounds|export DIR ..."),
                QStringLiteral("record, total, list, reset, audit and take back group scores; standings, ranking and its export "
                               "(quizstage-admin score help)"),
                [](const QStringList &args, Output &output) { return qs::runScoreCommand(args, output.out, output.err); }});

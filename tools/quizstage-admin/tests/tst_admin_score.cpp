@@ -233,8 +233,8 @@ private slots:
         QFile blocker(QDir(t.dir()).filePath(QStringLiteral("Res/database/backup")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const admin::test::CommandResult r
-            = admin::test::runCommand({&admin::registerScoreCommands}, {QStringLiteral("score"), QStringLiteral("reset"), t.dir()});
+        const admin::test::CommandResult r = admin::test::runCommand({&admin::registerScoreCommands},
+                                                                     {QStringLiteral("score"), QStringLiteral("reset"), t.dir()});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("备份数据库失败！")), qPrintable(r.err));
         QVERIFY(r.lines.isEmpty());

@@ -288,8 +288,7 @@ private slots:
         QCOMPARE(displays.log,
                  (QStringList {QStringLiteral("open COM3 19200"), QStringLiteral("1=1"), QStringLiteral("2=2"),
                                QStringLiteral("close"), QStringLiteral("open COM3 19200"), QStringLiteral("1=1"),
-                               QStringLiteral("2=2"), QStringLiteral("3=3"), QStringLiteral("4=40"),
-                               QStringLiteral("close")}));
+                               QStringLiteral("2=2"), QStringLiteral("3=3"), QStringLiteral("4=40"), QStringLiteral("close")}));
     }
 
     void mainWindowLeavesTheBackOfficePassBe()
