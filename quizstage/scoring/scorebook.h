@@ -54,7 +54,7 @@ struct ScoreJournalEntry
     int groupNo = 0;
     QString round;
     std::optional<int> category;
-    QString field;     // "FS" or "JJF"
+    QString field;     // "FS", "JJF", or "SHEET" for a reset or removal (resetField())
     double amount = 0; // signed change of that field
     QString cause;
 };
@@ -138,18 +138,18 @@ public:
 
     // A new start of the scores: every contestant's FenShu := jbscore and
     // its score rows deleted (rows of `which`), with one journal entry per
-    // contestant (field kResetField, amount the change of FenShu, `cause`);
+    // contestant (field resetField(), amount the change of FenShu, `cause`);
     // one transaction. A change booked before a contestant's reset can no
     // longer be taken back, nor can the reset itself.
     bool ResetScores(ScoreReset which, const QString &cause);
     // A contestant leaves: its score rows deleted, journalled (field
-    // kResetField, amount minus its FenShu); its groupname row is the
+    // resetField(), amount minus its FenShu); its groupname row is the
     // caller's, in the same ScoreTransaction.
     bool RemoveGroupRows(int groupNo, const QString &cause);
     // A round leaves the sheet (its sttx row is gone already): its rows are
     // deleted and every contestant's final-score row and FenShu rewritten
     // with the new total (the number of rounds changed for all), in the
-    // book's scoring mode; one journal entry (kResetField, the change of the
+    // book's scoring mode; one journal entry (resetField(), the change of the
     // total) per contestant whose total changed. One transaction.
     bool RemoveRoundRows(const QString &round, const QString &cause);
     // A new run of the contest: every row deleted and each contestant's
