@@ -17,7 +17,7 @@
 #include "core/ui/widgetdialogs.h"
 #include "input/linkfactory.h"
 #include "mainwindow.h"
-#include "scoredisplay.h"
+#include "scoring/displays/scoredisplay.h"
 #include "screens.h"
 #include "tour.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/contestvalues.h"
 #include "core/ui/commandbar.h"
-#include "scoredisplay.h"
+#include "scoring/displays/scoredisplay.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // (CaoZuo) through the screen launcher. Closing it ends the program.
 #include "core/ui/stagescreen.h"
 #include "mainmenu.h"
-#include "scoredisplay.h"
+#include "scoring/displays/scoredisplay.h"
 #include "titleview.h"
 
 #include <functional>

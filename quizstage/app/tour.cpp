@@ -12,7 +12,7 @@
 #include "mainwindow.h"
 #include "quiz/screens/mediatour.h"
 #include "quiz/screens/quiztour.h"
-#include "scoredisplay.h"
+#include "scoring/displays/scoredisplay.h"
 #include "scoring/screens/standingsscreens.h"
 #include "screens.h"
 

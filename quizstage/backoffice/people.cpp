@@ -4,6 +4,7 @@
 
 #include "core/contestdb.h"
 #include "databasebackup.h"
+#include "scoring/scorebook.h"
 #include "scoring/scoretransaction.h"
 
 #include <QBuffer>
@@ -87,6 +88,13 @@ bool failTx(const ScoreTransaction &tx, QString *error)
 {
     if (error)
         *error = tx.error();
+    return false;
+}
+
+bool failBook(const ScoreBook &book, QString *error)
+{
+    if (error)
+        *error = book.lastError();
     return false;
 }
 
@@ -212,11 +220,11 @@ bool PeopleStore::modifyContestant(const ContestantRecord &record, QString *mess
     ScoreTransaction tx(m_db);
     if (!tx.isOpen())
         return failTx(tx, error) || refuse(message, peoplemessages::kModifyContestantFailed);
-    QSqlQuery q(m_db);
-    if (!write(m_db, QStringLiteral("groupname"), columns, values, QStringLiteral("groupno = ?"), {number.toLongLong()}, error)
-        || !run(m_db, QStringLiteral("UPDATE XS_BSXM SET name = ? WHERE bh1 = ?"), {record.name.trimmed(), number.toLongLong()},
-                error))
+    ScoreBook book(m_db);
+    if (!write(m_db, QStringLiteral("groupname"), columns, values, QStringLiteral("groupno = ?"), {number.toLongLong()}, error))
         return refuse(message, peoplemessages::kModifyContestantFailed);
+    if (!book.RenameGroupRows(number.toInt(), record.name.trimmed()))
+        return failBook(book, error) || refuse(message, peoplemessages::kModifyContestantFailed);
     if (!tx.commit())
         return failTx(tx, error) || refuse(message, peoplemessages::kModifyContestantFailed);
     return true;
@@ -227,9 +235,11 @@ bool PeopleStore::removeContestant(const QString &number, QString *error) const
     ScoreTransaction tx(m_db);
     if (!tx.isOpen())
         return failTx(tx, error);
-    const qlonglong n = number.trimmed().toLongLong();
-    if (!run(m_db, QStringLiteral("DELETE FROM groupname WHERE groupno = ?"), {n}, error)
-        || !run(m_db, QStringLiteral("DELETE FROM XS_BSXM WHERE bh1 = ?"), {n}, error))
+    const int n = number.trimmed().toInt();
+    ScoreBook book(m_db);
+    if (!book.RemoveGroupRows(n, QStringLiteral("删除选手")))
+        return failBook(book, error);
+    if (!run(m_db, QStringLiteral("DELETE FROM groupname WHERE groupno = ?"), {n}, error))
         return false;
     return tx.commit() || failTx(tx, error);
 }
@@ -238,13 +248,8 @@ bool PeopleStore::resetScores(QString *message, QString *error) const
 {
     if (backupDatabase(m_db, error).isEmpty())
         return refuse(message, peoplemessages::kBackupFailed);
-    ScoreTransaction tx(m_db);
-    if (!tx.isOpen())
-        return failTx(tx, error);
-    if (!run(m_db, QStringLiteral("UPDATE groupname SET FenShu = jbscore"), {}, error)
-        || !run(m_db, QStringLiteral("DELETE FROM XS_BSXM WHERE bh1 IN (SELECT groupno FROM groupname)"), {}, error))
-        return false;
-    return tx.commit() || failTx(tx, error);
+    ScoreBook book(m_db);
+    return book.ResetScores(ScoreReset::Contestants, QStringLiteral("成绩复位")) || failBook(book, error);
 }
 
 bool PeopleStore::addJudge(const JudgeRecord &record, QString *message, QString *error) const
@@ -410,10 +415,11 @@ bool PeopleStore::resetVotes(QString *message, QString *error) const
     if (!tx.isOpen())
         return failTx(tx, error);
     if (!run(m_db, QStringLiteral("UPDATE gz SET TP = ''"), {}, error)
-        || !run(m_db, QStringLiteral("DELETE FROM TP_BSXM"), {}, error)
-        || !run(m_db, QStringLiteral("DELETE FROM XS_BSXM"), {}, error)
-        || !run(m_db, QStringLiteral("UPDATE groupname SET FenShu = jbscore"), {}, error))
+        || !run(m_db, QStringLiteral("DELETE FROM TP_BSXM"), {}, error))
         return false;
+    ScoreBook book(m_db);
+    if (!book.ResetScores(ScoreReset::WholeSheet, QStringLiteral("数据复位")))
+        return failBook(book, error);
     return tx.commit() || failTx(tx, error);
 }
 

@@ -220,33 +220,17 @@ bool RoundStore::remove(const QString &name, QString *message, QString *error) c
             *error = tx.error();
         return false;
     }
-    QSqlQuery groups(m_db);
-    if (!run(m_db, QStringLiteral("SELECT DISTINCT bh1 FROM XS_BSXM WHERE bsxm = ?"), {r->name}, error, &groups))
+    if (!run(m_db, QStringLiteral("DELETE FROM sttx WHERE sttx = ?"), {r->name}, error))
         return false;
-    QList<int> touched;
-    while (groups.next())
-        touched.append(groups.value(0).toInt());
-    groups.finish();
-    if (!run(m_db, QStringLiteral("DELETE FROM sttx WHERE sttx = ?"), {r->name}, error)
-        || !run(m_db, QStringLiteral("DELETE FROM XS_BSXM WHERE bsxm = ?"), {r->name}, error))
-        return false;
+    // One round fewer moves every final-score row and, for averaged
+    // totals, every total: the score book rewrites all contestants.
     const std::optional<ScoreSettings> settings = ScoreSettings::fromAdminRow(m_db, error);
     ScoreBook book(m_db, settings.value_or(ScoreSettings()));
-    // One round fewer moves every final-score row and, for averaged
-    // totals, every total: all contestants are rewritten.
-    QSqlQuery all(m_db);
-    if (!run(m_db, QStringLiteral("SELECT DISTINCT groupno FROM groupname WHERE groupno IS NOT NULL"), {}, error, &all))
+    if (!book.RemoveRoundRows(r->name, QStringLiteral("删除环节"))) {
+        if (error)
+            *error = book.lastError();
         return false;
-    while (all.next())
-        if (!touched.contains(all.value(0).toInt()))
-            touched.append(all.value(0).toInt());
-    all.finish();
-    for (int group : touched)
-        if (!book.RefreshGroupTotal(group, book.averagedTotals())) {
-            if (error)
-                *error = book.lastError();
-            return false;
-        }
+    }
     if (!tx.commit()) {
         if (error)
             *error = tx.error();
@@ -265,24 +249,15 @@ bool RoundStore::reset(QString *message, QString *error) const
             *error = tx.error();
         return false;
     }
-    if (!run(m_db, QStringLiteral("UPDATE question SET haveselect = 0"), {}, error)
-        || !run(m_db, QStringLiteral("DELETE FROM XS_BSXM"), {}, error))
+    if (!run(m_db, QStringLiteral("UPDATE question SET haveselect = 0"), {}, error))
         return false;
     const std::optional<ScoreSettings> settings = ScoreSettings::fromAdminRow(m_db, error);
     ScoreBook book(m_db, settings.value_or(ScoreSettings()));
-    QSqlQuery all(m_db);
-    if (!run(m_db, QStringLiteral("SELECT groupno FROM groupname WHERE groupno IS NOT NULL ORDER BY rowid"), {}, error, &all))
+    if (!book.ClearSheet(QStringLiteral("复位"))) {
+        if (error)
+            *error = book.lastError();
         return false;
-    QList<int> groups;
-    while (all.next())
-        groups.append(all.value(0).toInt());
-    all.finish();
-    for (int group : groups)
-        if (!book.RefreshGroupTotal(group, book.averagedTotals())) {
-            if (error)
-                *error = book.lastError();
-            return false;
-        }
+    }
     if (!tx.commit()) {
         if (error)
             *error = tx.error();

@@ -266,6 +266,125 @@ bool ScoreBook::SetGroupTotal(int groupNo, const QString &round, int category, d
     return true;
 }
 
+QString ScoreBook::resetField() { return QStringLiteral("SHEET"); }
+
+bool ScoreBook::ResetScores(ScoreReset which, const QString &cause)
+{
+    clearError();
+    ScoreTransaction tx(m_db);
+    if (!tx.isOpen())
+        return fail(tx.error(), tx.cause());
+    QSqlQuery groups(m_db);
+    if (!execBound(groups,
+                   QStringLiteral("SELECT groupno, COALESCE(jbscore, 0) - COALESCE(FenShu, 0) FROM groupname "
+                                  "WHERE groupno IS NOT NULL ORDER BY groupno, rowid"),
+                   {}))
+        return failQuery(groups);
+    QList<QPair<int, double>> changes;
+    while (groups.next())
+        changes.append({groups.value(0).toInt(), groups.value(1).toDouble()});
+    groups.finish();
+    QSqlQuery q(m_db);
+    const QString deleteRows = which == ScoreReset::WholeSheet
+        ? QStringLiteral("DELETE FROM XS_BSXM")
+        : QStringLiteral("DELETE FROM XS_BSXM WHERE bh1 IN (SELECT groupno FROM groupname)");
+    if (!execBound(q, deleteRows, {}))
+        return failQuery(q);
+    if (!execBound(q, QStringLiteral("UPDATE groupname SET FenShu = jbscore"), {}))
+        return failQuery(q);
+    for (const auto &[group, change] : changes)
+        if (!AppendJournal(group, QString(), std::nullopt, resetField(), change, cause))
+            return false;
+    if (!tx.commit())
+        return fail(tx.error(), tx.cause());
+    return true;
+}
+
+bool ScoreBook::RemoveGroupRows(int groupNo, const QString &cause)
+{
+    clearError();
+    ScoreTransaction tx(m_db);
+    if (!tx.isOpen())
+        return fail(tx.error(), tx.cause());
+    bool ok = false;
+    const double score = GetGroupScore(groupNo, &ok);
+    if (!ok)
+        return false;
+    QSqlQuery q(m_db);
+    if (!execBound(q, QStringLiteral("DELETE FROM XS_BSXM WHERE bh1 = ?"), {groupNo}))
+        return failQuery(q);
+    if (!AppendJournal(groupNo, QString(), std::nullopt, resetField(), -score, cause))
+        return false;
+    if (!tx.commit())
+        return fail(tx.error(), tx.cause());
+    return true;
+}
+
+bool ScoreBook::RemoveRoundRows(const QString &round, const QString &cause)
+{
+    return wipeRows(QStringLiteral(" WHERE bsxm = ?"), {round}, round, cause);
+}
+
+bool ScoreBook::ClearSheet(const QString &cause) { return wipeRows(QString(), {}, QString(), cause); }
+
+bool ScoreBook::wipeRows(const QString &where, const QList<QVariant> &values, const QString &round, const QString &cause)
+{
+    clearError();
+    ScoreTransaction tx(m_db);
+    if (!tx.isOpen())
+        return fail(tx.error(), tx.cause());
+    // The groups with rows that go, then every contestant: their totals
+    // (and final-score rows) all move with the number of rounds.
+    QList<int> groups;
+    QSqlQuery q(m_db);
+    // A whole sheet wiped leaves nothing to rewrite for numbers without a
+    // contestant.
+    if (!where.isEmpty()) {
+        if (!execBound(q, QStringLiteral("SELECT DISTINCT bh1 FROM XS_BSXM") + where, values))
+            return failQuery(q);
+        while (q.next())
+            if (!q.value(0).isNull())
+                groups.append(q.value(0).toInt());
+    }
+    if (!execBound(q, QStringLiteral("SELECT groupno FROM groupname WHERE groupno IS NOT NULL ORDER BY rowid"), {}))
+        return failQuery(q);
+    while (q.next())
+        if (!groups.contains(q.value(0).toInt()))
+            groups.append(q.value(0).toInt());
+    QList<double> before;
+    for (int group : std::as_const(groups)) {
+        bool ok = false;
+        before.append(GetGroupScore(group, &ok));
+        if (!ok)
+            return false;
+    }
+    q.finish();
+    if (!execBound(q, QStringLiteral("DELETE FROM XS_BSXM") + where, values))
+        return failQuery(q);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (!refreshTotals(groups[i], averagedTotals(), std::nullopt))
+            return false;
+        bool ok = false;
+        const double change = GetGroupScore(groups[i], &ok) - before[i];
+        if (!ok)
+            return false;
+        if (change != 0 && !AppendJournal(groups[i], round, std::nullopt, resetField(), change, cause))
+            return false;
+    }
+    if (!tx.commit())
+        return fail(tx.error(), tx.cause());
+    return true;
+}
+
+bool ScoreBook::RenameGroupRows(int groupNo, const QString &name)
+{
+    clearError();
+    QSqlQuery q(m_db);
+    if (!execBound(q, QStringLiteral("UPDATE XS_BSXM SET name = ? WHERE bh1 = ?"), {name, groupNo}))
+        return failQuery(q);
+    return true;
+}
+
 QString ScoreBook::undoCause(qint64 journalId) { return QStringLiteral("undo of %1").arg(journalId); }
 
 std::optional<qint64> ScoreBook::undoneEntry(const QString &cause)
@@ -340,7 +459,16 @@ std::optional<ScoreJournalEntry> ScoreBook::UndoCandidate(std::optional<qint64> 
         return std::nullopt;
     }
     // A later change of the same row builds on this one, unless it was taken
-    // back itself (a change and its undo cancel out).
+    // back itself (a change and its undo cancel out). A later reset of the
+    // group (or removal of the round) wiped the row.
+    for (const ScoreJournalEntry &e : journal) {
+        if (e.id > entry->id && e.groupNo == entry->groupNo && e.field == resetField()
+            && (e.round.isEmpty() || e.round.compare(entry->round, Qt::CaseInsensitive) == 0)) {
+            refuse(QStringLiteral("entry %1 cannot be undone: the scores were reset by entry %2").arg(entry->id).arg(e.id),
+                   QStringLiteral("第%1条之后第%2条已将成绩复位，不能撤销").arg(entry->id).arg(e.id));
+            return std::nullopt;
+        }
+    }
     for (const ScoreJournalEntry &e : journal) {
         if (e.id <= entry->id || e.groupNo != entry->groupNo || e.category != entry->category
             || e.round.compare(entry->round, Qt::CaseInsensitive) != 0)

@@ -54,7 +54,7 @@ struct ScoreJournalEntry
     int groupNo = 0;
     QString round;
     std::optional<int> category;
-    QString field;     // "FS" or "JJF"
+    QString field;     // "FS", "JJF", or "SHEET" for a reset or removal (resetField())
     double amount = 0; // signed change of that field
     QString cause;
 };
@@ -83,6 +83,12 @@ struct JudgedRoundRow
 
 // Which column of a round row a change books.
 enum class ScoreField { Score, Adjustment }; // FS, JJF
+
+// Which score rows ScoreBook::ResetScores deletes.
+enum class ScoreReset {
+    Contestants, // the rows of the contestants in groupname ("成绩复位")
+    WholeSheet,  // every row, also of numbers without a contestant ("数据复位")
+};
 
 class ScoreBook
 {
@@ -129,6 +135,31 @@ public:
     // that value. `change` receives the adjustment booked.
     bool SetGroupTotal(int groupNo, const QString &round, int category, double total, const QString &cause,
                        double *change = nullptr);
+
+    // A new start of the scores: every contestant's FenShu := jbscore and
+    // its score rows deleted (rows of `which`), with one journal entry per
+    // contestant (field resetField(), amount the change of FenShu, `cause`);
+    // one transaction. A change booked before a contestant's reset can no
+    // longer be taken back, nor can the reset itself.
+    bool ResetScores(ScoreReset which, const QString &cause);
+    // A contestant leaves: its score rows deleted, journalled (field
+    // resetField(), amount minus its FenShu); its groupname row is the
+    // caller's, in the same ScoreTransaction.
+    bool RemoveGroupRows(int groupNo, const QString &cause);
+    // A round leaves the sheet (its sttx row is gone already): its rows are
+    // deleted and every contestant's final-score row and FenShu rewritten
+    // with the new total (the number of rounds changed for all), in the
+    // book's scoring mode; one journal entry (resetField(), the change of the
+    // total) per contestant whose total changed. One transaction.
+    bool RemoveRoundRows(const QString &round, const QString &cause);
+    // A new run of the contest: every row deleted and each contestant's
+    // final-score row and FenShu set to its total (the base score, 0 when
+    // averaged), journalled as RemoveRoundRows does.
+    bool ClearSheet(const QString &cause);
+    // A renamed contestant: its score rows (found by number) take the name.
+    bool RenameGroupRows(int groupNo, const QString &name);
+    // The journal field of a reset or a removal.
+    static QString resetField();
 
     // Taking back a change: the inverse amount is booked on the same row
     // through the same routine, journalled with the cause "undo of N". The
@@ -188,6 +219,7 @@ private:
     std::optional<ScoreJournalEntry> journalEntry(qint64 id) const;
     std::optional<int> roundCount() const;
     bool refreshTotals(int groupNo, bool averaged, std::optional<int> finalRowCategory);
+    bool wipeRows(const QString &where, const QList<QVariant> &values, const QString &round, const QString &cause);
     QVariant lookupValue(const QString &sql, const QList<QVariant> &values, bool *ok) const;
     QVariant roundNoOfKind(const QString &round, int category, bool *ok) const;
     bool fail(const QString &message, ScoreFailureCause cause = ScoreFailureCause::Other) const;

@@ -8,7 +8,7 @@
 #include "core/ui/stagefonts.h"
 #include "core/ui/widgetdialogs.h"
 #include "mainwindow.h"
-#include "scoredisplay.h"
+#include "scoring/displays/scoredisplay.h"
 #include "tour.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-// CaoZuo: the checks before a screen opens, the launcher's screen codes, the
-// auxiliary pages, and the score displays sent on activation.
+// CaoZuo: the checks before a screen opens, the launcher's screen codes and
+// the auxiliary pages. (The score displays' passes are tested beside them.)
 #include "core/clock/scheduler.h"
 #include "core/testsupport/stagehome.h"
 #include "core/ui/launcher.h"
@@ -7,7 +7,7 @@
 #include "input/serialframes.h"
 #include "input/seriallink.h"
 #include "mainmenu.h"
-#include "scoredisplay.h"
+#include "scoring/displays/scoredisplay.h"
 #include "screens.h"
 
 #include <QSignalSpy>
@@ -34,25 +34,6 @@ struct Openings
             });
     }
     QStringList log;
-};
-
-class RecordingDisplays : public ScoreDisplaySender
-{
-public:
-    bool open(const QString &port, int baud) override
-    {
-        log << QStringLiteral("open %1 %2").arg(port).arg(baud);
-        return !failOpen;
-    }
-    bool sendScore(int displayNo, int score) override
-    {
-        log << QStringLiteral("%1=%2").arg(displayNo).arg(score);
-        return displayNo != failing;
-    }
-    void close() override { log << QStringLiteral("close"); }
-    QStringList log;
-    int failing = -1;
-    bool failOpen = false;
 };
 
 void addModule(TestHome &home, const QString &name, const QString &fname)
@@ -338,126 +319,6 @@ private slots:
         QCOMPARE(openings.log, QStringList {QStringLiteral("后台")});
         QCOMPARE(home.dm->MenuButtonStyle.ButtonWidth, 88);
         QCOMPARE(home.dm->ShengYin.QDQ_COM, QStringLiteral("COM7"));
-    }
-
-    void scoreDisplays_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QStringList>("sent");
-        QTest::newRow("KTB-50") << QStringLiteral("KTB-50型抢答器")
-                                << QStringList {QStringLiteral("open COM3 19200"), QStringLiteral("2=15"), QStringLiteral("1=0"),
-                                                QStringLiteral("3=8"), QStringLiteral("close")};
-        QTest::newRow("KTB-40") << QStringLiteral("KTB-40型抢答器")
-                                << QStringList {QStringLiteral("open COM3 9600"), QStringLiteral("2=15"), QStringLiteral("1=0"),
-                                                QStringLiteral("3=8"), QStringLiteral("close")};
-        QTest::newRow("wireless keypads: none") << QStringLiteral("KTB-35型抢答器") << QStringList();
-    }
-    void scoreDisplays()
-    {
-        QFETCH(QString, model);
-        QFETCH(QStringList, sent);
-        TestHome home;
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (1, 2, 'B', -5)"));
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (2, 1, 'A', 15)"));
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (3, 3, 'C', 7.5)"));
-        home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_XH"), model);
-        home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM3"));
-        home.open();
-        RecordingDisplays displays;
-        displays.failing = 1;
-        ScoreDisplayUpdate update(displays, home.dialogs, 1);
-        update.start(home.dm->ShengYin, home.dm->db());
-        QTRY_VERIFY(!update.isRunning());
-        QCOMPARE(displays.log, sent);
-        // The display that did not answer is named, the others still get theirs.
-        QCOMPARE(home.dialogs.texts(), sent.isEmpty() ? QStringList() : QStringList {QStringLiteral("该选手无设备！")});
-
-        // Back on the main window with nothing changed: nothing is sent again.
-        displays.log.clear();
-        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 0);
-        // A changed score goes out alone.
-        home.exec(QStringLiteral("UPDATE groupname SET FenShu = 20 WHERE groupno = 3"));
-        if (!sent.isEmpty()) {
-            QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 1);
-            QTRY_VERIFY(!update.isRunning());
-            QCOMPARE(displays.log,
-                     (QStringList {QStringLiteral("open COM3 %1").arg(sent.first().section(' ', 2)), QStringLiteral("3=20"),
-                                   QStringLiteral("close")}));
-        }
-    }
-    void scoreDisplaysWithoutPort()
-    {
-        // No buzzer set plugged in: no message for every team, and the next
-        // return to the main window tries again.
-        TestHome home;
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (1, 1, 'A', 15)"));
-        home.open();
-        RecordingDisplays displays;
-        displays.failOpen = true;
-        ScoreDisplayUpdate update(displays, home.dialogs, 1);
-        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 0);
-        QVERIFY(home.dialogs.messages.empty());
-        displays.failOpen = false;
-        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 1);
-        QTRY_VERIFY(!update.isRunning());
-        QVERIFY(displays.log.contains(QStringLiteral("1=15")));
-    }
-    void questionScreenTakesThePortMidPass()
-    {
-        // Eight teams; a question screen opens on the same port after the
-        // third frame: the pass lets go at once and the rest waits for the
-        // next return to the main window.
-        TestHome home;
-        for (int n = 1; n <= 8; ++n)
-            home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (?, ?, 'T', ?)"),
-                      {100 + n, n, 10 * n});
-        home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_XH"), QStringLiteral("KTB-50型抢答器"));
-        home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM3"));
-        home.open();
-        PortRegistry ports;
-        auto link = std::make_unique<FakeSerialLink>();
-        FakeSerialLink *passLink = link.get();
-        SerialScoreDisplay display(std::move(link), ports);
-        ManualScheduler clock;
-        ScoreDisplayUpdate update(display, home.dialogs, clock);
-        QSignalSpy finished(&update, &ScoreDisplayUpdate::finished);
-        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 8);
-        clock.advanceMs(1200);
-        QCOMPARE(passLink->writes.size(), 3);
-
-        FakeLinks factory;
-        HandsetHub question(factory, clock, home.dialogs, ports);
-        QVERIFY(question.open(HandsetHubSettings::fromShengYin(home.dm->ShengYin, PortUse::QuestionScreen)));
-        QVERIFY(!passLink->isOpen());
-        QVERIFY(!update.isRunning());
-        QCOMPARE(finished.size(), 1);
-        QVERIFY(question.writeFrame(ktb50ResetFrame()));
-        QCOMPARE(factory.serialAt()->written(), ktb50ResetFrame());
-        clock.advanceMs(10000);
-        QCOMPARE(passLink->writes.size(), 3);
-        question.close();
-
-        // Back on the main window: the five scores not yet shown go out.
-        QCOMPARE(update.start(home.dm->ShengYin, home.dm->db()), 5);
-        clock.advanceMs(5 * 600);
-        QVERIFY(!update.isRunning());
-        QCOMPARE(passLink->writes.size(), 8);
-        QCOMPARE(passLink->writes.last(), scoreDisplayFrame(108, 80));
-        QVERIFY(home.dialogs.messages.empty());
-    }
-    void serialScoreDisplayWritesFrames()
-    {
-        auto link = std::make_unique<FakeSerialLink>();
-        FakeSerialLink *fake = link.get();
-        SerialScoreDisplay display(std::move(link));
-        QVERIFY(display.open(QStringLiteral("COM2"), 19200));
-        QVERIFY(display.sendScore(5, 7));
-        display.close();
-        QCOMPARE(fake->opens.size(), 1);
-        QCOMPARE(fake->opens.first().baudRate, 19200);
-        QCOMPARE(fake->written(), scoreDisplayFrame(5, 7));
-        // Closed: nothing goes out and the caller hears of it.
-        QVERIFY(!display.sendScore(5, 7));
     }
 };
 

@@ -11,7 +11,7 @@
 #include "core/ui/stagetour.h"
 #include "input/linkfactory.h"
 #include "mainwindow.h"
-#include "scoredisplay.h"
+#include "scoring/displays/scoredisplay.h"
 #include "screens.h"
 #include "tour.h"
 

@@ -190,6 +190,54 @@ private slots:
         QCOMPARE(upToGap.imported, 1);
     }
 
+    // Both resets go through the score book: backed up first, journalled per
+    // contestant, and all or nothing (a failing journal leaves the votes,
+    // the rows and the scores as they were).
+    void resetsThroughTheScoreBook_data()
+    {
+        QTest::addColumn<bool>("votes");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("成绩复位") << false << QStringLiteral("成绩复位");
+        QTest::newRow("数据复位") << true << QStringLiteral("数据复位");
+    }
+    void resetsThroughTheScoreBook()
+    {
+        QFETCH(bool, votes);
+        QFETCH(QString, cause);
+        const PeopleStore store(db());
+        QString message, error;
+        QVERIFY(store.addContestant(contestant(QStringLiteral("1"), QStringLiteral("甲队")), &message));
+        QVERIFY(store.addContestant(contestant(QStringLiteral("2"), QStringLiteral("乙队")), &message));
+        QVERIFY(m_home->exec(QStringLiteral("UPDATE groupname SET FenShu = 150")));
+        QVERIFY(m_home->exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, bsxm, FS) VALUES (1, '必答', 50), (2, '必答', 50)")));
+        QVERIFY(m_home->exec(QStringLiteral("DELETE FROM gz")));
+        QVERIFY(m_home->exec(QStringLiteral("INSERT INTO gz (bh, name, TP) VALUES (1, 'a', 'A')")));
+        const auto reset = [&] { return votes ? store.resetVotes(&message, &error) : store.resetScores(&message, &error); };
+
+        QVERIFY(m_home->exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON qs_score_journal WHEN NEW.groupno = 2 "
+                                            "BEGIN SELECT RAISE(ABORT, 'boom'); END")));
+        QVERIFY(!reset());
+        QVERIFY(error.contains(QStringLiteral("boom")));
+        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 2);
+        QCOMPARE(one(db(), QStringLiteral("SELECT MIN(FenShu) FROM groupname")).toDouble(), 150.0);
+        QCOMPARE(one(db(), QStringLiteral("SELECT TP FROM gz")).toString(), QStringLiteral("A"));
+        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM qs_score_journal")).toInt(), 0);
+
+        QVERIFY(m_home->exec(QStringLiteral("DROP TRIGGER boom")));
+        QVERIFY2(reset(), qPrintable(message + error));
+        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 0);
+        QCOMPARE(one(db(), QStringLiteral("SELECT MAX(FenShu) FROM groupname")).toDouble(), 100.0);
+        QCOMPARE(one(db(), QStringLiteral("SELECT TP FROM gz")).toString(), votes ? QString() : QStringLiteral("A"));
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("SELECT groupno, amount, cause FROM qs_score_journal ORDER BY id")));
+        QStringList journal;
+        while (q.next())
+            journal << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toString());
+        QCOMPARE(journal, (QStringList {QStringLiteral("1 -50 ") + cause, QStringLiteral("2 -50 ") + cause}));
+        // One backup per attempt: the failed one was copied first too.
+        QCOMPARE(QDir(backupFolder(db())).entryList({QStringLiteral("*.db")}, QDir::Files).size(), 2);
+    }
+
     // "清空数据" and "数据复位" take what they should and nothing else.
     void audienceWipes()
     {

@@ -12,7 +12,9 @@
 #include "core/settings.h"
 #include "core/sheets/sheetfiles.h"
 #include "core/ui/stagecontext.h"
+#include "input/linkfactory.h"
 #include "input/seriallink.h"
+#include "scoring/displays/contestantscoredisplays.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -87,6 +89,16 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
     setObjectName(QStringLiteral("F_HouTaiNew"));
     setWindowTitle(QStringLiteral("后台管理系统"));
     resize(1024, 768);
+    // The model and the port are read at each send: a change saved on the
+    // hardware page counts at once.
+    if (LinkFactory *links = context.links())
+        m_scoreDisplays = std::make_unique<PassContestantScoreDisplays>(
+            std::make_unique<SerialScoreDisplay>(links->makeSerialLink(), PortUse::BackOffice), dialogs, context.db(),
+            [folder = context.folder()] {
+                const Settings settings(folder);
+                return ScoreDisplayPort {settings.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_XH")),
+                                         settings.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"))};
+            });
 
     auto *left = new QWidget(this);
     left->setFixedWidth(132);
@@ -145,6 +157,7 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
                     : tab == QStringLiteral("评委设置")                   ? PeopleKind::Judges
                                                                           : PeopleKind::Audience;
                 auto *people = new PeoplePage(kind, context.db(), dialogs, *m_files, page);
+                people->setScoreDisplays(m_scoreDisplays.get());
                 m_people.insert(tab, people);
                 content = people;
             } else {

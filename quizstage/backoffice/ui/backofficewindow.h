@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace qs {
 
+class ContestantScoreDisplays;
 class Dialogs;
 class PeoplePage;
 class QuestionBankPage;
@@ -74,6 +75,8 @@ private:
     Dialogs &m_dialogs;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<SheetFiles> m_files;
+    // The contestant page's score displays (none without handset links).
+    std::unique_ptr<ContestantScoreDisplays> m_scoreDisplays;
     QStackedWidget *m_pages;
     QHash<QString, QAbstractButton *> m_buttons;
     QHash<QString, QTabWidget *> m_pageOf;

@@ -4,6 +4,7 @@
 
 #include "core/dialogs.h"
 #include "core/sheets/sheetfiles.h"
+#include "scoring/displays/contestantscoredisplays.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -231,6 +232,12 @@ bool PeoplePage::confirmWipe()
     return m_dialogs.question(peoplemessages::kConfirmDelete, QString(), Dialogs::Buttons::OkCancel) == Dialogs::Button::Ok;
 }
 
+void PeoplePage::sendScores()
+{
+    if (m_kind == PeopleKind::Contestants && m_displays)
+        m_displays->sendEveryScore();
+}
+
 void PeoplePage::add()
 {
     PersonDialog dialog(m_kind, m_dialogs, this);
@@ -259,6 +266,7 @@ void PeoplePage::add()
     }
     reload();
     m_list->selectRow(m_list->rowCount() - 1);
+    sendScores();
 }
 
 void PeoplePage::modify()
@@ -319,6 +327,8 @@ void PeoplePage::modify()
         tell(message, error);
     reload();
     m_list->selectRow(row);
+    if (done)
+        sendScores();
 }
 
 void PeoplePage::remove()
@@ -344,10 +354,13 @@ void PeoplePage::resetScores()
     if (!confirmWipe())
         return;
     QString message, error;
-    if (!m_store.resetScores(&message, &error))
+    const bool done = m_store.resetScores(&message, &error);
+    if (!done)
         tell(message, error);
     reload();
     m_list->selectRow(0);
+    if (done)
+        sendScores();
 }
 
 void PeoplePage::importSheet()

@@ -2,7 +2,8 @@
 // The "选手设置", "评委设置" and "观众设置" tabs: a list with "添加", "删除",
 // "修改" and the tab's own buttons ("成绩复位"; "导入EXCEL文件", "清空数据",
 // "数据复位"), and the small dialogs TF_groupAdd, TF_PWAdd and TF_GzAdd.
-// Every wipe asks "确认删除吗？" first.
+// Every wipe asks "确认删除吗？" first. After a contestant is added or
+// modified and after "成绩复位", every score goes to the score displays.
 #include "backoffice/people.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@ class QTableWidget;
 
 namespace qs {
 
+class ContestantScoreDisplays;
 class Dialogs;
 class SheetFiles;
 
@@ -62,6 +64,9 @@ public:
     // Shows the dialog modally; true on "确定". Tests fill it instead.
     std::function<bool(PersonDialog &)> runDialog;
 
+    // Where the contestants' scores go after a change (none by default).
+    void setScoreDisplays(ContestantScoreDisplays *displays) { m_displays = displays; }
+
     void reload();
     void add();
     void modify();
@@ -77,6 +82,7 @@ public:
 private:
     QString currentNumber() const;
     bool confirmWipe();
+    void sendScores();
     void tell(const QString &message, const QString &error);
 
     PeopleKind m_kind;
@@ -85,6 +91,7 @@ private:
     Dialogs &m_dialogs;
     SheetFiles &m_files;
     QTableWidget *m_list;
+    ContestantScoreDisplays *m_displays = nullptr;
 };
 
 } // namespace qs

@@ -340,6 +340,148 @@ private slots:
                 || log[0].at.lastIndexOf(QLatin1Char('-')) > 10);
     }
 
+    // A reset puts every contestant back at its base score and wipes its
+    // rows (only contestants' rows, or the whole sheet), journals one entry
+    // per contestant, and no change from before it can be taken back.
+    void resets_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("contestants: a number without one keeps its rows") << int(ScoreReset::Contestants) << 1;
+        QTest::newRow("whole sheet") << int(ScoreReset::WholeSheet) << 0;
+    }
+    void resets()
+    {
+        QFETCH(int, which);
+        QFETCH(int, rowsLeft);
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 100);
+        t.addGroup(2, QStringLiteral("B"), 50);
+        t.addRound(1, QStringLiteral("R"));
+        ScoreBook book(t.db());
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("R"), 0, false, true, 70));
+        t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bsxm, FS) VALUES (9, 'gone', 'R', 4)"));
+
+        QVERIFY2(book.ResetScores(ScoreReset(which), QStringLiteral("成绩复位")), qPrintable(book.lastError()));
+        QCOMPARE(t.fenShu(1).toDouble(), 100.0);
+        QCOMPARE(t.fenShu(2).toDouble(), 50.0);
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), rowsLeft);
+        const QList<ScoreJournalEntry> log = book.ReadJournal();
+        QCOMPARE(log.size(), 4);
+        QCOMPARE(log[2].groupNo, 1);
+        QCOMPARE(log[2].field, ScoreBook::resetField());
+        QCOMPARE(log[2].amount, -10.0);
+        QCOMPARE(log[2].category, std::optional<int>());
+        QCOMPARE(log[2].cause, QStringLiteral("成绩复位"));
+        QCOMPARE(log[3].groupNo, 2);
+        QCOMPARE(log[3].amount, 70.0);
+
+        // Neither the reset nor what it wiped can be taken back.
+        QVERIFY(!book.UndoCandidate());
+        QCOMPARE(book.lastCause(), ScoreFailureCause::Refused);
+        QVERIFY(!book.Undo(1));
+        QVERIFY(!book.Undo(3));
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), rowsLeft);
+        // After the reset the sheet goes on as before.
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 5));
+        QCOMPARE(t.fenShu(1).toDouble(), 105.0);
+        verifyInvariant(t, book, 1, false);
+        QVERIFY(book.Undo(5));
+        QCOMPARE(t.fenShu(1).toDouble(), 100.0);
+    }
+    void resetRollsBackWhole()
+    {
+        // The journal refuses the second contestant's entry: the first keeps
+        // its score and its rows too.
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 100);
+        t.addGroup(2, QStringLiteral("B"), 50);
+        t.addRound(1, QStringLiteral("R"));
+        ScoreBook book(t.db());
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("R"), 0, false, false, 20));
+        const QStringList sheet = t.dump(QStringLiteral("XS_BSXM"));
+        const QStringList groups = t.dump(QStringLiteral("groupname"));
+        const QStringList journal = t.dump(QStringLiteral("qs_score_journal"));
+        t.exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON qs_score_journal WHEN NEW.groupno = 2 "
+                              "BEGIN SELECT RAISE(ABORT, 'boom'); END"));
+        QVERIFY(!book.ResetScores(ScoreReset::WholeSheet, QStringLiteral("数据复位")));
+        QVERIFY(!book.lastError().isEmpty());
+        QCOMPARE(t.dump(QStringLiteral("XS_BSXM")), sheet);
+        QCOMPARE(t.dump(QStringLiteral("groupname")), groups);
+        QCOMPARE(t.dump(QStringLiteral("qs_score_journal")), journal);
+    }
+    // A round leaves the sheet: its rows go, every total follows the new
+    // number of rounds, and only changes of that round can no longer be
+    // taken back. Clearing the sheet leaves each contestant its total.
+    void roundRemovalAndClearedSheet_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("afterRemoval");
+        QTest::addColumn<double>("afterClear");
+        QTest::newRow("sum") << int(ScoreMode::Sum) << 110.0 << 100.0;
+        QTest::newRow("average") << int(ScoreMode::Average) << 10.0 << 0.0;
+    }
+    void roundRemovalAndClearedSheet()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, afterRemoval);
+        QFETCH(double, afterClear);
+        ScoreTestDb t;
+        t.setAdmin(mode, 2);
+        t.addGroup(1, QStringLiteral("A"), 100);
+        t.addGroup(2, QStringLiteral("B"), 100);
+        t.addRound(1, QStringLiteral("R1"));
+        t.addRound(2, QStringLiteral("R2"));
+        const std::optional<ScoreSettings> settings = ScoreSettings::fromAdminRow(t.db());
+        QVERIFY(settings);
+        ScoreBook book(t.db(), *settings);
+        QVERIFY(book.ChangeRound(ScoreField::Score, 1, QStringLiteral("R1"), 0, 10, QStringLiteral("t")));
+        QVERIFY(book.ChangeRound(ScoreField::Score, 1, QStringLiteral("R2"), 0, 30, QStringLiteral("t")));
+        t.exec(QStringLiteral("DELETE FROM sttx WHERE sttx = 'R2'"));
+        QVERIFY2(book.RemoveRoundRows(QStringLiteral("R2"), QStringLiteral("删除环节")), qPrintable(book.lastError()));
+        QCOMPARE(t.fenShu(1).toDouble(), afterRemoval);
+        verifyInvariant(t, book, 1, book.averagedTotals());
+        verifyInvariant(t, book, 2, book.averagedTotals());
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = 'R2'")).toInt(), 0);
+        QVERIFY(!book.Undo(2));
+        QVERIFY2(book.Undo(1), qPrintable(book.lastError()));
+        QVERIFY(book.ChangeRound(ScoreField::Score, 2, QStringLiteral("R1"), 0, 5, QStringLiteral("t")));
+
+        QVERIFY2(book.ClearSheet(QStringLiteral("复位")), qPrintable(book.lastError()));
+        QCOMPARE(t.fenShu(1).toDouble(), afterClear);
+        QCOMPARE(t.fenShu(2).toDouble(), afterClear);
+        QCOMPARE(t.finalScore(2).toDouble(), afterClear);
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm <> '最后得分'")).toInt(), 0);
+        QVERIFY(!book.UndoCandidate());
+        const QList<ScoreJournalEntry> log = book.ReadJournal();
+        QCOMPARE(log.last().cause, QStringLiteral("复位"));
+        QCOMPARE(log.last().field, ScoreBook::resetField());
+    }
+
+    void removeAndRenameGroupRows()
+    {
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("A"), 100);
+        t.addGroup(2, QStringLiteral("A"), 100);
+        t.addRound(1, QStringLiteral("R"));
+        ScoreBook book(t.db());
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("R"), 0, false, false, 20));
+        // Found by number: the namesake's rows keep their name.
+        QVERIFY(book.RenameGroupRows(1, QStringLiteral("新名")));
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE name = '新名'")).toInt(), 2);
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = 2 AND name = 'A'")).toInt(), 2);
+        QVERIFY(book.RemoveGroupRows(1, QStringLiteral("删除选手")));
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = 1")).toInt(), 0);
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = 2")).toInt(), 2);
+        const QList<ScoreJournalEntry> log = book.ReadJournal();
+        QCOMPARE(log.last().field, ScoreBook::resetField());
+        QCOMPARE(log.last().amount, -110.0);
+        QVERIFY(!book.Undo(1));
+    }
+
     // Screens that write a round row themselves refresh the totals inside
     // their own transaction: rolled back, nothing of it stays.
     void refreshInsideCallerTransaction()

@@ -3,6 +3,7 @@
 #include "admindatabase.h"
 #include "commandtable.h"
 
+#include "backoffice/people.h"
 #include "scoring/scorebook.h"
 #include "scoring/standings.h"
 
@@ -166,6 +167,18 @@ int runTotal(const QStringList &words, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// Every group: number, name and stored total in the score format.
+int printScores(const AdminDatabase &database, const ScoreBook &book, QTextStream &out, QTextStream &err)
+{
+    QSqlQuery q(database.db());
+    if (!q.exec(QStringLiteral("SELECT groupno, groupname, FenShu FROM groupname ORDER BY groupno, rowid")))
+        return failure(err, q.lastError().text());
+    while (q.next())
+        out << q.value(0).toString() << '\t' << q.value(1).toString() << '\t' << book.formatScore(q.value(2).toDouble()) << '\n';
+    out.flush();
+    return 0;
+}
+
 int runShow(const QStringList &words, QTextStream &out, QTextStream &err)
 {
     if (words.size() != 1)
@@ -174,13 +187,23 @@ int runShow(const QStringList &words, QTextStream &out, QTextStream &err)
     std::optional<ScoreBook> book = openBook(database, err);
     if (!book)
         return 1;
-    QSqlQuery q(database.db());
-    if (!q.exec(QStringLiteral("SELECT groupno, groupname, FenShu FROM groupname ORDER BY groupno, rowid")))
-        return failure(err, q.lastError().text());
-    while (q.next())
-        out << q.value(0).toString() << '\t' << q.value(1).toString() << '\t' << book->formatScore(q.value(2).toDouble()) << '\n';
-    out.flush();
-    return 0;
+    return printScores(database, *book, out, err);
+}
+
+// "成绩复位" as the contestant page does it (the database backed up first),
+// then the scores as "show" prints them.
+int runReset(const QStringList &words, QTextStream &out, QTextStream &err)
+{
+    if (words.size() != 1)
+        return usageError(err, QStringLiteral("reset needs DIR"));
+    AdminDatabase database(words[0]);
+    std::optional<ScoreBook> book = openBook(database, err);
+    if (!book)
+        return 1;
+    QString message, error;
+    if (!PeopleStore(database.db()).resetScores(&message, &error))
+        return failure(err, message.isEmpty() ? error : error.isEmpty() ? message : message + QLatin1Char('\n') + error);
+    return printScores(database, *book, out, err);
 }
 
 // Takes back one change (the latest by default) through the score routine.
@@ -396,6 +419,9 @@ QString scoreCommandUsage()
                           "      the group's total computed from its score sheet\n"
                           "  quizstage-admin score show DIR\n"
                           "      every group: number, name and stored total\n"
+                          "  quizstage-admin score reset DIR\n"
+                          "      成绩复位: every total back to its base score and every group's score rows deleted\n"
+                          "      (the database is backed up first); then prints as show\n"
                           "  quizstage-admin score log DIR\n"
                           "      the score journal: id, time, group, round, category, field, amount, cause\n"
                           "  quizstage-admin score undo DIR [JOURNAL_ID]\n"
@@ -427,6 +453,8 @@ int runScoreCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return runTotal(rest, out, err);
     if (command == QLatin1String("show"))
         return runShow(rest, out, err);
+    if (command == QLatin1String("reset"))
+        return runReset(rest, out, err);
     if (command == QLatin1String("log"))
         return runLog(rest, out, err);
     if (command == QLatin1String("undo"))
@@ -460,8 +488,9 @@ namespace admin {
 
 void registerScoreCommands(CommandTable &table)
 {
-    table.add({QStringLiteral("score"), QStringLiteral("add|adjust|total|show|log|undo|board|ranking|rounds|export DIR ..."),
-               QStringLiteral("record, total, list, audit and take back group scores; standings, ranking and its export "
+    table.add({QStringLiteral("score"),
+               QStringLiteral("add|adjust|total|show|reset|log|undo|board|ranking|rounds|export DIR ..."),
+               QStringLiteral("record, total, list, reset, audit and take back group scores; standings, ranking and its export "
                               "(quizstage-admin score help)"),
                [](const QStringList &args, Output &output) { return qs::runScoreCommand(args, output.out, output.err); }});
 }

@@ -6,6 +6,7 @@
 //   score adjust DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]
 //   score total DIR GROUP [--averaged]
 //   score show DIR
+//   score reset DIR
 //   score log DIR
 //   score undo DIR [JOURNAL_ID]
 //

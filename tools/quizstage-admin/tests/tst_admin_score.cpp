@@ -1,3 +1,4 @@
+#include "admincommandrun.h"
 #include "commands/score.h"
 
 #include "core/settings.h"
@@ -190,6 +191,56 @@ private slots:
         other.release();
         QCOMPARE(t.journalCount(), 1);
         QCOMPARE(t.fenShu(1).toDouble(), 2.0);
+    }
+
+    // "成绩复位" from a script: the same routine as the contestant page,
+    // backup first, then the scores exactly as "score show" prints them.
+    void reset()
+    {
+        ScoreTestDb t;
+        t.setAdmin(0, 1);
+        t.addGroup(1, QStringLiteral("红队"), 100);
+        t.addGroup(2, QStringLiteral("蓝队"), 80);
+        t.addRound(1, QStringLiteral("R"), 0);
+        const QString dir = t.dir();
+        using admin::test::runCommand;
+        QCOMPARE(runCommand({&admin::registerScoreCommands},
+                            {QStringLiteral("score"), QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("R"),
+                             QStringLiteral("0"), QStringLiteral("15")})
+                     .code,
+                 0);
+        t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bsxm, FS) VALUES (2, '蓝队', 'R', -7)"));
+
+        const admin::test::CommandResult r
+            = runCommand({&admin::registerScoreCommands}, {QStringLiteral("score"), QStringLiteral("reset"), dir});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        const admin::test::CommandResult shown
+            = runCommand({&admin::registerScoreCommands}, {QStringLiteral("score"), QStringLiteral("show"), dir});
+        QCOMPARE(r.lines, shown.lines);
+        QCOMPARE(r.lines, (QStringList {QStringLiteral("1\t红队\t100.0"), QStringLiteral("2\t蓝队\t80.0")}));
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 0);
+        QCOMPARE(QDir(QDir(dir).filePath(QStringLiteral("Res/database/backup"))).entryList({QStringLiteral("*.db")}).size(), 1);
+        QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM qs_score_journal WHERE cause = '成绩复位'")).toInt(), 2);
+    }
+    void resetRefused()
+    {
+        // No backup, no wipe: the page's message on stderr, exit 1, nothing
+        // changed.
+        ScoreTestDb t;
+        t.addGroup(1, QStringLiteral("红队"), 100);
+        t.exec(QStringLiteral("UPDATE groupname SET FenShu = 130"));
+        QFile blocker(QDir(t.dir()).filePath(QStringLiteral("Res/database/backup")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const admin::test::CommandResult r = admin::test::runCommand({&admin::registerScoreCommands},
+                                                                     {QStringLiteral("score"), QStringLiteral("reset"), t.dir()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("备份数据库失败！")), qPrintable(r.err));
+        QVERIFY(r.lines.isEmpty());
+        QCOMPARE(t.fenShu(1).toDouble(), 130.0);
+        const Result usage = run({QStringLiteral("reset")});
+        QCOMPARE(usage.code, 2);
     }
 
     void undo()

@@ -1,11 +1,18 @@
 #pragma once
-// The score displays on the stage: when the main window becomes active
-// again, the current team scores go to the serial score displays of the
-// wired buzzer sets ("KTB-40型抢答器" at 9600 baud, "KTB-50型抢答器" at
-// 19200 baud), one frame every 600 ms on a HandsetSendQueue, without
-// holding up the stage. The port is claimed like any screen's: a question
-// screen opened during the pass takes it at once and the rest of the pass
-// is dropped (the next return to the main window sends it).
+// The score displays of the wired buzzer sets ("KTB-40型抢答器" at 9600
+// baud, "KTB-50型抢答器" at 19200 baud): the current team scores go out one
+// frame every 600 ms on a HandsetSendQueue, without holding up the stage or
+// the back office. Two kinds of pass share the code: the main window sends
+// the scores changed since its last pass whenever it becomes active again;
+// the back office sends every contestant's score after a contestant is
+// added or modified and after "成绩复位".
+//
+// The port is claimed like any screen's: a question screen opened during a
+// pass takes it at once and the rest of the pass is dropped (the next
+// return to the main window sends it). The main window's pass does not
+// start while another pass (the back office's) holds the port.
+#include "input/buzzermodels.h"
+
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -37,6 +44,12 @@ public:
     // Sends one score frame to display `displayNo`; false when it did not go out.
     virtual bool sendScore(int displayNo, int score) = 0;
     virtual void close() = 0;
+    // Whether someone else (another screen, another pass) holds `port` now.
+    virtual bool portHeldElsewhere(const QString &port) const
+    {
+        Q_UNUSED(port);
+        return false;
+    }
 
     // Called when another screen takes the port over while it is open.
     void setTakenOverHandler(std::function<void()> handler) { m_takenOver = std::move(handler); }
@@ -61,17 +74,19 @@ public:
     void close() override { }
 };
 
-// The real one: score-display frames through a handset hub's serial link.
+// The real one: score-display frames through a handset hub's serial link,
+// claiming the port for `use` (the main window or the back office).
 class SerialScoreDisplay : public ScoreDisplaySender
 {
 public:
-    explicit SerialScoreDisplay(const ProgramFolder &folder);
-    explicit SerialScoreDisplay(std::unique_ptr<SerialLink> link);
-    SerialScoreDisplay(std::unique_ptr<SerialLink> link, PortRegistry &ports);
+    explicit SerialScoreDisplay(const ProgramFolder &folder, PortUse use = PortUse::MainWindow);
+    explicit SerialScoreDisplay(std::unique_ptr<SerialLink> link, PortUse use = PortUse::MainWindow);
+    SerialScoreDisplay(std::unique_ptr<SerialLink> link, PortRegistry &ports, PortUse use = PortUse::MainWindow);
     ~SerialScoreDisplay() override;
     bool open(const QString &port, int baudRate) override;
     bool sendScore(int displayNo, int score) override;
     void close() override;
+    bool portHeldElsewhere(const QString &port) const override;
 
     HandsetHub &hub() const { return *m_hub; }
 
@@ -81,6 +96,8 @@ private:
     std::unique_ptr<GivenLinkFactory> m_factory;
     std::unique_ptr<QtScheduler> m_scheduler;
     std::unique_ptr<HandsetHub> m_hub;
+    PortRegistry &m_ports;
+    PortUse m_use;
 };
 
 struct DisplayScore
@@ -96,16 +113,23 @@ int scoreDisplayBaudRate(const QString &buzzerModel);
 QList<DisplayScore> displayScores(QSqlDatabase db);
 
 // One pass over the teams, a frame every `gapMs`. A display that does not
-// take its frame gets "该选手无设备！" and the next one follows; when the port
-// itself cannot be opened the pass is dropped without a word. Only scores
-// that changed since the last pass are sent again, so coming back to the main
-// window with nothing changed sends nothing (and a display that is missing
-// is named once per change, not on every return to the main window).
+// take its frame gets "该选手无设备！" and the next one follows.
+//
+// ChangedScores (the main window): only scores that changed since the last
+// pass are sent again, so coming back to the main window with nothing
+// changed sends nothing (and a display that is missing is named once per
+// change, not on every return); when the port cannot be opened, or another
+// pass holds it, the pass is dropped without a word.
+//
+// EveryScore (the back office): every contestant's score is sent; when the
+// port cannot be opened "该选手无设备！" is said once. A request while a pass
+// runs starts it over with the scores as they are then.
 class ScoreDisplayUpdate : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kGapMs = 600;
+    enum class Mode { ChangedScores, EveryScore };
 
     // Paced on its own QtScheduler, or on `scheduler` when given.
     explicit ScoreDisplayUpdate(ScoreDisplaySender &sender, Dialogs &dialogs, int gapMs = kGapMs, QObject *parent = nullptr);
@@ -113,9 +137,14 @@ public:
                        QObject *parent = nullptr);
     ~ScoreDisplayUpdate() override;
 
-    // Starts a pass; does nothing while one runs or when the model has no
-    // score displays. Returns the number of frames queued.
+    void setMode(Mode mode) { m_mode = mode; }
+    Mode mode() const { return m_mode; }
+
+    // Starts a pass on the buzzer model's port; does nothing when the model
+    // has no score displays (nor, with ChangedScores, while a pass runs).
+    // Returns the number of frames queued.
     int start(const TShengYin &settings, QSqlDatabase db);
+    int start(const QString &buzzerModel, const QString &port, QSqlDatabase db);
     bool isRunning() const;
 
 signals:
@@ -129,6 +158,7 @@ private:
     Dialogs &m_dialogs;
     std::unique_ptr<QtScheduler> m_ownScheduler;
     std::unique_ptr<HandsetSendQueue> m_queue;
+    Mode m_mode = Mode::ChangedScores;
     bool m_running = false;
     std::map<int, int> m_shown; // display -> score last sent or reported
 };

@@ -15,21 +15,23 @@
 
 namespace qs {
 
-SerialScoreDisplay::SerialScoreDisplay(const ProgramFolder &folder)
-    : SerialScoreDisplay(std::make_unique<QtSerialLink>(folder))
+SerialScoreDisplay::SerialScoreDisplay(const ProgramFolder &folder, PortUse use)
+    : SerialScoreDisplay(std::make_unique<QtSerialLink>(folder), use)
 {
 }
 
-SerialScoreDisplay::SerialScoreDisplay(std::unique_ptr<SerialLink> link)
-    : SerialScoreDisplay(std::move(link), PortRegistry::shared())
+SerialScoreDisplay::SerialScoreDisplay(std::unique_ptr<SerialLink> link, PortUse use)
+    : SerialScoreDisplay(std::move(link), PortRegistry::shared(), use)
 {
 }
 
-SerialScoreDisplay::SerialScoreDisplay(std::unique_ptr<SerialLink> link, PortRegistry &ports)
+SerialScoreDisplay::SerialScoreDisplay(std::unique_ptr<SerialLink> link, PortRegistry &ports, PortUse use)
     : m_quiet(std::make_unique<RecordingDialogs>())
     , m_factory(std::make_unique<GivenLinkFactory>(std::move(link), nullptr))
     , m_scheduler(std::make_unique<QtScheduler>())
     , m_hub(std::make_unique<HandsetHub>(*m_factory, *m_scheduler, *m_quiet, ports))
+    , m_ports(ports)
+    , m_use(use)
 {
     QObject::connect(m_hub.get(), &HandsetHub::portTakenOver, m_hub.get(), [this] { takenOver(); });
 }
@@ -39,7 +41,7 @@ SerialScoreDisplay::~SerialScoreDisplay() = default;
 bool SerialScoreDisplay::open(const QString &port, int baudRate)
 {
     HandsetHubSettings s;
-    s.use = PortUse::MainWindow;
+    s.use = m_use;
     s.buzzerModel = model::ktb50(); // a serial model; the speed is the caller's
     s.port = port;
     s.serialBaud = baudRate;
@@ -49,6 +51,12 @@ bool SerialScoreDisplay::open(const QString &port, int baudRate)
 bool SerialScoreDisplay::sendScore(int displayNo, int score) { return m_hub->writeFrame(scoreDisplayFrame(displayNo, score)); }
 
 void SerialScoreDisplay::close() { m_hub->close(); }
+
+bool SerialScoreDisplay::portHeldElsewhere(const QString &port) const
+{
+    // Between passes this display holds no claim: any owner is another.
+    return !m_hub->isOpen() && m_ports.owner(port) != nullptr;
+}
 
 int scoreDisplayBaudRate(const QString &buzzerModel) { return serialBaud(PortUse::MainWindow, buzzerModel); }
 
@@ -95,25 +103,41 @@ ScoreDisplayUpdate::~ScoreDisplayUpdate()
 
 bool ScoreDisplayUpdate::isRunning() const { return m_running; }
 
-int ScoreDisplayUpdate::start(const TShengYin &settings, QSqlDatabase db)
+int ScoreDisplayUpdate::start(const TShengYin &settings, QSqlDatabase db) { return start(settings.QDQ_XH, settings.QDQ_COM, db); }
+
+int ScoreDisplayUpdate::start(const QString &buzzerModel, const QString &port, QSqlDatabase db)
 {
-    if (isRunning())
+    const bool every = m_mode == Mode::EveryScore;
+    if (isRunning() && !every)
         return 0;
-    const int baud = scoreDisplayBaudRate(settings.QDQ_XH);
+    const int baud = scoreDisplayBaudRate(buzzerModel);
     if (baud == 0)
         return 0;
+    if (isRunning()) {
+        // Started over with the scores as they are now.
+        m_queue->cancel();
+        m_sender.close();
+        m_running = false;
+    }
     QList<DisplayScore> queue;
     for (const DisplayScore &s : displayScores(db)) {
         const auto shown = m_shown.find(s.displayNo);
-        if (shown == m_shown.end() || shown->second != s.score)
+        if (every || shown == m_shown.end() || shown->second != s.score)
             queue.append(s);
     }
     if (queue.isEmpty())
         return 0;
-    // Without the port there is no display to blame: nothing is sent and
-    // nothing said, and the next return to the main window tries again.
-    if (!m_sender.open(settings.QDQ_COM, baud)) {
+    // The back office's pass has the port: the main window leaves it be
+    // and sends its changes on its next activation.
+    if (!every && m_sender.portHeldElsewhere(port))
+        return 0;
+    if (!m_sender.open(port, baud)) {
         m_sender.close();
+        // Asked for by the operator, the failure is told once; on the main
+        // window there is no display to blame: nothing is sent and nothing
+        // said, and the next return to the main window tries again.
+        if (every)
+            m_dialogs.warning(QStringLiteral("该选手无设备！"));
         return 0;
     }
     m_running = true;
