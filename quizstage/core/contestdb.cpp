@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -497,13 +498,24 @@ bool ContestDatabase::ensurePersonColumns(QSqlDatabase db, QString *error)
     if (q.exec(QStringLiteral("SELECT DISTINCT bh FROM gz WHERE bh IS NOT NULL")))
         while (q.next())
             audience << q.value(0).toInt();
-    for (int n : judges)
-        if (!addNumberedColumn(db, QStringLiteral("XS_BSXM"), n, QStringLiteral("REAL"), error))
-            return false;
-    for (int n : audience)
-        if (!addNumberedColumn(db, QStringLiteral("TP_BSXM"), n, QStringLiteral("TEXT"), error))
-            return false;
-    return true;
+    // The table's columns are read once: reading them again for every
+    // number made a large import quadratic.
+    const auto addMissing = [&db, error](const QString &table, const QList<int> &numbers, const QString &type) {
+        QSet<QString> have;
+        for (const QString &column : existingColumns(db, table))
+            have.insert(column);
+        for (int n : numbers) {
+            const QString name = QString::number(n);
+            if (n <= 0 || have.contains(name))
+                continue;
+            if (!exec(db, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3 DEFAULT NULL").arg(table, name, type), error))
+                return false;
+            have.insert(name);
+        }
+        return true;
+    };
+    return addMissing(QStringLiteral("XS_BSXM"), judges, QStringLiteral("REAL"))
+        && addMissing(QStringLiteral("TP_BSXM"), audience, QStringLiteral("TEXT"));
 }
 
 QStringList ContestDatabase::check(QSqlDatabase db)
