@@ -94,7 +94,7 @@ AuxWindowPage::AuxWindowPage(QSqlDatabase db, const Settings &settings, Dialogs 
     windowLayout->addLayout(buttons);
 
     auto *menuBox = new QGroupBox(auxmessages::kMenuGroup, this);
-    menuBox->setFixedWidth(200);
+    menuBox->setFixedWidth(150);
     auto *menuLayout = new QVBoxLayout(menuBox);
     menuLayout->addWidget(m_menu);
 

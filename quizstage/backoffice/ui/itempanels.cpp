@@ -172,6 +172,7 @@ VotingItemPanel::VotingItemPanel(Dialogs &dialogs, QWidget *parent)
     countLayout->addWidget(new QLabel(QStringLiteral("至"), countBox), 1, 2);
     countLayout->addWidget(m_high, 1, 3);
     countLayout->setRowStretch(2, 1);
+    countLayout->setColumnStretch(4, 1);
     m_single->setChecked(true);
 
     auto *middle = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "backoffice/ui/questioneditor.h"
 #include "core/settings.h"
 #include "core/testsupport/stagehome.h"
+#include "shows/logic/pages.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -144,7 +145,11 @@ private slots:
                  (QStringList {"规则2|PPT|800", "规则|图文|800"}));
         QCOMPARE(rows(db, QStringLiteral("SELECT mc, ynuse, lx FROM JMGL WHERE FZ_CD = '辅助菜单' ORDER BY rowid")),
                  (QStringList {"规则2|0|菜单", "规则|0|菜单"}));
-        QVERIFY(rows(db, QStringLiteral("SELECT gz FROM gz_read WHERE show_title = '规则2'")).first().contains("data:image/png"));
+        // The rules page reads the document as HTML carrying its picture.
+        const RulesText shown = rulesText(readPageRow(db, QStringLiteral("规则2"))->text);
+        QVERIFY(shown.html);
+        QVERIFY(shown.text.contains(QStringLiteral("第二条")));
+        QVERIFY(shown.text.contains(QStringLiteral("src=\"data:image/png;base64,")));
         QCOMPARE(f.settings.readString(QStringLiteral("JB_GZ"), QStringLiteral("JB_GZ_K")), QStringLiteral("800"));
         f.clearMessages();
 

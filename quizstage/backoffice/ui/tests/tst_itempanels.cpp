@@ -145,7 +145,8 @@ private slots:
         f.page.selectRound(QStringLiteral("才艺展示"));
         QVERIFY(f.page.questionList()->isHidden());
         QVERIFY(!f.page.itemList()->isHidden());
-        QCOMPARE(headers(f.page.itemList()), (QStringList {QStringLiteral("编号"), QStringLiteral("被评分对象"), QStringLiteral("详细信息")}));
+        QCOMPARE(headers(f.page.itemList()),
+                 (QStringList {QStringLiteral("编号"), QStringLiteral("被评分对象"), QStringLiteral("详细信息")}));
 
         // Nothing to delete: told, not asked.
         f.page.deleteQuestion();
@@ -268,15 +269,16 @@ private slots:
         Fixture f;
         QSqlDatabase db = f.home.db();
         f.page.selectRound(QStringLiteral("观众表决"));
-        QCOMPARE(headers(f.page.itemList()), (QStringList {QStringLiteral("编号"), QStringLiteral("被评分对象"),
-                                                           QStringLiteral("投票选项"), QStringLiteral("详细信息")}));
+        QCOMPARE(headers(f.page.itemList()),
+                 (QStringList {QStringLiteral("编号"), QStringLiteral("被评分对象"), QStringLiteral("投票选项"),
+                               QStringLiteral("详细信息")}));
 
         // Defaults: "单选", range 1 至 4, no options.
         QStringList seen;
         f.page.runEditor = [&seen](TF_ST &editor) {
             VotingItemPanel *panel = editor.votingPanel();
-            seen << panel->numberEdit()->text() << QString::number(panel->singleButton()->isChecked())
-                 << panel->lowEdit()->text() << panel->highEdit()->text() << QString::number(panel->optionList()->count());
+            seen << panel->numberEdit()->text() << QString::number(panel->singleButton()->isChecked()) << panel->lowEdit()->text()
+                 << panel->highEdit()->text() << QString::number(panel->optionList()->count());
             for (const char *option : {"甲", "  乙 ", "", "丙"}) {
                 panel->optionEdit()->setText(QString::fromUtf8(option));
                 panel->addOption();
