@@ -1,6 +1,8 @@
 #include "backofficescreens.h"
 
+#include "auxwindowpage.h"
 #include "backofficewindow.h"
+#include "itemlistview.h"
 #include "questionbankpage.h"
 #include "questioneditor.h"
 #include "resultspage.h"
@@ -109,6 +111,65 @@ void addBackOfficeTourStops(StageTour &tour)
             window.switchTo(QStringLiteral("记分系统"));
             window.results()->setMode(ResultsMode(mode));
             context.presenter.runWindow(window);
+        });
+    }
+    tour.add(QStringLiteral("80-backoffice-1-windows"), [](StageContext &context) {
+        RecordingDialogs quiet;
+        TF_HouTaiNew window(context, quiet);
+        window.FormShow();
+        QTabWidget *page = window.page(QStringLiteral("基本设置"));
+        for (int i = 0; i < page->count(); ++i)
+            if (page->tabText(i) == QStringLiteral("辅助窗口"))
+                page->setCurrentIndex(i);
+        // The first window of the menu, as a click on it shows it.
+        if (QListWidget *menu = window.auxWindows()->menuList(); menu->count() > 0) {
+            menu->setCurrentRow(0);
+            window.auxWindows()->loadWindow(menu->item(0)->text());
+        }
+        context.presenter.runWindow(window);
+    });
+    // The first voting round's items, listed in place of the questions.
+    tour.add(QStringLiteral("80-backoffice-2-items"), [](StageContext &context) {
+        RecordingDialogs quiet;
+        TF_HouTaiNew window(context, quiet);
+        window.FormShow();
+        window.switchTo(QStringLiteral("环节设置"));
+        QuestionBankPage *bank = window.questionBank();
+        for (const BankRound &round : QuestionBank(context.db()).rounds())
+            if (round.category == 7) {
+                const QList<QListWidgetItem *> found = bank->roundList()->findItems(round.name, Qt::MatchFixedString);
+                if (!found.isEmpty())
+                    bank->roundList()->setCurrentItem(found.first());
+                bank->selectRound(round.name);
+                break;
+            }
+        context.presenter.runWindow(window);
+    });
+    // The item panels of the editor, filled from the first item of the
+    // first scoring and voting rounds.
+    const std::pair<const char *, ItemKind> itemEditors[] = {
+        {"81-editor-scoring-item", ItemKind::Scoring},
+        {"81-editor-voting-item", ItemKind::Voting},
+    };
+    for (const auto &[stop, kind] : itemEditors) {
+        tour.add(QString::fromLatin1(stop), [kind](StageContext &context) {
+            const Settings settings(context.folder());
+            RecordingDialogs quiet;
+            TF_ST editor(settings, quiet);
+            const RoundItemStore store(context.db(), kind);
+            RoundItem item;
+            item.number = item.target = QStringLiteral("1");
+            for (const BankRound &round : QuestionBank(context.db()).rounds()) {
+                ItemKind roundKind;
+                if (itemKindOfCategory(round.category, &roundKind) && roundKind == kind) {
+                    const QList<RoundItem> items = store.items(round.name);
+                    if (!items.isEmpty())
+                        item = items.first();
+                    break;
+                }
+            }
+            editor.prepareItem(kind, item, store.groupNumbers());
+            context.presenter.runWindow(editor);
         });
     }
     tour.add(QStringLiteral("81-question-editor"), [](StageContext &context) {

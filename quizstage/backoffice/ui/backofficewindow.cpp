@@ -1,6 +1,7 @@
 #include "backofficewindow.h"
 #include "peoplepage.h"
 
+#include "auxwindowpage.h"
 #include "layouttabpage.h"
 #include "questionbankpage.h"
 #include "resultspage.h"
@@ -128,6 +129,9 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
             if (caption == QStringLiteral("环节设置") && tab == QStringLiteral("环节设置")) {
                 m_bank = new QuestionBankPage(context.db(), *m_settings, dialogs, *m_files, page);
                 content = m_bank;
+            } else if (tab == QStringLiteral("辅助窗口")) {
+                m_aux = new AuxWindowPage(context.db(), *m_settings, dialogs, page);
+                content = m_aux;
             } else if (tab == kLayoutTab) {
                 content = buildLayoutFlagsTab();
             } else if (tab == QStringLiteral("抢答设置")) {
@@ -280,6 +284,8 @@ void TF_HouTaiNew::switchTo(const QString &button)
         applyTabFlags(button);
         if (button == QStringLiteral("环节设置") && m_bank)
             m_bank->reload();
+        if (button == QStringLiteral("基本设置") && m_aux)
+            m_aux->reload();
     } else if (button == QStringLiteral("记分系统")) {
         if (m_results)
             m_results->reload();

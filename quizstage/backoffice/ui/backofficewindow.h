@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace qs {
 
+class AuxWindowPage;
 class ContestantScoreDisplays;
 class Dialogs;
 class PeoplePage;
@@ -54,6 +55,8 @@ public:
     // The people tabs ("选手设置", "评委设置", "观众设置").
     PeoplePage *people(const QString &tab) const { return m_people.value(tab); }
     QCheckBox *layoutFlag(const QString &name) const { return m_flagBoxes.value(name); }
+    // The "辅助窗口" tab.
+    AuxWindowPage *auxWindows() const { return m_aux; }
 
     // "布局设置": "确定" writes all 23 flags and re-reads the fifteen;
     // "取消" reloads the boxes.
@@ -84,6 +87,7 @@ private:
     QHash<QString, bool> m_flags; // the fifteen, from show until close
     QuestionBankPage *m_bank = nullptr;
     ResultsPage *m_results = nullptr;
+    AuxWindowPage *m_aux = nullptr;
     QHash<QString, SettingsPageWidget *> m_settingsPages;
     QHash<QString, PeoplePage *> m_people;
     QString m_current;

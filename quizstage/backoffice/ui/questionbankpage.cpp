@@ -1,5 +1,6 @@
 #include "questionbankpage.h"
 
+#include "itemlistview.h"
 #include "questioneditor.h"
 #include "rounddialog.h"
 
@@ -34,6 +35,7 @@ QuestionBankPage::QuestionBankPage(QSqlDatabase db, const Settings &settings, Di
     , m_files(files)
     , m_rounds(new QListWidget(this))
     , m_questions(new QTableWidget(0, ColumnCount, this))
+    , m_items(new ItemListView(db, settings, dialogs, runEditor, this))
 {
     runEditor = [](TF_ST &editor) { return editor.exec() == QDialog::Accepted; };
 
@@ -75,6 +77,8 @@ QuestionBankPage::QuestionBankPage(QSqlDatabase db, const Settings &settings, Di
     m_questions->setColumnWidth(QuestionColumn, 380);
     m_questions->horizontalHeader()->setStretchLastSection(true);
     bankLayout->addWidget(m_questions);
+    bankLayout->addWidget(m_items);
+    m_items->hide();
 
     auto *buttons = new QHBoxLayout;
     const std::pair<QString, void (QuestionBankPage::*)()> actions[] = {
@@ -145,12 +149,22 @@ void QuestionBankPage::loadQuestions()
         m_questions->setColumnWidth(GroupColumn, 40);
     if (!m_list.isEmpty())
         m_questions->selectRow(0);
+
+    ItemKind kind = ItemKind::Scoring;
+    const bool items = itemKindOfCategory(m_round.category, &kind);
+    m_items->load(items ? m_round.name : QString(), kind);
+    m_items->setVisible(items);
+    m_questions->setVisible(!items);
 }
 
 void QuestionBankPage::setCurrentQuestion(int row) { m_questions->selectRow(row); }
 
 void QuestionBankPage::addQuestion()
 {
+    if (listsItems()) {
+        m_items->addItem();
+        return;
+    }
     if (!listsQuestions())
         return;
     TF_ST editor(m_settings, m_dialogs, this);
@@ -170,6 +184,10 @@ void QuestionBankPage::addQuestion()
 
 void QuestionBankPage::modifyQuestion()
 {
+    if (listsItems()) {
+        m_items->modifyItem();
+        return;
+    }
     const int row = m_questions->currentRow();
     if (!listsQuestions() || row < 0 || row >= m_list.size())
         return;
@@ -187,6 +205,10 @@ void QuestionBankPage::modifyQuestion()
 
 void QuestionBankPage::deleteQuestion()
 {
+    if (listsItems()) {
+        m_items->deleteItem();
+        return;
+    }
     if (!listsQuestions())
         return;
     if (m_list.isEmpty()) {
@@ -204,6 +226,10 @@ void QuestionBankPage::deleteQuestion()
 
 void QuestionBankPage::clearQuestions()
 {
+    if (listsItems()) {
+        m_items->clearItems();
+        return;
+    }
     if (!listsQuestions())
         return;
     if (m_dialogs.question(bankmessages::kConfirmClear, QStringLiteral("提示"), Dialogs::Buttons::YesNo) != Dialogs::Button::Yes)

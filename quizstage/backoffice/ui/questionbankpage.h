@@ -2,8 +2,10 @@
 // The "环节设置" tab: the round list ("比赛环节") and the selected round's
 // question list ("试题库") with "添加", "删除", "修改", "清空", "试题导入"
 // and "试题导出". Rounds of the scoring and voting categories list their
-// items elsewhere; a presentation round's buttons do nothing.
+// items in its place, and the same buttons act on them; a presentation
+// round's buttons do nothing.
 #include "backoffice/questionbank.h"
+#include "backoffice/rounditems.h"
 
 #include <QSqlDatabase>
 #include <QWidget>
@@ -16,6 +18,7 @@ class QTableWidget;
 namespace qs {
 
 class Dialogs;
+class ItemListView;
 class SheetFiles;
 class Settings;
 class TF_ST;
@@ -54,6 +57,9 @@ public:
 
     QListWidget *roundList() const { return m_rounds; }
     QTableWidget *questionList() const { return m_questions; }
+    // The item list shown in place of the questions for scoring and voting
+    // rounds.
+    ItemListView *itemList() const { return m_items; }
     const QList<QuestionRecord> &questions() const { return m_list; }
     // Makes a listed question current (modify and delete act on it).
     void setCurrentQuestion(int row);
@@ -62,6 +68,7 @@ private:
     void loadQuestions();
     void reloadAndSelect(const QString &round);
     bool listsQuestions() const { return categoryListsQuestions(m_round.category); }
+    bool listsItems() const { return itemKindOfCategory(m_round.category, nullptr); }
 
     QuestionBank m_bank;
     QSqlDatabase m_db;
@@ -70,6 +77,7 @@ private:
     SheetFiles &m_files;
     QListWidget *m_rounds;
     QTableWidget *m_questions;
+    ItemListView *m_items;
     BankRound m_round {QString(), -1};
     QList<QuestionRecord> m_list;
 };

@@ -1,20 +1,27 @@
 #include "questioneditor.h"
 
+#include "itempanels.h"
 #include "pagewidgets.h"
 
+#include "core/dialogs.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -23,6 +30,32 @@ namespace qs {
 namespace {
 
 const QString kFontSection = QStringLiteral("ST_OP");
+const QString kDocumentFilter = QStringLiteral("文档 (*.html *.htm *.txt)");
+const QString kPictureFilter = QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif)");
+// Pictures wider than this are shown at this width (the stage is 1024 wide).
+constexpr int kPictureWidthMax = 960;
+
+// The picture file as an <img> whose source is a data URI holding the
+// file's bytes, so the document carries the picture wherever it is stored.
+QString embeddedPictureHtml(const QString &file, QString *error)
+{
+    QFile in(file);
+    QByteArray bytes;
+    if (in.open(QIODevice::ReadOnly))
+        bytes = in.readAll();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QSize size = reader.size();
+    if (bytes.isEmpty() || format.isEmpty() || !size.isValid()) {
+        if (error)
+            *error = QStringLiteral("不是图片文件：%1").arg(file);
+        return {};
+    }
+    const QString width = size.width() > kPictureWidthMax ? QStringLiteral(" width=\"%1\"").arg(kPictureWidthMax) : QString();
+    return QStringLiteral("<img src=\"data:image/%1;base64,%2\"%3 />")
+        .arg(QString::fromLatin1(format), QString::fromLatin1(bytes.toBase64()), width);
+}
 
 QIcon swatch(const QColor &color)
 {
@@ -44,6 +77,7 @@ QuestionTextEditor::QuestionTextEditor(const QString &caption, QWidget *parent)
     , m_fontColor(new QComboBox(this))
     , m_enabled(new QCheckBox(QStringLiteral("是否启用"), this))
     , m_editor(new QTextEdit(this))
+    , m_bar(new QHBoxLayout)
 {
     m_fontName->setFixedWidth(160);
     m_fontSize->setFixedWidth(60);
@@ -54,12 +88,14 @@ QuestionTextEditor::QuestionTextEditor(const QString &caption, QWidget *parent)
         m_fontColor->addItem(swatch(editorColor(i)), QString::number(i));
     m_fontColor->setFixedWidth(70);
 
-    auto *bar = new QHBoxLayout;
+    QHBoxLayout *bar = m_bar;
     bar->setSpacing(6);
-    auto *title = new QLabel(caption, this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    bar->addWidget(title);
-    bar->addSpacing(20);
+    if (!caption.isEmpty()) {
+        auto *title = new QLabel(caption, this);
+        title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        bar->addWidget(title);
+        bar->addSpacing(20);
+    }
     bar->addWidget(m_fontName);
     bar->addWidget(m_fontSize);
     bar->addWidget(m_fontColor);
@@ -71,6 +107,7 @@ QuestionTextEditor::QuestionTextEditor(const QString &caption, QWidget *parent)
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, m_editor, slot);
         bar->addWidget(button);
+        m_clipboardButtons << button;
     }
     bar->addSpacing(20);
     bar->addWidget(m_enabled);
@@ -96,7 +133,114 @@ void QuestionTextEditor::applyFont()
     emit fontChoiceChanged();
 }
 
+void QuestionTextEditor::addDocumentTools(Dialogs &dialogs)
+{
+    // The keys (Ctrl+C, Ctrl+X, Ctrl+V) stay; the row keeps room for the
+    // document's tools.
+    m_enabled->hide();
+    for (QWidget *button : std::as_const(m_clipboardButtons))
+        button->hide();
+    const int at = m_bar->indexOf(m_enabled);
+    auto *tools = new QHBoxLayout;
+    tools->setSpacing(6);
+    const auto addTool = [this, tools](const QString &text, auto &&action) {
+        auto *button = new QPushButton(text, this);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, action);
+        tools->addWidget(button);
+    };
+    addTool(QStringLiteral("打开文档"), [this, &dialogs] {
+        const QString file = dialogs.openFile(QStringLiteral("打开文档"), kDocumentFilter);
+        QString error;
+        if (!file.isEmpty() && !openDocument(file, &error))
+            dialogs.warning(error);
+    });
+    addTool(QStringLiteral("保存文档"), [this, &dialogs] {
+        const QString file = dialogs.saveFile(QStringLiteral("保存文档"), kDocumentFilter);
+        QString error;
+        if (!file.isEmpty() && !saveDocument(file, &error))
+            dialogs.warning(error);
+    });
+    addTool(QStringLiteral("插图"), [this, &dialogs] {
+        const QString file = dialogs.openFile(QStringLiteral("插图"), kPictureFilter);
+        QString error;
+        if (!file.isEmpty() && !insertPicture(file, &error))
+            dialogs.warning(error);
+    });
+    addTool(QStringLiteral("背景"), [this, &dialogs] {
+        if (const std::optional<QColor> color = dialogs.chooseColor(pageColor()))
+            setPageColor(*color);
+    });
+    m_bar->insertLayout(at, tools);
+}
+
 QString QuestionTextEditor::plainText() const { return m_editor->toPlainText(); }
+
+QByteArray QuestionTextEditor::documentBytes() const
+{
+    if (m_editor->document()->isEmpty())
+        return {};
+    return m_editor->toHtml().toUtf8();
+}
+
+void QuestionTextEditor::setDocumentBytes(const QByteArray &stored)
+{
+    const QString text = QString::fromUtf8(stored);
+    if (Qt::mightBeRichText(text))
+        m_editor->setHtml(text);
+    else
+        m_editor->setPlainText(text);
+}
+
+bool QuestionTextEditor::insertPicture(const QString &file, QString *error)
+{
+    const QString html = embeddedPictureHtml(file, error);
+    if (html.isEmpty())
+        return false;
+    m_editor->textCursor().insertHtml(html);
+    return true;
+}
+
+bool QuestionTextEditor::openDocument(const QString &file, QString *error)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法打开文件：%1").arg(file);
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QStringLiteral("htm") || suffix == QStringLiteral("html"))
+        m_editor->setHtml(QString::fromUtf8(bytes));
+    else
+        m_editor->setPlainText(QString::fromUtf8(bytes));
+    return true;
+}
+
+bool QuestionTextEditor::saveDocument(const QString &file, QString *error) const
+{
+    const bool plain = QFileInfo(file).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0;
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(plain ? m_editor->toPlainText().toUtf8() : m_editor->toHtml().toUtf8());
+        if (out.commit())
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("无法保存文件：%1").arg(file);
+    return false;
+}
+
+QColor QuestionTextEditor::pageColor() const { return m_editor->viewport()->palette().color(QPalette::Base); }
+
+void QuestionTextEditor::setPageColor(const QColor &color)
+{
+    QPalette palette = m_editor->viewport()->palette();
+    palette.setColor(QPalette::Base, color);
+    m_editor->viewport()->setPalette(palette);
+    m_editor->viewport()->setAutoFillBackground(true);
+}
 
 void QuestionTextEditor::setPlainText(const QString &text) { m_editor->setPlainText(text); }
 
@@ -129,6 +273,9 @@ TF_ST::TF_ST(const Settings &settings, Dialogs &dialogs, QWidget *parent)
     , m_file(new QLineEdit(this))
     , m_question(new QuestionTextEditor(QStringLiteral("问题"), this))
     , m_answer(new QuestionTextEditor(QStringLiteral("答案"), this))
+    , m_questionPanel(new QWidget(this))
+    , m_scoringPanel(new ScoringItemPanel(dialogs, this))
+    , m_votingPanel(new VotingItemPanel(dialogs, this))
 {
     setWindowTitle(QStringLiteral("表决项添加或修改"));
     resize(1024, 768);
@@ -164,19 +311,62 @@ TF_ST::TF_ST(const Settings &settings, Dialogs &dialogs, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(m_question, 3);
-    layout->addWidget(m_answer, 2);
-    layout->addWidget(buttons);
+    // The question panel's widgets were made with the dialog as parent;
+    // the panel adopts them through its layout.
+    auto *questionLayout = new QVBoxLayout(m_questionPanel);
+    questionLayout->setContentsMargins(0, 0, 0, 0);
+    questionLayout->addLayout(fields);
+    questionLayout->addWidget(m_question, 3);
+    questionLayout->addWidget(m_answer, 2);
 
-    restoreFonts(QStringLiteral("Question"), m_question);
-    restoreFonts(QStringLiteral("Answer"), m_answer);
-    connect(m_question, &QuestionTextEditor::fontChoiceChanged, this,
-            [this] { rememberFonts(QStringLiteral("Question"), m_question); });
-    connect(m_answer, &QuestionTextEditor::fontChoiceChanged, this,
-            [this] { rememberFonts(QStringLiteral("Answer"), m_answer); });
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_questionPanel, 1);
+    layout->addWidget(m_scoringPanel, 1);
+    layout->addWidget(m_votingPanel, 1);
+    layout->addWidget(buttons);
+    showPanel(m_questionPanel);
+
+    const std::pair<QString, QuestionTextEditor *> editors[] = {
+        {QStringLiteral("Question"), m_question},
+        {QStringLiteral("Answer"), m_answer},
+        {QStringLiteral("PF"), m_scoringPanel->editor()},
+        {QStringLiteral("TP"), m_votingPanel->editor()},
+    };
+    for (const auto &[prefix, editor] : editors) {
+        restoreFonts(prefix, editor);
+        connect(editor, &QuestionTextEditor::fontChoiceChanged, this, [this, prefix, editor] { rememberFonts(prefix, editor); });
+    }
 }
+
+void TF_ST::showPanel(QWidget *panel)
+{
+    for (QWidget *p : {m_questionPanel, static_cast<QWidget *>(m_scoringPanel), static_cast<QWidget *>(m_votingPanel)})
+        p->setVisible(p == panel);
+}
+
+QWidget *TF_ST::shownPanel() const
+{
+    for (QWidget *p : {m_questionPanel, static_cast<QWidget *>(m_scoringPanel), static_cast<QWidget *>(m_votingPanel)})
+        if (!p->isHidden())
+            return p;
+    return nullptr;
+}
+
+void TF_ST::prepareItem(ItemKind kind, const RoundItem &item, const QStringList &groupNumbers)
+{
+    m_itemKind = kind;
+    if (kind == ItemKind::Scoring) {
+        setWindowTitle(itemmessages::kScoringCaption);
+        m_scoringPanel->setItem(item, groupNumbers);
+        showPanel(m_scoringPanel);
+    } else {
+        setWindowTitle(itemmessages::kVotingCaption);
+        m_votingPanel->setItem(item);
+        showPanel(m_votingPanel);
+    }
+}
+
+RoundItem TF_ST::item() const { return m_itemKind == ItemKind::Scoring ? m_scoringPanel->item() : m_votingPanel->item(); }
 
 void TF_ST::restoreFonts(const QString &prefix, QuestionTextEditor *editor) const
 {
@@ -199,6 +389,7 @@ void TF_ST::rememberFonts(const QString &prefix, const QuestionTextEditor *edito
 void TF_ST::prepareAdd(int category, const QString &number)
 {
     setWindowTitle(QStringLiteral("题库及选项"));
+    showPanel(m_questionPanel);
     const bool groups = categoryHasGroups(category);
     m_groupLabel->setVisible(groups);
     m_group->setVisible(groups);
