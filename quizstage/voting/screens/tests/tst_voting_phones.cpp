@@ -117,8 +117,9 @@ private slots:
         QCOMPARE(phones.cast(phone, kPhone, castBody(1, QStringLiteral("B"))).status, 409);
         QTRY_COMPARE(screen.chart()->counts(), (QList<int> {0, 1, 0}));
 
-        // Closing tells the phones and takes the vote off the bulletin.
-        screen.MenuClick(QStringLiteral("返回"));
+        // Closing tells the phones and takes the vote off the bulletin (the
+        // recording presenter shows the screen and closes it at once).
+        screen.runModal();
         QVERIFY(!phones.isOpen());
         QVERIFY(!home.dm->bulletin().state().vote.has_value());
         QCOMPARE(phones.cast(phone, kPhone, castBody(2, QStringLiteral("A"))).status, 404);
