@@ -57,8 +57,8 @@ int main(int argc, char **argv)
                                        QStringLiteral("phones mode: the vote page, e.g. http://127.0.0.1:8080/vote."),
                                        QStringLiteral("URL"));
     const QCommandLineOption parallelOption(QStringLiteral("parallel"),
-                                            QStringLiteral("phones mode: phones under way at once (default 48)."),
-                                            QStringLiteral("N"), QStringLiteral("48"));
+                                            QStringLiteral("phones mode: connections, one phone at a time each (default 16)."),
+                                            QStringLiteral("N"), QStringLiteral("16"));
     parser.addOptions({homeOption, portOption, modeOption, modelOption, udpHostOption, udpPortOption, scriptOption, countOption,
                        urlOption, parallelOption});
     parser.process(app);

@@ -2,34 +2,20 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
+#include <algorithm>
 
 namespace qs {
 
 namespace {
 
-// Every phone carries its own cookie by hand: the manager keeps none.
-class NoCookies : public QNetworkCookieJar
+// The value of header `name` in a header block, "" when absent.
+QByteArray headerValue(const QByteArray &head, const QByteArray &name)
 {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
-
-constexpr int kConnectionsPerManager = 6; // what one manager opens to a host
-
-QByteArray cookieOf(const QNetworkReply *reply)
-{
-    for (const QByteArray &line : reply->rawHeader(QByteArrayLiteral("Set-Cookie")).split('\n')) {
-        const QByteArray pair = line.split(';').value(0).trimmed();
-        if (pair.startsWith("qs_vote="))
-            return pair;
+    for (const QByteArray &line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
     }
     return QByteArray();
 }
@@ -41,110 +27,166 @@ PhoneCrowd::PhoneCrowd(const Options &options, QObject *parent)
     , m_options(options)
 {
     m_options.count = qMax(0, m_options.count);
-    m_options.parallel = qMax(1, m_options.parallel);
-    m_api = m_options.url;
-    m_api.setPath(QStringLiteral("/api/vote"));
-    m_api.setQuery(QString());
-    const int managers = (m_options.parallel + kConnectionsPerManager - 1) / kConnectionsPerManager;
-    for (int i = 0; i < managers; ++i) {
-        auto *m = new QNetworkAccessManager(this);
-        m->setCookieJar(new NoCookies(m));
-        m_managers.push_back(m);
-    }
+    m_options.parallel = qBound(1, m_options.parallel, qMax(1, m_options.count));
+    m_path = QByteArrayLiteral("/api/vote");
+    m_host = m_options.url.host().toUtf8() + ':' + QByteArray::number(m_options.url.port(80));
 }
 
 PhoneCrowd::~PhoneCrowd() = default;
-
-QNetworkAccessManager *PhoneCrowd::managerFor(int phone) { return m_managers.at(size_t(phone) % m_managers.size()); }
 
 void PhoneCrowd::start()
 {
     m_result = Result {};
     m_result.phones = m_options.count;
+    m_next = 0;
+    m_finished = 0;
+    m_done = false;
     m_clock.start();
     if (m_options.count == 0) {
         m_done = true;
         emit finished();
         return;
     }
-    launchMore();
+    m_lanes.assign(size_t(m_options.parallel), Lane {});
+    for (size_t i = 0; i < m_lanes.size(); ++i)
+        nextPhone(m_lanes[i]);
 }
 
-void PhoneCrowd::launchMore()
+QByteArray PhoneCrowd::request(const QByteArray &method, const QByteArray &cookie, const QByteArray &body) const
 {
-    while (m_running < m_options.parallel && m_next < m_options.count) {
-        ++m_running;
-        askItem(m_next++);
+    QByteArray r = method + ' ' + m_path + " HTTP/1.1\r\nHost: " + m_host + "\r\nConnection: keep-alive\r\n";
+    if (!cookie.isEmpty())
+        r += "Cookie: " + cookie + "\r\n";
+    if (method == "POST")
+        r += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return r + "\r\n" + body;
+}
+
+void PhoneCrowd::nextPhone(Lane &lane)
+{
+    if (m_next >= m_options.count) {
+        lane.phone = -1;
+        return;
     }
+    lane.phone = m_next++;
+    lane.casting = false;
+    lane.cookie.clear();
+    send(lane, request("GET", QByteArray(), QByteArray()));
 }
 
-void PhoneCrowd::askItem(int phone)
+void PhoneCrowd::send(Lane &lane, const QByteArray &bytes)
 {
-    QNetworkRequest request(m_api);
-    QNetworkReply *reply = managerFor(phone)->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, phone] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray token = cookieOf(reply);
-        const QJsonObject item = QJsonDocument::fromJson(reply->readAll()).object();
-        if (status != 200 || token.isEmpty()) {
-            phoneDone(false, 0, QString(),
-                      QStringLiteral("phone %1: GET answered %2 %3").arg(phone).arg(status).arg(reply->errorString()));
-            return;
-        }
-        if (!item.value(QStringLiteral("open")).toBool()) {
-            phoneDone(false, 0, QString(), QStringLiteral("no item is open for phones"));
-            return;
-        }
-        // The phone's choice: option i, and the next one where several are taken.
-        const QJsonArray options = item.value(QStringLiteral("options")).toArray();
-        if (options.isEmpty()) {
-            phoneDone(false, 0, QString(), QStringLiteral("the open item offers no options"));
-            return;
-        }
-        const int first = phone % int(options.size());
-        QList<int> picks {first};
-        if (item.value(QStringLiteral("multiple")).toBool() && item.value(QStringLiteral("maxChoices")).toInt() >= 2
-            && options.size() >= 2)
-            picks << (first + 1) % int(options.size());
-        std::sort(picks.begin(), picks.end());
-        QJsonArray choices;
-        for (int p : picks)
-            choices.append(options.at(p).toObject().value(QStringLiteral("key")));
-        const QJsonObject body {{QStringLiteral("round"), item.value(QStringLiteral("round"))},
-                                {QStringLiteral("item"), item.value(QStringLiteral("item"))},
-                                {QStringLiteral("choices"), choices}};
-        cast(phone, token, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    lane.buffer.clear();
+    if (lane.socket && lane.socket->state() == QAbstractSocket::ConnectedState) {
+        lane.socket->write(bytes);
+        return;
+    }
+    // A new connection (the first, or after the service closed the last).
+    if (lane.socket) {
+        lane.socket->disconnect(this);
+        lane.socket->deleteLater();
+    }
+    const size_t index = size_t(&lane - m_lanes.data());
+    lane.socket = new QTcpSocket(this);
+    lane.pending = bytes;
+    QTcpSocket *socket = lane.socket;
+    connect(socket, &QTcpSocket::connected, this, [this, index] {
+        Lane &l = m_lanes[index];
+        l.socket->write(std::exchange(l.pending, QByteArray()));
     });
+    connect(socket, &QTcpSocket::readyRead, this, [this, index] { readAnswer(m_lanes[index]); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, index, socket] {
+        Lane &l = m_lanes[index];
+        if (l.socket != socket)
+            return;
+        // The service may close a kept-alive connection after an answer:
+        // only a phone with its answer missing is a problem.
+        if (l.phone >= 0 && (!l.pending.isEmpty() || !l.buffer.isEmpty() || socket->bytesToWrite() == 0))
+            lost(l, socket->errorString());
+    });
+    socket->connectToHost(m_options.url.host(), quint16(m_options.url.port(80)));
 }
 
-void PhoneCrowd::cast(int phone, const QByteArray &token, const QByteArray &itemJson)
+void PhoneCrowd::readAnswer(Lane &lane)
 {
-    QNetworkRequest request(m_api);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader(QByteArrayLiteral("Cookie"), token);
-    QNetworkReply *reply = managerFor(phone)->post(request, itemJson);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, phone] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        if (status == 0) {
-            phoneDone(false, 0, QString(), QStringLiteral("phone %1: POST: %2").arg(phone).arg(reply->errorString()));
-            return;
-        }
+    lane.buffer += lane.socket->readAll();
+    const qsizetype end = lane.buffer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    const QByteArray head = lane.buffer.left(end);
+    const qsizetype length = headerValue(head, "Content-Length").toLongLong();
+    if (lane.buffer.size() < end + 4 + length)
+        return;
+    const QList<QByteArray> statusLine = head.left(head.indexOf('\r')).split(' ');
+    const int status = statusLine.value(1).toInt();
+    const QByteArray body = lane.buffer.mid(end + 4, length);
+    const bool closes = headerValue(head, "Connection").compare("close", Qt::CaseInsensitive) == 0;
+    lane.buffer.clear();
+    if (closes) {
+        lane.socket->disconnect(this);
+        lane.socket->deleteLater();
+        lane.socket = nullptr;
+    }
+    answered(lane, status, headerValue(head, "Set-Cookie"), body);
+}
+
+void PhoneCrowd::lost(Lane &lane, const QString &why)
+{
+    if (lane.socket) {
+        lane.socket->disconnect(this);
+        lane.socket->deleteLater();
+        lane.socket = nullptr;
+    }
+    phoneDone(lane, false, 0, QString(), QStringLiteral("phone %1: %2").arg(lane.phone).arg(why));
+}
+
+void PhoneCrowd::answered(Lane &lane, int status, const QByteArray &setCookie, const QByteArray &body)
+{
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    if (lane.casting) {
         QString ballot;
         for (const QJsonValue &k : answer.value(QStringLiteral("ballot")).toArray())
             ballot += k.toString();
-        phoneDone(status == 200, status, ballot,
+        phoneDone(lane, status == 200, status, ballot,
                   status == 200 ? QString()
                                 : QStringLiteral("phone %1: POST answered %2 %3")
-                                      .arg(phone)
+                                      .arg(lane.phone)
                                       .arg(status)
                                       .arg(answer.value(QStringLiteral("error")).toString()));
-    });
+        return;
+    }
+    lane.cookie = setCookie.split(';').value(0).trimmed();
+    if (status != 200 || !lane.cookie.startsWith("qs_vote=")) {
+        phoneDone(lane, false, 0, QString(), QStringLiteral("phone %1: GET answered %2 without a token").arg(lane.phone).arg(status));
+        return;
+    }
+    if (!answer.value(QStringLiteral("open")).toBool()) {
+        phoneDone(lane, false, 0, QString(), QStringLiteral("no item is open for phones"));
+        return;
+    }
+    // The phone's choice: option i, and the next one where several are taken.
+    const QJsonArray options = answer.value(QStringLiteral("options")).toArray();
+    if (options.isEmpty()) {
+        phoneDone(lane, false, 0, QString(), QStringLiteral("the open item offers no options"));
+        return;
+    }
+    const int first = lane.phone % int(options.size());
+    QList<int> picks {first};
+    if (answer.value(QStringLiteral("multiple")).toBool() && answer.value(QStringLiteral("maxChoices")).toInt() >= 2
+        && options.size() >= 2)
+        picks << (first + 1) % int(options.size());
+    std::sort(picks.begin(), picks.end());
+    QJsonArray choices;
+    for (int p : picks)
+        choices.append(options.at(p).toObject().value(QStringLiteral("key")));
+    const QJsonObject ballot {{QStringLiteral("round"), answer.value(QStringLiteral("round"))},
+                              {QStringLiteral("item"), answer.value(QStringLiteral("item"))},
+                              {QStringLiteral("choices"), choices}};
+    lane.casting = true;
+    send(lane, request("POST", lane.cookie, QJsonDocument(ballot).toJson(QJsonDocument::Compact)));
 }
 
-void PhoneCrowd::phoneDone(bool accepted, int status, const QString &ballot, const QString &problem)
+void PhoneCrowd::phoneDone(Lane &lane, bool accepted, int status, const QString &ballot, const QString &problem)
 {
     if (accepted) {
         ++m_result.accepted;
@@ -157,15 +199,18 @@ void PhoneCrowd::phoneDone(bool accepted, int status, const QString &ballot, con
     }
     if (!problem.isEmpty() && m_result.firstProblem.isEmpty())
         m_result.firstProblem = problem;
-    --m_running;
     ++m_finished;
     if (m_finished == m_options.count) {
+        lane.phone = -1;
         m_result.elapsedMs = m_clock.elapsed();
         m_done = true;
+        for (Lane &l : m_lanes)
+            if (l.socket)
+                l.socket->disconnectFromHost();
         emit finished();
         return;
     }
-    launchMore();
+    nextPhone(lane);
 }
 
 QString PhoneCrowd::summary(const Result &r)

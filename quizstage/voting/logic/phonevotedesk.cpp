@@ -1,11 +1,13 @@
 #include "phonevotedesk.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -187,6 +189,20 @@ bool PhoneVoteDesk::flush(QString *error)
     m_writeTimer.stop();
     if (m_unwritten.isEmpty())
         return true;
+    QElapsedTimer took;
+    took.start();
+    // A batch of phone ballots does not wait for the disk: with the WAL
+    // journal and synchronous NORMAL a commit is atomic and the file stays
+    // sound, only a power cut may take the last batches with it. The
+    // connection's own level (FULL: scores are on disk when committed)
+    // comes back at once.
+    QSqlQuery level(m_db);
+    const int previous = level.exec(QStringLiteral("PRAGMA synchronous")) && level.next() ? level.value(0).toInt() : -1;
+    const bool relaxed = previous > 1 && level.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    const auto restore = qScopeGuard([&] {
+        if (relaxed)
+            level.exec(QStringLiteral("PRAGMA synchronous = %1").arg(previous));
+    });
     auto fail = [&](const QString &e) {
         if (error)
             *error = e;
@@ -216,6 +232,8 @@ bool PhoneVoteDesk::flush(QString *error)
     if (!m_db.commit())
         return fail(m_db.lastError().text());
     m_unwritten.clear();
+    ++m_writes;
+    m_longestWriteUs = qMax(m_longestWriteUs, took.nsecsElapsed() / 1000);
     return true;
 }
 

@@ -100,6 +100,9 @@ public:
     // Writes the unwritten ballots now, in one transaction.
     bool flush(QString *error = nullptr);
     int unwrittenCount() const { return int(m_unwritten.size()); }
+    // The longest write of a batch so far, in microseconds, and how many.
+    qint64 longestWriteUs() const { return m_longestWriteUs; }
+    int writes() const { return m_writes; }
 
     // The address phones open (shown as a QR code); empty when the web
     // service is off.
@@ -152,6 +155,8 @@ private:
     QHash<QString, TokenState> m_tokens;
     QHash<QString, int> m_tokensByAddress;
     QString m_voteUrl;
+    qint64 m_longestWriteUs = 0;
+    int m_writes = 0;
     QTimer m_writeTimer;
     QTimer m_viewTimer;
 };

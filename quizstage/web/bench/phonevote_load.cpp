@@ -164,9 +164,10 @@ RunFigures runOnce(int phones, int parallel, int run)
                                                      .arg(tokens)
                                                      .arg(r.firstProblem);
         std::printf("run %d: %d phones in %lld ms, accepted %d, counted %d, stored %d, %s; "
-                    "main-thread stall max %.2f ms, p99 %.2f ms (%zu ticks, %d recounts)\n",
+                    "main-thread stall max %.2f ms, p99 %.2f ms (%zu ticks, %d recounts, %d writes, longest %.2f ms)\n",
                     run, phones, static_cast<long long>(r.elapsedMs), r.accepted, desk.voterCount(), rows,
-                    f.exact ? "each exactly once" : "NOT EXACT", f.maxStallMs, f.p99StallMs, lateness.size(), recounts);
+                    f.exact ? "each exactly once" : "NOT EXACT", f.maxStallMs, f.p99StallMs, lateness.size(), recounts, desk.writes(),
+                    desk.longestWriteUs() / 1000.0);
         std::fflush(stdout);
     }
     db = QSqlDatabase();
@@ -186,7 +187,7 @@ int main(int argc, char **argv)
     };
     const int phones = option(QStringLiteral("--phones"), 2000);
     const int runs = option(QStringLiteral("--runs"), 3);
-    const int parallel = option(QStringLiteral("--parallel"), 48);
+    const int parallel = option(QStringLiteral("--parallel"), 16);
     bool allExact = true;
     std::vector<qint64> elapsed;
     std::vector<double> stalls;

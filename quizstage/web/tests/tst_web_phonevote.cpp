@@ -277,6 +277,39 @@ private slots:
         QCOMPARE(v.db.value(QStringLiteral("SELECT COUNT(DISTINCT token) FROM qs_phone_ballots")).toInt(), phones);
     }
 
+    // handsim's phones mode, as people run it: one summary line, exit 0
+    // when every phone's ballot was taken; then the same phones again on a
+    // stopped vote.
+    void handsimPlaysPhones()
+    {
+        const QString handsim = qEnvironmentVariable("QS_PROGRAM_DIR") + QStringLiteral("/handsim");
+        if (!QFileInfo::exists(handsim))
+            QSKIP("handsim is not built here");
+        Venue v;
+        QVERIFY(v.started);
+        v.desk.open(phoneItem(QStringLiteral("投票表决"), 1, 0));
+        auto run = [&] {
+            QProcess p;
+            p.start(handsim, {QStringLiteral("--mode"), QStringLiteral("phones"), QStringLiteral("--count"), QStringLiteral("30"),
+                              QStringLiteral("--url"), v.url(QStringLiteral("/vote")).toString()});
+            QSignalSpy done(&p, &QProcess::finished);
+            if (!done.wait(60000))
+                p.kill();
+            return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed());
+        };
+        const auto [code, line] = run();
+        QCOMPARE(code, 0);
+        QVERIFY2(line.startsWith(QStringLiteral("phones 30 accepted 30 refused 0 failed 0 in ")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral("ballots A=10 B=10 C=10")), qPrintable(line));
+        QCOMPARE(v.desk.voterCount(), 30);
+
+        v.desk.close();
+        const auto [closedCode, closedLine] = run();
+        QCOMPARE(closedCode, 1);
+        QVERIFY2(closedLine.startsWith(QStringLiteral("phones 30 accepted 0 refused 0 failed 30")), qPrintable(closedLine));
+        QCOMPARE(v.desk.voterCount(), 30);
+    }
+
     // The page in a real browser: the open item's title and options, and
     // a picture of it for people to look at (QS_VOTE_SHOT names the file).
     void pageInHeadlessChromium()
