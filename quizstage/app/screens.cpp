@@ -19,7 +19,8 @@ bool registerScreens(ScreenLauncher &launcher, PhoneVoteDesk *phones)
     ok &= registerBackOfficeScreens(launcher);    // 后台
     ok &= registerShowScreens(launcher);          // 选手, 功能菜单, 抽签, 颁奖, the pages
     ok &= registerJudgingScreens(launcher);       // 评分 (code 10), 12, 13, 评委 (code 5)
-    ok &= registerVotingScreens(launcher, phones); // codes 23 to 26
+    // Codes 23 to 26; phones vote on 23 through the desk.
+    ok &= registerVotingScreens(launcher, phones);
     // Subsystems add their screens here.
     return ok;
 }

@@ -137,7 +137,8 @@ bool createVersion3(QSqlDatabase db, QString *error)
                     .arg(QLatin1String(kPhoneBallots.name), definitionText(kPhoneBallots.columns)),
                 error)
         && exec(db,
-                QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS qs_phone_ballots_one ON qs_phone_ballots (\"round\", item, token)"),
+                QStringLiteral(
+                    "CREATE UNIQUE INDEX IF NOT EXISTS qs_phone_ballots_one ON qs_phone_ballots (\"round\", item, token)"),
                 error);
 }
 

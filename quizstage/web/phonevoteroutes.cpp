@@ -91,7 +91,8 @@ QString phoneVoteUrl(const QString &listenAddress, quint16 port)
                 break;
             }
     }
-    const QString h = host.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(host.toString()) : host.toString();
+    const QString h
+        = host.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(host.toString()) : host.toString();
     return QStringLiteral("http://%1:%2/vote").arg(h).arg(port);
 }
 

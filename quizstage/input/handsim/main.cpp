@@ -38,9 +38,10 @@ int main(int argc, char **argv)
         QStringLiteral("home"), QStringLiteral("Program folder (default: $QS_HOME or handsim's folder)."), QStringLiteral("DIR"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Link the device as ports/PORT, e.g. COM3."),
                                         QStringLiteral("PORT"));
-    const QCommandLineOption modeOption(QStringLiteral("mode"),
-                                        QStringLiteral("wired (buzzer bus, default), keypad (keypad receiver) or phones (phones voting over the web service)."),
-                                        QStringLiteral("MODE"), QStringLiteral("wired"));
+    const QCommandLineOption modeOption(
+        QStringLiteral("mode"),
+        QStringLiteral("wired (buzzer bus, default), keypad (keypad receiver) or phones (phones voting over the web service)."),
+        QStringLiteral("MODE"), QStringLiteral("wired"));
     const QCommandLineOption modelOption(
         QStringLiteral("model"),
         QStringLiteral("Buzzer model of the wired bus (default: QDQ_XH of the program folder's settings)."),
@@ -51,8 +52,9 @@ int main(int argc, char **argv)
                                            QStringLiteral("PORT"), QStringLiteral("1234"));
     const QCommandLineOption scriptOption(
         QStringLiteral("script"), QStringLiteral("Read commands from FILE instead of standard input."), QStringLiteral("FILE"));
-    const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("phones mode: how many phones vote (default 100)."),
-                                         QStringLiteral("N"), QStringLiteral("100"));
+    const QCommandLineOption countOption(QStringLiteral("count"),
+                                         QStringLiteral("phones mode: how many phones vote (default 100)."), QStringLiteral("N"),
+                                         QStringLiteral("100"));
     const QCommandLineOption urlOption(QStringLiteral("url"),
                                        QStringLiteral("phones mode: the vote page, e.g. http://127.0.0.1:8080/vote."),
                                        QStringLiteral("URL"));

@@ -157,7 +157,8 @@ void PhoneCrowd::answered(Lane &lane, int status, const QByteArray &setCookie, c
     }
     lane.cookie = setCookie.split(';').value(0).trimmed();
     if (status != 200 || !lane.cookie.startsWith("qs_vote=")) {
-        phoneDone(lane, false, 0, QString(), QStringLiteral("phone %1: GET answered %2 without a token").arg(lane.phone).arg(status));
+        phoneDone(lane, false, 0, QString(),
+                  QStringLiteral("phone %1: GET answered %2 without a token").arg(lane.phone).arg(status));
         return;
     }
     if (!answer.value(QStringLiteral("open")).toBool()) {

@@ -19,9 +19,7 @@ PhoneReply refuse(int status, const QString &code, const QString &message)
 {
     PhoneReply r;
     r.status = status;
-    r.body = QJsonObject {{QStringLiteral("ok"), false},
-                          {QStringLiteral("error"), code},
-                          {QStringLiteral("message"), message}};
+    r.body = QJsonObject {{QStringLiteral("ok"), false}, {QStringLiteral("error"), code}, {QStringLiteral("message"), message}};
     return r;
 }
 
@@ -216,8 +214,9 @@ bool PhoneVoteDesk::flush(QString *error)
         return false;
     }
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("INSERT INTO qs_phone_ballots (\"round\", item, token, ballot, at) VALUES (?, ?, ?, ?, ?) "
-                                  "ON CONFLICT (\"round\", item, token) DO UPDATE SET ballot = excluded.ballot, at = excluded.at")))
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO qs_phone_ballots (\"round\", item, token, ballot, at) VALUES (?, ?, ?, ?, ?) "
+                           "ON CONFLICT (\"round\", item, token) DO UPDATE SET ballot = excluded.ballot, at = excluded.at")))
         return fail(q.lastError().text());
     const QString at = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
     for (const QString &token : std::as_const(m_unwritten)) {
@@ -350,8 +349,7 @@ PhoneReply PhoneVoteDesk::cast(const QString &token, const QString &address, con
     // Which item: the round on stage (or the one named), an item of it.
     const QString round = roundValue.isString() ? roundValue.toString() : m_round;
     const bool sameRound = round.compare(m_round, Qt::CaseInsensitive) == 0;
-    const bool openItem
-        = m_hasItem && *number == m_item.number && round.compare(m_item.round, Qt::CaseInsensitive) == 0;
+    const bool openItem = m_hasItem && *number == m_item.number && round.compare(m_item.round, Qt::CaseInsensitive) == 0;
     if (!openItem && !(sameRound && m_roundItems.contains(*number)))
         return refuse(404, QStringLiteral("unknown-item"), QStringLiteral("没有这个投票项目"));
     if (!m_open || !openItem)
@@ -387,7 +385,8 @@ PhoneReply PhoneVoteDesk::cast(const QString &token, const QString &address, con
         ballotChanged();
     }
     PhoneReply r;
-    r.body = QJsonObject {{QStringLiteral("ok"), true}, {QStringLiteral("item"), m_item.number}, {QStringLiteral("ballot"), taken}};
+    r.body
+        = QJsonObject {{QStringLiteral("ok"), true}, {QStringLiteral("item"), m_item.number}, {QStringLiteral("ballot"), taken}};
     return r;
 }
 

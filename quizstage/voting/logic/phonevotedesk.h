@@ -32,8 +32,8 @@ namespace qs {
 
 struct PhoneVoteRules
 {
-    int requestsPerSecond = 5; // per token, over each second
-    int tokensPerAddress = 16; // tokens one remote address may be given
+    int requestsPerSecond = 5;     // per token, over each second
+    int tokensPerAddress = 16;     // tokens one remote address may be given
     bool loopbackUnlimited = true; // the stage machine's own tools (rehearsal load)
     int maxTokens = 200000;        // all addresses together
     int maxBodyBytes = 4096;

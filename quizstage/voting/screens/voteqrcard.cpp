@@ -10,7 +10,9 @@ namespace qs {
 
 namespace {
 
-constexpr int kQuietModules = 4;
+// The card around the code is light as well: two modules of paper and the
+// cream beyond make the quiet zone a reader wants.
+constexpr int kQuietModules = 2;
 
 void setTextColour(QWidget *w, const QColor &c)
 {
@@ -38,13 +40,12 @@ QrMatrix encodeQr(const QString &text)
 
 QImage qrImage(const QrMatrix &code, int side, const QColor &ink, const QColor &paper)
 {
-    if (code.size <= 0 || side <= 0)
-        return QImage();
     const int modules = code.size + 2 * kQuietModules;
-    const int scale = qMax(1, side / modules);
-    const int drawn = modules * scale;
-    const int offset = (side - drawn) / 2;
-    QImage image(side, side, QImage::Format_RGB32);
+    if (code.size <= 0 || side < modules)
+        return QImage();
+    // Whole pixels per module: the picture is the largest such square.
+    const int scale = side / modules;
+    QImage image(modules * scale, modules * scale, QImage::Format_RGB32);
     image.fill(paper);
     QPainter p(&image);
     p.setPen(Qt::NoPen);
@@ -52,7 +53,7 @@ QImage qrImage(const QrMatrix &code, int side, const QColor &ink, const QColor &
     for (int y = 0; y < code.size; ++y)
         for (int x = 0; x < code.size; ++x)
             if (code.at(x, y))
-                p.drawRect(offset + (x + kQuietModules) * scale, offset + (y + kQuietModules) * scale, scale, scale);
+                p.drawRect((x + kQuietModules) * scale, (y + kQuietModules) * scale, scale, scale);
     return image;
 }
 
@@ -79,24 +80,24 @@ void VoteQrCard::setUrl(const QString &url)
         return;
     m_url = url;
     m_code = url.isEmpty() ? QrMatrix {} : encodeQr(url);
-    m_image = QImage();
+    m_imageSide = -1;
     m_address->setText(url);
     update();
 }
 
 QRect VoteQrCard::codeRect() const
 {
-    const int top = m_caption->geometry().bottom() + 2;
-    const int bottom = m_address->geometry().top() - 2;
+    const int top = m_caption->geometry().bottom() + 1;
+    const int bottom = m_address->geometry().top() - 1;
     const int side = qMax(0, qMin(width() - 24, bottom - top));
     return QRect((width() - side) / 2, top, side, side);
 }
 
 void VoteQrCard::layoutParts()
 {
-    m_caption->setGeometry(10, 8, width() - 20, 24);
-    m_address->setGeometry(8, height() - 28, width() - 16, 20);
-    m_image = QImage();
+    m_caption->setGeometry(12, 7, width() - 24, 22);
+    m_address->setGeometry(14, height() - 28, width() - 28, 18);
+    m_imageSide = -1;
 }
 
 void VoteQrCard::resizeEvent(QResizeEvent *event)
@@ -111,10 +112,12 @@ void VoteQrCard::paintEvent(QPaintEvent *event)
     const QRect r = codeRect();
     if (m_code.size <= 0 || r.isEmpty())
         return;
-    if (m_image.size() != r.size())
+    if (m_imageSide != r.width()) {
         m_image = qrImage(m_code, r.width(), stagecolor::ink, stagecolor::paper);
+        m_imageSide = r.width();
+    }
     QPainter p(this);
-    p.drawImage(r.topLeft(), m_image);
+    p.drawImage(r.center().x() - m_image.width() / 2 + 1, r.top() + (r.height() - m_image.height()) / 2, m_image);
 }
 
 } // namespace qs

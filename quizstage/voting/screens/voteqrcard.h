@@ -20,8 +20,8 @@ struct QrMatrix
     bool at(int x, int y) const { return dark[size_t(y) * size_t(size) + size_t(x)]; }
 };
 QrMatrix encodeQr(const QString &text);
-// The code drawn `side` pixels square with its quiet zone (four modules),
-// dark modules in `ink` on `paper`, each module a whole number of pixels.
+// The code with a margin of two modules, dark modules in `ink` on `paper`,
+// as the largest square of whole-pixel modules not wider than `side`.
 QImage qrImage(const QrMatrix &code, int side, const QColor &ink, const QColor &paper);
 
 class VoteQrCard : public StagePanel
@@ -45,6 +45,7 @@ private:
     QString m_url;
     QrMatrix m_code;
     QImage m_image;
+    int m_imageSide = -1; // the width m_image was drawn for
     StageLabel *m_caption = nullptr;
     StageLabel *m_address = nullptr;
 };

@@ -9,8 +9,8 @@
 #include "core/contestvalues.h"
 #include "core/datamodule.h"
 #include "core/layoutstore.h"
-#include "core/stagebulletin.h"
 #include "core/numbers.h"
+#include "core/stagebulletin.h"
 #include "core/ui/cellgrid.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagekit.h"
@@ -286,7 +286,7 @@ void TF_TP::buildLayout(const QString &key)
     // The phones' invitation: the bottom right corner, in the menu's place
     // while the menu is away, so it covers neither chart nor clock.
     m_qrCard = new VoteQrCard(stage());
-    m_qrCard->setGeometry(1024 - 12 - 196, 768 - 10 - 198, 196, 198);
+    m_qrCard->setGeometry(1024 - 12 - 216, 768 - 8 - 204, 216, 204);
     m_qrCard->hide();
 
     // The menu panel: round list, item numbers and the menu.

@@ -3,8 +3,8 @@
 #include "votingscreens.h"
 
 #include "audiencevotescreen.h"
-#include "voteresultscreens.h"
 #include "voteqrcard.h"
+#include "voteresultscreens.h"
 #include "votingscreen.h"
 
 #include "voting/logic/phonevotedesk.h"

@@ -155,19 +155,20 @@ RunFigures runOnce(int phones, int parallel, int run)
         }
         const int rows = scalar(db, QStringLiteral("SELECT COUNT(*) FROM qs_phone_ballots"));
         const int tokens = scalar(db, QStringLiteral("SELECT COUNT(DISTINCT token) FROM qs_phone_ballots"));
-        f.exact = r.accepted == phones && desk.voterCount() == phones && expectedTotal == phones && sameCounts
-            && rows == phones && tokens == phones;
+        f.exact = r.accepted == phones && desk.voterCount() == phones && expectedTotal == phones && sameCounts && rows == phones
+            && tokens == phones;
         if (!f.exact)
-            f.problem = PhoneCrowd::summary(r) + QStringLiteral(" desk %1 rows %2 tokens %3 %4")
-                                                     .arg(desk.voterCount())
-                                                     .arg(rows)
-                                                     .arg(tokens)
-                                                     .arg(r.firstProblem);
+            f.problem = PhoneCrowd::summary(r)
+                + QStringLiteral(" desk %1 rows %2 tokens %3 %4")
+                      .arg(desk.voterCount())
+                      .arg(rows)
+                      .arg(tokens)
+                      .arg(r.firstProblem);
         std::printf("run %d: %d phones in %lld ms, accepted %d, counted %d, stored %d, %s; "
                     "main-thread stall max %.2f ms, p99 %.2f ms (%zu ticks, %d recounts, %d writes, longest %.2f ms)\n",
                     run, phones, static_cast<long long>(r.elapsedMs), r.accepted, desk.voterCount(), rows,
-                    f.exact ? "each exactly once" : "NOT EXACT", f.maxStallMs, f.p99StallMs, lateness.size(), recounts, desk.writes(),
-                    desk.longestWriteUs() / 1000.0);
+                    f.exact ? "each exactly once" : "NOT EXACT", f.maxStallMs, f.p99StallMs, lateness.size(), recounts,
+                    desk.writes(), desk.longestWriteUs() / 1000.0);
         std::fflush(stdout);
     }
     db = QSqlDatabase();

@@ -116,6 +116,35 @@ class TestWebPhoneVote : public QObject
 {
     Q_OBJECT
 private slots:
+    void tokenFromCookieHeader_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("only ours") << QByteArray("qs_vote=ab12") << QStringLiteral("ab12");
+        QTest::newRow("among others") << QByteArray("theme=dark; qs_vote=ab12; lang=zh") << QStringLiteral("ab12");
+        QTest::newRow("a longer name is another cookie") << QByteArray("xqs_vote=ab12") << QString();
+        QTest::newRow("none") << QByteArray() << QString();
+    }
+    void tokenFromCookieHeader()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, token);
+        QCOMPARE(phoneTokenFromCookies(header), token);
+    }
+
+    void addressesAndTheVoteUrl()
+    {
+        QCOMPARE(phoneAddressText(QHostAddress(QStringLiteral("::ffff:192.168.1.7"))), QStringLiteral("192.168.1.7"));
+        QCOMPARE(phoneAddressText(QHostAddress(QStringLiteral("fe80::2"))), QStringLiteral("fe80::2"));
+        QCOMPARE(phoneVoteUrl(QStringLiteral("192.168.1.2"), 8080), QStringLiteral("http://192.168.1.2:8080/vote"));
+        QCOMPARE(phoneVoteUrl(QStringLiteral("::1"), 81), QStringLiteral("http://[::1]:81/vote"));
+        // Every interface: an address phones can reach, never "0.0.0.0".
+        const QUrl any(phoneVoteUrl(QString(), 8080));
+        QVERIFY(any.isValid());
+        QVERIFY(any.host() != QStringLiteral("0.0.0.0"));
+        QCOMPARE(any.path(), QStringLiteral("/vote"));
+    }
+
     void pageGivesEachPhoneOneToken()
     {
         Venue v;
@@ -162,7 +191,8 @@ private slots:
         QCOMPARE(v.desk.ballots(), QStringList {QStringLiteral("BC")});
         QCOMPARE(v.get(QStringLiteral("/api/vote"), cookie).json().value(QStringLiteral("ballot")).toArray().size(), 2);
         QVERIFY(v.desk.flush());
-        QCOMPARE(v.db.value(QStringLiteral("SELECT ballot FROM qs_phone_ballots WHERE item = 1")).toString(), QStringLiteral("BC"));
+        QCOMPARE(v.db.value(QStringLiteral("SELECT ballot FROM qs_phone_ballots WHERE item = 1")).toString(),
+                 QStringLiteral("BC"));
     }
 
     // Every row: the phone voted "A" on the open item 1; the row's request
@@ -290,8 +320,9 @@ private slots:
         v.desk.open(phoneItem(QStringLiteral("投票表决"), 1, 0));
         auto run = [&] {
             QProcess p;
-            p.start(handsim, {QStringLiteral("--mode"), QStringLiteral("phones"), QStringLiteral("--count"), QStringLiteral("30"),
-                              QStringLiteral("--url"), v.url(QStringLiteral("/vote")).toString()});
+            p.start(handsim,
+                    {QStringLiteral("--mode"), QStringLiteral("phones"), QStringLiteral("--count"), QStringLiteral("30"),
+                     QStringLiteral("--url"), v.url(QStringLiteral("/vote")).toString()});
             QSignalSpy done(&p, &QProcess::finished);
             if (!done.wait(60000))
                 p.kill();

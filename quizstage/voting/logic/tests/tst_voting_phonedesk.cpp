@@ -38,7 +38,8 @@ PhoneVoteItem phoneItem(const QString &type, int number = 3, int maxChoices = 0)
 
 QByteArray castBody(int item, const QStringList &choices)
 {
-    return QJsonDocument(QJsonObject {{QStringLiteral("item"), item}, {QStringLiteral("choices"), QJsonArray::fromStringList(choices)}})
+    return QJsonDocument(
+               QJsonObject {{QStringLiteral("item"), item}, {QStringLiteral("choices"), QJsonArray::fromStringList(choices)}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -94,8 +95,8 @@ private slots:
     void castRules_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("state");  // open, stopped, other-open
-        QTest::addColumn<QString>("token");  // own, none, foreign
+        QTest::addColumn<QString>("state"); // open, stopped, other-open
+        QTest::addColumn<QString>("token"); // own, none, foreign
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("ballot"); // the phone's ballot afterwards
@@ -158,7 +159,9 @@ private slots:
         QVERIFY(desk.flush());
         const QStringList stored = t.dump(QStringLiteral("qs_phone_ballots"));
 
-        const QString used = token == QLatin1String("own") ? phone : token == QLatin1String("none") ? QString() : QStringLiteral("feedbeef");
+        const QString used = token == QLatin1String("own") ? phone
+            : token == QLatin1String("none")               ? QString()
+                                                           : QStringLiteral("feedbeef");
         const PhoneReply r = desk.cast(used, kPhone, body);
         QCOMPARE(r.status, status);
         QCOMPARE(r.body.value(QStringLiteral("ok")).toBool(), status == 200);
@@ -170,8 +173,9 @@ private slots:
         if (status != 200)
             QCOMPARE(t.dump(QStringLiteral("qs_phone_ballots")), stored);
         else
-            QCOMPARE(t.value(QStringLiteral("SELECT ballot FROM qs_phone_ballots WHERE token = ? AND item = 3"), {phone}).toString(),
-                     ballot);
+            QCOMPARE(
+                t.value(QStringLiteral("SELECT ballot FROM qs_phone_ballots WHERE token = ? AND item = 3"), {phone}).toString(),
+                ballot);
     }
 
     // A phone's ballots count by the keypads' rules (ballotbox.h).

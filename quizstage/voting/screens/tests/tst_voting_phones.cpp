@@ -200,15 +200,15 @@ private slots:
             QVERIFY(!code.at(c.x() + 1, c.y() + 1));
             QVERIFY(code.at(c.x() + 3, c.y() + 3));
         }
-        QVERIFY(!code.at(code.size - 7, code.size - 7) || !code.at(code.size - 6, code.size - 6));
-        // Drawn whole-pixel modules with the quiet zone on paper.
+        // Drawn in whole-pixel modules with a margin of paper.
         const QImage image = qrImage(code, 200, Qt::black, Qt::white);
-        QCOMPARE(image.size(), QSize(200, 200));
+        const int scale = 200 / (code.size + 4);
+        QVERIFY(scale >= 2);
+        QCOMPARE(image.size(), QSize((code.size + 4) * scale, (code.size + 4) * scale));
         QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
-        const int scale = 200 / (code.size + 8);
-        const int offset = (200 - (code.size + 8) * scale) / 2;
-        QCOMPARE(image.pixelColor(offset + 4 * scale, offset + 4 * scale), QColor(Qt::black));
-        QCOMPARE(image.pixelColor(offset + 4 * scale - 1, offset + 4 * scale - 1), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(2 * scale, 2 * scale), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(2 * scale - 1, 2 * scale - 1), QColor(Qt::white));
+        QVERIFY(qrImage(code, code.size + 3, Qt::black, Qt::white).isNull()); // no room for a module
     }
 };
 
