@@ -22,6 +22,9 @@
 #include "tour.h"
 
 #include "backoffice/ui/layoutpreview.h"
+#include "voting/logic/phonevotedesk.h"
+#include "web/phonevoteroutes.h"
+#include "web/webservice.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -121,7 +124,18 @@ int main(int argc, char **argv)
     qs::LivePresenter presenter;
     qs::DeviceLinks links(folder, dialogs);
     qs::StageContext context(dm, sound, presenter, &links);
-    qs::registerScreens(context.launcher);
+    // Phones vote beside the keypads when the web service is on.
+    qs::PhoneVoteDesk phoneVotes(dm.db());
+    qs::registerScreens(context.launcher, &phoneVotes);
+    qs::WebService web;
+    qs::addPhoneVoteRoutes(web.http(), phoneVotes);
+    if (const qs::WebSettings webSettings = qs::WebSettings::read(dm.settings()); webSettings.enabled) {
+        QString error;
+        if (web.start(webSettings, &error))
+            phoneVotes.setVoteUrl(qs::phoneVoteUrl(webSettings.address, web.port()));
+        else
+            qWarning().noquote() << error;
+    }
 
     qs::SerialScoreDisplay scoreDisplay(folder);
     qs::TF_Main_1 window(context, scoreDisplay);

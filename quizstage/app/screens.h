@@ -4,9 +4,11 @@
 // with one call here; its tour stops go to addTourStops (tour.h).
 namespace qs {
 
+class PhoneVoteDesk;
 class ScreenLauncher;
 
 // False when an entry was registered twice (the first registration stays).
-bool registerScreens(ScreenLauncher &launcher);
+// `phones`: the desk of the phones' ballots when the web service runs.
+bool registerScreens(ScreenLauncher &launcher, PhoneVoteDesk *phones = nullptr);
 
 } // namespace qs

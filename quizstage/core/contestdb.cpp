@@ -86,6 +86,13 @@ const TableDef kJournal = {"qs_score_journal",
                            "id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, groupno INTEGER, "
                            "round TEXT, category INTEGER, field TEXT, amount REAL, cause TEXT"};
 
+// Version 3: ballots cast from phones, apart from the keypads' TP_BSXM rows:
+// one row per round, item and phone token (the phone's cookie), the ballot
+// as option keys like a keypad's, and when it was last changed.
+const TableDef kPhoneBallots = {"qs_phone_ballots",
+                                "id INTEGER PRIMARY KEY AUTOINCREMENT, round TEXT NOT NULL COLLATE NOCASE, "
+                                "item INTEGER NOT NULL, token TEXT NOT NULL, ballot TEXT NOT NULL, at TEXT NOT NULL"};
+
 // The definitions are UTF-8 source text (the default of sttx.xs is
 // Chinese): they become SQL only through this.
 QString definitionText(const char *text) { return QString::fromUtf8(text); }
@@ -124,8 +131,20 @@ bool createVersion2(QSqlDatabase db, QString *error)
         error);
 }
 
+bool createVersion3(QSqlDatabase db, QString *error)
+{
+    return exec(db,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                    .arg(QLatin1String(kPhoneBallots.name), definitionText(kPhoneBallots.columns)),
+                error)
+        && exec(db,
+                QStringLiteral(
+                    "CREATE UNIQUE INDEX IF NOT EXISTS qs_phone_ballots_one ON qs_phone_ballots (\"round\", item, token)"),
+                error);
+}
+
 using Migration = bool (*)(QSqlDatabase, QString *);
-const Migration kMigrations[] = {createVersion1, createVersion2};
+const Migration kMigrations[] = {createVersion1, createVersion2, createVersion3};
 
 bool configure(QSqlDatabase db, QString *error)
 {
@@ -164,6 +183,8 @@ const TableDef *findTable(const QString &table)
             return &t;
     if (table.compare(QLatin1String(kJournal.name), Qt::CaseInsensitive) == 0)
         return &kJournal;
+    if (table.compare(QLatin1String(kPhoneBallots.name), Qt::CaseInsensitive) == 0)
+        return &kPhoneBallots;
     return nullptr;
 }
 
@@ -221,7 +242,7 @@ QStringList ContestDatabase::tableNames()
     QStringList out;
     for (const TableDef &t : kTables)
         out << QLatin1String(t.name);
-    out << QStringLiteral("cj") << QLatin1String(kJournal.name);
+    out << QStringLiteral("cj") << QLatin1String(kJournal.name) << QLatin1String(kPhoneBallots.name);
     return out;
 }
 
@@ -232,6 +253,8 @@ QStringList ContestDatabase::missingTables(QSqlDatabase db, int version)
         return missing;
     for (const QString &table : tableNames()) {
         if (table == QLatin1String(kJournal.name) && version < 2)
+            continue;
+        if (table == QLatin1String(kPhoneBallots.name) && version < 3)
             continue;
         if (!hasTable(db, table))
             missing << table;

@@ -13,7 +13,7 @@ namespace qs {
 class ContestDatabase
 {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // What stands between a file and a show that saves its scores.
     enum class State {

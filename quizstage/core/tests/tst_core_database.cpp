@@ -62,6 +62,7 @@ private slots:
         QTest::addColumn<int>("version");
         QTest::addColumn<bool>("opens");
         QTest::newRow("version 1") << 1 << true;
+        QTest::newRow("version 2") << 2 << true;
         QTest::newRow("unversioned file with the contest tables") << 0 << true;
         QTest::newRow("newer than this program") << ContestDatabase::kSchemaVersion + 1 << false;
     }
@@ -78,7 +79,10 @@ private slots:
             QSqlQuery q(db);
             // What a version-1 file holds: the contest tables without the
             // score journal, and an older column set of groupname.
-            QVERIFY(q.exec(QStringLiteral("DROP TABLE qs_score_journal")));
+            // A version-2 file has the journal but no phone ballots.
+            QVERIFY(q.exec(QStringLiteral("DROP TABLE qs_phone_ballots")));
+            if (version != 2)
+                QVERIFY(q.exec(QStringLiteral("DROP TABLE qs_score_journal")));
             QVERIFY(q.exec(QStringLiteral("ALTER TABLE groupname DROP COLUMN zhaopian")));
             QVERIFY(
                 q.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (3, 3, '老队伍', 42.5)")));
@@ -100,6 +104,16 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("SELECT FenShu FROM groupname WHERE groupno = 3")).toDouble(), 42.5);
         QCOMPARE(scalar(db, QStringLiteral("SELECT sttx FROM sttx")).toString(), QStringLiteral("必答题"));
         QVERIFY(ContestDatabase::existingColumns(db, QStringLiteral("groupname")).contains(QStringLiteral("zhaopian")));
+        // The phone ballots arrive empty and keep one row per round, item
+        // and phone.
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM qs_phone_ballots")).toInt(), 0);
+        QSqlQuery q(db);
+        const QString insert = QStringLiteral(
+            "INSERT INTO qs_phone_ballots (\"round\", item, token, ballot, at) VALUES ('表决', 1, 't1', 'A', '2026-01-01')");
+        QVERIFY(q.exec(insert));
+        QVERIFY(!q.exec(insert));
+        QVERIFY(q.exec(QStringLiteral(
+            "INSERT INTO qs_phone_ballots (\"round\", item, token, ballot, at) VALUES ('表决', 2, 't1', 'B', '2026-01-01')")));
     }
 
     // Column defaults reach the file as the schema spells them: a round

@@ -2,6 +2,7 @@
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "handsim.h"
+#include "phonecrowd.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,9 +38,10 @@ int main(int argc, char **argv)
         QStringLiteral("home"), QStringLiteral("Program folder (default: $QS_HOME or handsim's folder)."), QStringLiteral("DIR"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Link the device as ports/PORT, e.g. COM3."),
                                         QStringLiteral("PORT"));
-    const QCommandLineOption modeOption(QStringLiteral("mode"),
-                                        QStringLiteral("wired (buzzer bus, default) or keypad (keypad receiver)."),
-                                        QStringLiteral("MODE"), QStringLiteral("wired"));
+    const QCommandLineOption modeOption(
+        QStringLiteral("mode"),
+        QStringLiteral("wired (buzzer bus, default), keypad (keypad receiver) or phones (phones voting over the web service)."),
+        QStringLiteral("MODE"), QStringLiteral("wired"));
     const QCommandLineOption modelOption(
         QStringLiteral("model"),
         QStringLiteral("Buzzer model of the wired bus (default: QDQ_XH of the program folder's settings)."),
@@ -50,8 +52,44 @@ int main(int argc, char **argv)
                                            QStringLiteral("PORT"), QStringLiteral("1234"));
     const QCommandLineOption scriptOption(
         QStringLiteral("script"), QStringLiteral("Read commands from FILE instead of standard input."), QStringLiteral("FILE"));
-    parser.addOptions({homeOption, portOption, modeOption, modelOption, udpHostOption, udpPortOption, scriptOption});
+    const QCommandLineOption countOption(QStringLiteral("count"),
+                                         QStringLiteral("phones mode: how many phones vote (default 100)."), QStringLiteral("N"),
+                                         QStringLiteral("100"));
+    const QCommandLineOption urlOption(QStringLiteral("url"),
+                                       QStringLiteral("phones mode: the vote page, e.g. http://127.0.0.1:8080/vote."),
+                                       QStringLiteral("URL"));
+    const QCommandLineOption parallelOption(QStringLiteral("parallel"),
+                                            QStringLiteral("phones mode: connections, one phone at a time each (default 16)."),
+                                            QStringLiteral("N"), QStringLiteral("16"));
+    parser.addOptions({homeOption, portOption, modeOption, modelOption, udpHostOption, udpPortOption, scriptOption, countOption,
+                       urlOption, parallelOption});
     parser.process(app);
+
+    if (parser.value(modeOption).toLower() == QLatin1String("phones")) {
+        // Phones voting: no device, no commands; one summary line.
+        qs::PhoneCrowd::Options crowd;
+        crowd.url = QUrl(parser.value(urlOption));
+        bool countOk = false, parallelOk = false;
+        crowd.count = parser.value(countOption).toInt(&countOk);
+        crowd.parallel = parser.value(parallelOption).toInt(&parallelOk);
+        if (!crowd.url.isValid() || crowd.url.scheme() != QLatin1String("http") || crowd.url.host().isEmpty()) {
+            std::fprintf(stderr, "handsim: --url wants the vote page, e.g. http://127.0.0.1:8080/vote\n");
+            return 2;
+        }
+        if (!countOk || crowd.count < 1 || !parallelOk || crowd.parallel < 1) {
+            std::fprintf(stderr, "handsim: --count and --parallel want a positive number\n");
+            return 2;
+        }
+        qs::PhoneCrowd phones(crowd);
+        QObject::connect(&phones, &qs::PhoneCrowd::finished, &app, &QCoreApplication::quit);
+        phones.start();
+        app.exec();
+        const qs::PhoneCrowd::Result &r = phones.result();
+        std::printf("%s\n", qPrintable(qs::PhoneCrowd::summary(r)));
+        if (!r.firstProblem.isEmpty())
+            std::fprintf(stderr, "handsim: %s\n", qPrintable(r.firstProblem));
+        return r.accepted == r.phones ? 0 : 1;
+    }
 
     qs::HandSim::Options options;
     const qs::ProgramFolder folder = parser.isSet(homeOption) ? qs::ProgramFolder(parser.value(homeOption))
@@ -64,7 +102,7 @@ int main(int argc, char **argv)
     } else if (mode == QLatin1String("keypad")) {
         options.mode = qs::HandSim::Mode::Keypad;
     } else {
-        std::fprintf(stderr, "handsim: --mode is wired or keypad\n");
+        std::fprintf(stderr, "handsim: --mode is wired, keypad or phones\n");
         return 2;
     }
     options.model = parser.isSet(modelOption) ? parser.value(modelOption)

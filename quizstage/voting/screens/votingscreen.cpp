@@ -1,5 +1,8 @@
 #include "votingscreen.h"
 
+#include "voteqrcard.h"
+
+#include "voting/logic/phonevotedesk.h"
 #include "voting/logic/votedetail.h"
 #include "voting/logic/votestore.h"
 
@@ -7,6 +10,7 @@
 #include "core/datamodule.h"
 #include "core/layoutstore.h"
 #include "core/numbers.h"
+#include "core/stagebulletin.h"
 #include "core/ui/cellgrid.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagekit.h"
@@ -68,7 +72,11 @@ TF_TP::TF_TP(StageContext &context, MonotonicClock *clock, QWidget *parent)
     m_timer = std::make_unique<VoteTimer>(*m_clock, context.sound);
     connect(m_timer.get(), &VoteTimer::changed, this, &TF_TP::showTimer);
     connect(m_timer.get(), &VoteTimer::stepped, this, &TF_TP::MarkVoters);
-    connect(m_timer.get(), &VoteTimer::timeUp, this, [this] { m_box.setAccepting(false); });
+    connect(m_timer.get(), &VoteTimer::timeUp, this, [this] {
+        m_box.setAccepting(false);
+        syncPhones();
+        publishVote();
+    });
     // Each ballot only notes its voter; the views follow once per turn of
     // the event loop, however many ballots arrived in it.
     connect(&m_collector, &BallotCollector::ballotTaken, this, [this](int keypad, const QString &, bool) { markLive(keypad); });
@@ -78,6 +86,7 @@ TF_TP::TF_TP(StageContext &context, MonotonicClock *clock, QWidget *parent)
         m_chart->setLog(m_box.log());
         ShowAudiencePage();
         updateAnswered();
+        publishVote();
     });
     m_pageTimer = new QTimer(this);
     connect(m_pageTimer, &QTimer::timeout, this, &TF_TP::showNextAudiencePage);
@@ -91,16 +100,44 @@ TF_TP::TF_TP(StageContext &context, MonotonicClock *clock, QWidget *parent)
         SaveVotes();
         if (m_hub)
             m_hub->close();
+        // Phones are told the vote is over; the stage shows no vote now.
+        if (m_phones) {
+            m_phones->close();
+            m_phones->setRoundItems(QString(), {});
+        }
+        dm().bulletin().update([](StageBulletinState &s) { s.vote.reset(); });
     });
 }
 
 TF_TP::~TF_TP()
 {
+    if (m_phones)
+        m_phones->disconnect(this);
     // The receivers go first: closing them reports lamps this screen draws.
     if (m_hub) {
         m_hub->disconnect(this);
         m_hub.reset();
     }
+}
+
+void TF_TP::setPhoneDesk(PhoneVoteDesk *desk)
+{
+    if (m_phones)
+        m_phones->disconnect(this);
+    m_phones = desk;
+    if (!m_phones)
+        return;
+    connect(m_phones, &PhoneVoteDesk::ballotsChanged, this, &TF_TP::phonesChanged);
+    connect(m_phones, &PhoneVoteDesk::voteUrlChanged, this, &TF_TP::updateQrCard);
+    connect(m_phones, &PhoneVoteDesk::writeFailed, this,
+            [](const QString &error) { qWarning().noquote() << "phone ballots not stored yet:" << error; });
+}
+
+QStringList TF_TP::countedBallots() const
+{
+    if (!m_phones || m_phones->voterCount() == 0)
+        return m_box.ballots();
+    return m_box.ballots() + m_phones->ballots();
 }
 
 QStringList TF_TP::rounds() const
@@ -140,6 +177,8 @@ bool TF_TP::prepare(const QString &module)
     m_box.setAccepting(true);
     MarkVoters();
     showText(true);
+    publishVote();
+    updateQrCard();
     return true;
 }
 
@@ -182,7 +221,7 @@ void TF_TP::buildLayout(const QString &key)
     m_chart = new VoteChart(m_chartPanel);
     m_chart->setGeometry(m_chartPanel->rect().adjusted(10, 10, -10, -10));
     m_chart->setStyle(VoteChartSettings::read(dm().settings()), marks, axis);
-    m_chart->setCountSource([this] { return countOptions(m_item, m_box.ballots()); });
+    m_chart->setCountSource([this] { return countOptions(m_item, countedBallots()); });
     connect(m_chart, &VoteChart::exportRequested, this, &TF_TP::exportChart);
     m_chart->installEventFilter(this);
     m_chartPanel->hide();
@@ -244,10 +283,17 @@ void TF_TP::buildLayout(const QString &key)
     m_title->setGeometry(rectOf(title));
     m_title->hide(); // names the screen for the operator's layout, not for the hall
 
+    // The phones' invitation: the bottom right corner, in the menu's place
+    // while the menu is away, so it covers neither chart nor clock.
+    m_qrCard = new VoteQrCard(stage());
+    m_qrCard->setGeometry(1024 - 12 - 216, 768 - 8 - 204, 216, 204);
+    m_qrCard->hide();
+
     // The menu panel: round list, item numbers and the menu.
     m_menuPanel = new StagePanel(StageFrame::Glass, stage());
     m_menuPanel->setGeometry(rectOf(m_menuStyle));
     m_roundList = new QComboBox(m_menuPanel);
+    m_menuPanel->installEventFilter(this);
     m_roundList->setGeometry(20, 60, 180, 36);
     m_roundList->setFont(stageFont(QString(), 14, false));
     styleStageCombo(m_roundList);
@@ -344,6 +390,12 @@ void TF_TP::rebuildItemButtons()
     qDeleteAll(m_itemButtons);
     m_itemButtons.clear();
     const QList<VoteItem> items = loadVoteItems(dm().db(), m_round);
+    if (m_phones) {
+        QList<int> numbers;
+        for (const VoteItem &i : items)
+            numbers << i.number;
+        m_phones->setRoundItems(m_round, numbers);
+    }
     const CaptionStyle style {m_itemStyle.FontName, m_itemStyle.FontSize, m_itemStyle.FontColor, m_itemStyle.Bold};
     const QString picture = existingPicture(dm().folder(), m_itemStyle.Picture, QStringLiteral("button\\btf04.jpg"));
     const int perRow = qMax(1, m_itemStyle.Cols);
@@ -383,7 +435,10 @@ void TF_TP::SelectItem(int number)
         SaveVotes();
     m_box.setAccepting(true);
     m_box.clear();
+    if (m_phones)
+        m_phones->clearBallots();
     loadItem(number);
+    syncPhones();
     MarkVoters();
     setStartCaption(false);
     if (m_optionPanel->isVisible()) {
@@ -395,12 +450,15 @@ void TF_TP::SelectItem(int number)
     showText(!m_chartPanel->isVisible() && m_optionPanel->isHidden() && m_voterPanel->isHidden());
     m_chart->setLog(m_box.log());
     updateAnswered();
+    publishVote();
 }
 
 void TF_TP::setVotingOpen(bool open)
 {
     m_box.setVotingOpen(open);
+    syncPhones();
     updateAnswered();
+    publishVote();
 }
 
 void TF_TP::showText(bool shown) { m_textPanel->setVisible(shown); }
@@ -417,6 +475,8 @@ void TF_TP::start(bool clear)
         if (!m_box.isEmpty())
             SaveVotes();
         m_box.clear();
+        if (m_phones)
+            m_phones->clearBallots();
         // A fresh vote takes ballots again, also after the time ran out.
         m_box.setAccepting(true);
         m_chart->setLog(m_box.log());
@@ -475,6 +535,11 @@ void TF_TP::showResults()
     const QStringList stored = storedBallotTexts(dm().db(), m_item, m_round, m_box.electorate());
     for (int k = 1; k <= stored.size(); ++k)
         m_box.set(k, stored.at(k - 1));
+    if (m_phones && m_hasItem) {
+        QString error;
+        if (!m_phones->loadStored(m_round, m_item.number, &error))
+            qWarning().noquote() << "phone ballots not read:" << error;
+    }
     m_optionPanel->showDetail(optionDetail(dm().db(), m_item, m_round));
     buildChart();
     setVotingOpen(false);
@@ -519,7 +584,7 @@ void TF_TP::resetViews()
     hideDetails();
 }
 
-void TF_TP::buildChart() { m_chart->build(m_item.plainText(), m_round, m_item.options, countOptions(m_item, m_box.ballots())); }
+void TF_TP::buildChart() { m_chart->build(m_item.plainText(), m_round, m_item.options, countOptions(m_item, countedBallots())); }
 
 void TF_TP::MenuClick(const QString &caption)
 {
@@ -614,6 +679,8 @@ bool TF_TP::FormKeyDown(QKeyEvent *event) { return pressKey(event->key(), KeyPla
 
 bool TF_TP::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_menuPanel && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        updateQrCard();
     if (event->type() == QEvent::KeyPress && (watched == m_roundList || watched == m_chart)) {
         if (pressKey(static_cast<QKeyEvent *>(event)->key(), watched == m_chart ? KeyPlace::Chart : KeyPlace::RoundList))
             return true;
@@ -699,7 +766,66 @@ void TF_TP::showTimer()
     m_timerPanel->setFrame(m_timer->isTimeUp() ? StageFrame::Alert : StageFrame::Glass);
 }
 
-void TF_TP::updateAnswered() { m_chart->setAnswered(m_box.answeredCount(), m_box.electorate(), m_box.votingOpen()); }
+void TF_TP::updateAnswered()
+{
+    // Phones that voted join both sides of "已投 x / N".
+    const int phones = m_phones ? m_phones->voterCount() : 0;
+    m_chart->setAnswered(m_box.answeredCount() + phones, m_box.electorate() + phones, m_box.votingOpen());
+}
+
+void TF_TP::syncPhones()
+{
+    if (!m_phones)
+        return;
+    const std::optional<PhoneVoteItem> item = m_hasItem ? PhoneVoteItem::fromItem(m_item) : std::nullopt;
+    if (item && m_box.votingOpen() && m_box.accepting())
+        m_phones->open(*item);
+    else
+        m_phones->close();
+    updateQrCard();
+}
+
+void TF_TP::phonesChanged()
+{
+    m_chart->refresh();
+    updateAnswered();
+    publishVote();
+}
+
+void TF_TP::updateQrCard()
+{
+    if (!m_qrCard)
+        return;
+    const QString url = m_phones ? m_phones->voteUrl() : QString();
+    m_qrCard->setUrl(url);
+    m_qrCard->setVisible(!url.isEmpty() && m_menuPanel && m_menuPanel->isHidden());
+    if (!m_qrCard->isHidden())
+        m_qrCard->raise();
+}
+
+void TF_TP::publishVote()
+{
+    if (!m_hasItem || m_closing)
+        return;
+    BulletinVote v;
+    v.open = m_box.votingOpen() && m_box.accepting();
+    v.round = m_round;
+    v.item = QString::number(m_item.number);
+    v.title = m_item.plainText();
+    v.options = m_item.options;
+    if (const std::optional<PhoneVoteItem> phone = PhoneVoteItem::fromItem(m_item)) {
+        v.multiple = phone->multiple;
+        v.minChoices = phone->minChoices;
+        v.maxChoices = phone->maxChoices;
+    }
+    const QList<int> counts = countOptions(m_item, countedBallots());
+    for (int i = 0; i < v.options.size() && i < counts.size(); ++i)
+        v.counts[v.options.at(i)] += counts.at(i);
+    const int phones = m_phones ? m_phones->voterCount() : 0;
+    v.ballots = m_box.answeredCount() + phones;
+    v.voters = m_box.electorate() + phones;
+    dm().bulletin().update([&v](StageBulletinState &s) { s.vote = v; });
+}
 
 void TF_TP::close(int result) { done(result); }
 

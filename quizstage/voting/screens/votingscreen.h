@@ -5,6 +5,9 @@
 // tally, the audience numbers (red once a member voted), the round's clock,
 // and the details per option and per voter; ballots are stored (SaveVotes)
 // on the keys, on every stop, before ballots are cleared, and on close.
+// Phones vote beside the keypads through a PhoneVoteDesk when the web
+// service is on: their ballots join the same counting and chart, and the
+// vote page's QR code shows while the menu is away.
 #include "votechart.h"
 #include "votedetailpanels.h"
 
@@ -26,7 +29,9 @@ class QTimer;
 namespace qs {
 
 class HandsetHub;
+class PhoneVoteDesk;
 class PictureButton;
+class VoteQrCard;
 class StageLabel;
 class StagePanel;
 
@@ -62,6 +67,13 @@ public:
     bool exportVoterDetail();
     bool exportChart();
     void setSheetFiles(SheetFiles *files) { m_sheets = files; }
+    // Phones vote through `desk` (nullptr: keypads only). Set before prepare().
+    void setPhoneDesk(PhoneVoteDesk *desk);
+    PhoneVoteDesk *phoneDesk() const { return m_phones; }
+    // Keypad ballots followed by the phones' ballots: what is counted.
+    QStringList countedBallots() const;
+    // The views after the phones' ballots changed (the desk calls it).
+    void phonesChanged();
 
     // State, for the views, the tests and the tour.
     BallotBox &ballots() { return m_box; }
@@ -82,6 +94,7 @@ public:
     QList<PictureButton *> menuButtons() const { return m_menuButtons; }
     QList<StageLabel *> audienceLabels() const { return m_audienceLabels; }
     QList<QWidget *> lamps() const { return m_lamps; }
+    VoteQrCard *qrCard() const { return m_qrCard; }
     VoteTimer &timer() { return *m_timer; }
     HandsetHub *hub() const { return m_hub.get(); }
     int audiencePage() const { return m_page; }
@@ -118,6 +131,11 @@ private:
     void hideDetails();
     void showText(bool shown);
     void close(int result);
+    // Phones may vote while the keypads are taken on an item that takes them.
+    void syncPhones();
+    void updateQrCard();
+    // The open vote as the stage shows it, for listeners outside the stage.
+    void publishVote();
 
     ElapsedMonotonicClock m_ownClock;
     MonotonicClock *m_clock;
@@ -165,6 +183,8 @@ private:
     QList<StageLabel *> m_audienceLabels;
     QList<QWidget *> m_lamps;
     QTimer *m_pageTimer = nullptr;
+    PhoneVoteDesk *m_phones = nullptr;
+    VoteQrCard *m_qrCard = nullptr;
 };
 
 } // namespace qs

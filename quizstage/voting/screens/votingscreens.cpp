@@ -9,10 +9,11 @@
 
 namespace qs {
 
-bool registerVotingScreens(ScreenLauncher &launcher)
+bool registerVotingScreens(ScreenLauncher &launcher, PhoneVoteDesk *phones)
 {
-    bool ok = launcher.registerCode(ScreenCode::Voting, [](StageContext &context, const LaunchArgs &args) {
+    bool ok = launcher.registerCode(ScreenCode::Voting, [phones](StageContext &context, const LaunchArgs &args) {
         TF_TP screen(context);
+        screen.setPhoneDesk(phones);
         screen.inp(args.key);
     });
     ok &= launcher.registerCode(ScreenCode::AudienceVoting, [](StageContext &context, const LaunchArgs &args) {

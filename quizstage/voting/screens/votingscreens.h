@@ -3,10 +3,12 @@
 // TF_TPJG (25) and TF_TPMX (26); and their tour stops.
 namespace qs {
 
+class PhoneVoteDesk;
 class ScreenLauncher;
 class StageTour;
 
-bool registerVotingScreens(ScreenLauncher &launcher);
+// `phones`: the desk phones vote through (the web service on), or nullptr.
+bool registerVotingScreens(ScreenLauncher &launcher, PhoneVoteDesk *phones = nullptr);
 void addVotingTourStops(StageTour &tour);
 
 } // namespace qs

@@ -3,8 +3,11 @@
 #include "votingscreens.h"
 
 #include "audiencevotescreen.h"
+#include "voteqrcard.h"
 #include "voteresultscreens.h"
 #include "votingscreen.h"
+
+#include "voting/logic/phonevotedesk.h"
 
 #include "core/clock/monotonicclock.h"
 #include "core/ui/stagetour.h"
@@ -131,6 +134,39 @@ void addVotingTourStops(StageTour &tour)
         untouched(context, [&] {
             TF_TPMX screen(context);
             screen.inp(QStringLiteral("1"), QStringLiteral("投票明细"));
+        });
+    });
+    tour.add(QStringLiteral("58-vote-phones"), [](StageContext &context) {
+        untouched(context, [&] {
+            // The web service on: phones vote beside the keypads and the
+            // vote page's code waits in the corner.
+            ManualClock clock;
+            PhoneVoteRules rules;
+            rules.writeDelayMs = 3600 * 1000; // nothing written on the tour
+            PhoneVoteDesk phones(context.db(), &clock, rules);
+            phones.setVoteUrl(QStringLiteral("http://192.168.10.20:8080/vote"));
+            TF_TP screen(context, &clock);
+            screen.setPhoneDesk(&phones);
+            if (!screen.prepare(kModule))
+                return;
+            screen.MenuClick(QStringLiteral("开始"));
+            castBallots(screen);
+            const char *const picks[] = {"A", "B", "A", "A", "C", "B", "A", "A", "B", "A", "A"};
+            const QString phone = QStringLiteral("192.168.10.%1");
+            int n = 0;
+            for (const char *k : picks) {
+                const QString address = phone.arg(100 + ++n);
+                phones.cast(phones.issueToken(address), address,
+                            QStringLiteral(R"({"item":%1,"choices":["%2"]})")
+                                .arg(screen.item().number)
+                                .arg(QString::fromLatin1(k))
+                                .toUtf8());
+            }
+            screen.phonesChanged();
+            screen.chart()->recount();
+            clock.advanceMs(12000);
+            screen.timer().poll();
+            screen.runModal();
         });
     });
     tour.add(QStringLiteral("57-audience-vote"), [](StageContext &context) {
