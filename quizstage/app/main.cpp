@@ -20,6 +20,7 @@
 #include "scoredisplay.h"
 #include "screens.h"
 #include "tour.h"
+#include "venueservice.h"
 
 #include "backoffice/ui/layoutpreview.h"
 
@@ -125,6 +126,11 @@ int main(int argc, char **argv)
 
     qs::SerialScoreDisplay scoreDisplay(folder);
     qs::TF_Main_1 window(context, scoreDisplay);
+    // The venue's pages (off unless QS_WEB_ENABLED is 1).
+    qs::VenueService venue(dm);
+    QString venueProblem;
+    if (!venue.start(&venueProblem))
+        window.tellOperator(venueProblem);
     std::unique_ptr<FirstPaint> probe;
     if (arguments.contains(QStringLiteral("--measure-startup")))
         probe = std::make_unique<FirstPaint>(clock, window.stage());

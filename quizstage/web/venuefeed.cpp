@@ -14,6 +14,8 @@ VenueFeed::VenueFeed(VenueState &state, QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &VenueFeed::pushNow);
+    m_batchTimer.setSingleShot(true);
+    connect(&m_batchTimer, &QTimer::timeout, this, &VenueFeed::sendBatch);
 }
 
 VenueFeed::~VenueFeed()
@@ -40,6 +42,8 @@ void VenueFeed::drop(QWebSocket *socket)
     const auto it = std::find_if(m_clients.begin(), m_clients.end(), [socket](const Client &c) { return c.socket == socket; });
     if (it == m_clients.end())
         return;
+    if (m_next > it - m_clients.begin())
+        --m_next;
     m_clients.erase(it);
     socket->deleteLater();
 }
@@ -66,14 +70,32 @@ void VenueFeed::pushNow()
         m_lastHost = hostState;
     if (!publicMoved && !hostMoved)
         return;
-    const QString publicText = QString::fromUtf8(publicState);
-    const QString hostText = QString::fromUtf8(hostState);
-    for (const Client &c : std::as_const(m_clients)) {
-        if (c.host && hostMoved)
-            c.socket->sendTextMessage(hostText);
-        else if (!c.host && publicMoved)
-            c.socket->sendTextMessage(publicText);
+    // A push still under way starts over with the newer state.
+    m_publicText = QString::fromUtf8(publicState);
+    m_hostText = QString::fromUtf8(hostState);
+    m_sendPublic = publicMoved;
+    m_sendHost = hostMoved;
+    m_next = 0;
+    sendBatch();
+}
+
+void VenueFeed::sendBatch()
+{
+    if (m_next < 0)
+        return;
+    const qsizetype end = std::min(m_clients.size(), m_next + kBatch);
+    for (; m_next < end; ++m_next) {
+        const Client &c = m_clients.at(m_next);
+        if (c.host && m_sendHost)
+            c.socket->sendTextMessage(m_hostText);
+        else if (!c.host && m_sendPublic)
+            c.socket->sendTextMessage(m_publicText);
     }
+    if (m_next < m_clients.size()) {
+        m_batchTimer.start(0);
+        return;
+    }
+    m_next = -1;
     emit pushed();
 }
 

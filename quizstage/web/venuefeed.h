@@ -3,7 +3,8 @@
 // the state object on connecting and again after every change, at most one
 // push per kCoalesceMs (changes in between are folded into the next push),
 // and only when the object differs from the last one sent. Host clients
-// get the host object instead.
+// get the host object instead. Many clients are served kBatch at a time,
+// one batch an event-loop turn, so a push never stalls the stage.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -22,6 +23,7 @@ class VenueFeed : public QObject
     Q_OBJECT
 public:
     static constexpr int kCoalesceMs = 50;
+    static constexpr int kBatch = 64;
 
     explicit VenueFeed(VenueState &state, QObject *parent = nullptr);
     ~VenueFeed() override;
@@ -35,7 +37,7 @@ public:
     void pushNow();
 
 signals:
-    // After a push reached the sockets' send queues.
+    // After a push reached every socket's send queue.
     void pushed();
 
 private:
@@ -45,6 +47,7 @@ private:
         bool host = false;
     };
     void drop(QWebSocket *socket);
+    void sendBatch();
 
     VenueState &m_state;
     QList<Client> m_clients;
@@ -52,6 +55,13 @@ private:
     QElapsedTimer m_sinceLast;
     QByteArray m_lastPublic;
     QByteArray m_lastHost;
+    // The push being sent: its texts and the next client to get it.
+    QString m_publicText;
+    QString m_hostText;
+    bool m_sendPublic = false;
+    bool m_sendHost = false;
+    qsizetype m_next = -1; // -1: no push under way
+    QTimer m_batchTimer;
 };
 
 } // namespace qs

@@ -179,7 +179,7 @@ void VenueSite::addRoutes()
         if (body.isEmpty())
             return QHttpServerResponse(Status::NotFound);
         const QByteArray mime = name.endsWith(QLatin1String(".css")) ? QByteArrayLiteral("text/css; charset=utf-8")
-                                                                      : QByteArrayLiteral("text/javascript; charset=utf-8");
+                                                                     : QByteArrayLiteral("text/javascript; charset=utf-8");
         return noStore(QHttpServerResponse(mime, body));
     });
 }

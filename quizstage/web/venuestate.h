@@ -16,7 +16,6 @@
 
 namespace qs {
 
-
 class VenueState
 {
 public:

@@ -114,7 +114,8 @@ struct Contest
             ok = db.isValid() && installShippedRows(db, &error);
             for (int g = 1; ok && g <= groups; ++g) {
                 QSqlQuery q(db);
-                q.prepare(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu) VALUES (?, ?, ?, 0, 0)"));
+                q.prepare(
+                    QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu) VALUES (?, ?, ?, 0, 0)"));
                 q.addBindValue(g);
                 q.addBindValue(g);
                 q.addBindValue(QStringLiteral("第%1组").arg(g));
@@ -213,9 +214,10 @@ int main(int argc, char **argv)
             idle.start();
             wait([&] { return idle.elapsed() >= pause; }, pause + 5);
             const int before = listener.messages;
-            const qint64 start = nowUs();
             if (!book.AddRoundScore(1 + i % 12, QStringLiteral("必答题"), 0, false, false, 1))
                 return samples;
+            // From the commit on.
+            const qint64 start = nowUs();
             if (raiseSignal)
                 emit dm.bulletin().scoresChanged();
             wait([&] { return listener.messages > before; }, 2000);
@@ -249,16 +251,36 @@ int main(int argc, char **argv)
     std::printf("%-44s %d sockets: %ld kB -> %ld kB (%.1f kB a socket)\n", "service memory", held, rssBefore, rssAfter,
                 held > 0 ? double(rssAfter - rssBefore) / held : 0.0);
 
-    QList<double> pushes;
+    // One push to every socket, batch by batch: how long it takes, and the
+    // longest the service's thread is away from its event loop meanwhile
+    // (a 1 ms heartbeat's largest gap), which is what the stage would feel.
+    QList<double> pushes, stalls;
     for (int i = 0; i < 20; ++i) {
         dm.bulletin().setTimer(QStringLiteral("00:%1").arg(i, 2, 10, QLatin1Char('0')), true);
-        QElapsedTimer busy;
-        busy.start();
+        bool done = false;
+        const QMetaObject::Connection c = QObject::connect(&site.feed(), &VenueFeed::pushed, [&done] { done = true; });
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        qint64 lastBeat = nowUs(), longest = 0;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 t = nowUs();
+            longest = std::max(longest, t - lastBeat);
+            lastBeat = t;
+        });
+        heartbeat.start(1);
+        const qint64 start = nowUs();
+        lastBeat = start;
         site.feed().pushNow();
-        pushes.append(busy.nsecsElapsed() / 1e6);
+        longest = std::max(longest, nowUs() - lastBeat);
+        lastBeat = nowUs();
+        wait([&done] { return done; }, 10'000);
+        pushes.append((nowUs() - start) / 1000.0);
+        stalls.append(longest / 1000.0);
+        QObject::disconnect(c);
         wait([] { return false; }, 100);
     }
-    report(qPrintable(QStringLiteral("one push to %1 sockets (thread busy)").arg(held + 1)), pushes);
+    report(qPrintable(QStringLiteral("one push to %1 sockets, all sent").arg(held + 1)), pushes);
+    report("  longest event-loop gap during it", stalls);
 
     child.closeWriteChannel();
     child.waitForFinished(30'000);

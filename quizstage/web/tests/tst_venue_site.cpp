@@ -60,9 +60,9 @@ private slots:
     {
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QList<double>>("totals");
-        QTest::addColumn<QStringList>("scores");    // groups 1..4 as shown
-        QTest::addColumn<QList<int>>("rankOrder");  // group numbers, ranking order
-        QTest::addColumn<QList<int>>("ranks");      // the ranks in that order
+        QTest::addColumn<QStringList>("scores");   // groups 1..4 as shown
+        QTest::addColumn<QList<int>>("rankOrder"); // group numbers, ranking order
+        QTest::addColumn<QList<int>>("ranks");     // the ranks in that order
         QTest::newRow("two decimals, near totals tie when shown")
             << 2 << QList<double> {90.004, 89.996, 80, 95.5} << QStringList {"90.00", "90.00", "80.00", "95.50"}
             << QList<int> {4, 1, 2, 3} << QList<int> {1, 2, 2, 3};
