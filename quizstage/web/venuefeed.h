@@ -23,7 +23,7 @@ class VenueFeed : public QObject
     Q_OBJECT
 public:
     static constexpr int kCoalesceMs = 50;
-    static constexpr int kBatch = 64;
+    static constexpr int kBatch = 32;
 
     explicit VenueFeed(VenueState &state, QObject *parent = nullptr);
     ~VenueFeed() override;

@@ -16,6 +16,7 @@
 #include "core/dialogs.h"
 #include "core/shippedrows.h"
 #include "scoring/scorebook.h"
+#include "web/dataversionwatch.h"
 #include "web/venuefeed.h"
 #include "web/venuesite.h"
 #include "web/webservice.h"
@@ -239,6 +240,18 @@ int main(int argc, char **argv)
     }
     ContestDatabase::close(QStringLiteral("probe-admin"));
 
+    // What the watch costs the service's thread: one poll of the version.
+    {
+        DataVersionWatch probe(dm.db());
+        QElapsedTimer t;
+        t.start();
+        constexpr int polls = 20'000;
+        for (int i = 0; i < polls; ++i)
+            probe.poll();
+        std::printf("%-44s %.1f us a poll (every %d ms)\n", "version watch", t.nsecsElapsed() / 1e3 / polls,
+                    DataVersionWatch::kDefaultIntervalMs);
+    }
+
     // Many open event sockets, held by a child process.
     const long rssBefore = rssKb();
     QProcess child;
@@ -281,6 +294,23 @@ int main(int argc, char **argv)
     }
     report(qPrintable(QStringLiteral("one push to %1 sockets, all sent").arg(held + 1)), pushes);
     report("  longest event-loop gap during it", stalls);
+
+    // The same heartbeat with nothing to send: what the machine itself adds.
+    QList<double> idle;
+    for (int i = 0; i < 20; ++i) {
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        qint64 lastBeat = nowUs(), longest = 0;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 t = nowUs();
+            longest = std::max(longest, t - lastBeat);
+            lastBeat = t;
+        });
+        heartbeat.start(1);
+        wait([] { return false; }, 300);
+        idle.append(longest / 1000.0);
+    }
+    report("  longest gap of 300 ms idle, for comparison", idle);
 
     child.closeWriteChannel();
     child.waitForFinished(30'000);
