@@ -140,6 +140,25 @@ private slots:
         }
     }
 
+    void scoreboardShowsAnOpenVote()
+    {
+        home->dm->bulletin().update([](StageBulletinState &s) {
+            BulletinVote v;
+            v.open = true;
+            v.item = QStringLiteral("3");
+            v.options = {QStringLiteral("赞成"), QStringLiteral("反对"), QStringLiteral("弃权")};
+            v.counts = {{QStringLiteral("赞成"), 6}, {QStringLiteral("反对"), 3}};
+            v.ballots = 9;
+            v.voters = 12;
+            s.vote = v;
+        });
+        const QString dom = chromium.dom(home->url(QStringLiteral("/")));
+        for (const QString &text : {QStringLiteral("表决 3"), QStringLiteral("投票中"), QStringLiteral("已投 9 / 12"),
+                                    QStringLiteral("赞成"), QStringLiteral("弃权")})
+            QVERIFY2(dom.contains(text), qPrintable(text));
+        chromium.screenshot(home->url(QStringLiteral("/")), QSize(1280, 900), QStringLiteral("scoreboard-vote.png"));
+    }
+
     void overlayIsATransparentLowerThird_data()
     {
         QTest::addColumn<QString>("parts");
