@@ -32,7 +32,12 @@ void VenueFeed::add(std::unique_ptr<QWebSocket> socket, bool host)
     s->setParent(this);
     m_clients.append({s, host});
     connect(s, &QWebSocket::disconnected, this, [this, s] { drop(s); });
-    // Clients only listen; anything they send is ignored.
+    // Clients only listen; anything they send is ignored. A crowd arriving
+    // at once shares the last state sent while no change is pending.
+    if (!host && !m_lastPublic.isEmpty() && !m_timer.isActive()) {
+        s->sendTextMessage(m_next >= 0 ? m_publicText : QString::fromUtf8(m_lastPublic));
+        return;
+    }
     const QByteArray state = VenueState::compact(host ? m_state.hostState() : m_state.publicState());
     s->sendTextMessage(QString::fromUtf8(state));
 }
@@ -63,6 +68,9 @@ void VenueFeed::pushNow()
     const bool anyHost = std::any_of(m_clients.cbegin(), m_clients.cend(), [](const Client &c) { return c.host; });
     const QByteArray publicState = VenueState::compact(m_state.publicState());
     const QByteArray hostState = anyHost ? VenueState::compact(m_state.hostState()) : QByteArray();
+    // A busy database kept the last groups: try again shortly.
+    if (m_state.lastReadFailed())
+        m_timer.start(kCoalesceMs);
     const bool publicMoved = publicState != m_lastPublic;
     const bool hostMoved = anyHost && hostState != m_lastHost;
     m_lastPublic = publicState;
@@ -83,9 +91,13 @@ void VenueFeed::sendBatch()
 {
     if (m_next < 0)
         return;
-    const qsizetype end = std::min(m_clients.size(), m_next + kBatch);
-    for (; m_next < end; ++m_next) {
+    for (int sent = 0; sent < kBatch && m_next < m_clients.size(); ++sent, ++m_next) {
         const Client &c = m_clients.at(m_next);
+        if (c.socket->bytesToWrite() > kMaxBacklogBytes) {
+            // Closed after this batch; its disconnection drops it.
+            QMetaObject::invokeMethod(c.socket, &QWebSocket::abort, Qt::QueuedConnection);
+            continue;
+        }
         if (c.host && m_sendHost)
             c.socket->sendTextMessage(m_hostText);
         else if (!c.host && m_sendPublic)

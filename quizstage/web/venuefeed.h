@@ -24,6 +24,9 @@ class VenueFeed : public QObject
 public:
     static constexpr int kCoalesceMs = 50;
     static constexpr int kBatch = 32;
+    // A client that lets this much pile up unsent has stopped reading: it
+    // is closed rather than holding the service's memory.
+    static constexpr qint64 kMaxBacklogBytes = 512 * 1024;
 
     explicit VenueFeed(VenueState &state, QObject *parent = nullptr);
     ~VenueFeed() override;

@@ -99,8 +99,9 @@ bool VenueSite::open(const QString &databaseFile, const QString &contestName, QS
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(databaseFile);
-    // Reads only; a writer never holds it up for long in WAL mode.
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+    // Reads only, on the stage's thread: a writer rarely holds a reader up
+    // in WAL mode, and a read that would wait long is given up and retried.
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=20"));
     if (!QFile::exists(databaseFile) || !m_db.open()) {
         if (error)
             *error = QStringLiteral("网络服务无法读取比赛数据库：%1 %2").arg(databaseFile, m_db.lastError().text());

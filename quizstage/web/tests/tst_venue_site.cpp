@@ -2,6 +2,7 @@
 // in the contest's format, ranks by the ranking rule, nothing of a question
 // before the stage shows it and never an answer in public; a score written
 // by any connection reaches an event socket on loopback; the PIN.
+#include "core/testsupport/lockholder.h"
 #include "scoring/scorebook.h"
 #include "venuefixture.h"
 #include "web/hostaccess.h"
@@ -229,10 +230,37 @@ private slots:
         QTest::qWait(4 * VenueFeed::kCoalesceMs);
         QCOMPARE(client.states.size(), 2);
         QCOMPARE(home.site->feed().clientCount(), 1);
+        // A client arriving later starts from the latest state.
+        EventClient late;
+        QVERIFY(late.open(eventsUrl(home)));
+        QCOMPARE(late.states.first().value("timer").toObject().value("text").toString(), QStringLiteral("00:20"));
+        late.socket.close();
         client.socket.close();
         for (int i = 0; i < 100 && home.site->feed().clientCount() > 0; ++i)
             QTest::qWait(20);
         QCOMPARE(home.site->feed().clientCount(), 0);
+    }
+
+    // Another program holding the whole file: the pages keep the groups
+    // they had, and the clock still moves.
+    void lockedDatabaseKeepsTheLastScores()
+    {
+        VenueHome home;
+        home.setTotal(2, 42);
+        EventClient client;
+        QVERIFY(client.open(eventsUrl(home)));
+        {
+            LockHolder holder(home.folder.databaseFile(), LockHolder::Lock::Exclusive);
+            QVERIFY(holder.locked());
+            home.dm->bulletin().setTimer(QStringLiteral("00:09"), true);
+            // (The score written before may come first, as its own push.)
+            for (int i = 0; i < 100 && client.states.last().value("timer").toObject().value("text").toString().isEmpty(); ++i)
+                QTest::qWait(20);
+        }
+        const QJsonObject s = client.states.last();
+        QCOMPARE(s.value("timer").toObject().value("text").toString(), QStringLiteral("00:09"));
+        QCOMPARE(s.value("groups").toArray().size(), 4);
+        QCOMPARE(s.value("groups").toArray().at(1).toObject().value("score").toString(), QStringLiteral("42.00"));
     }
 
     void hostPageBehindThePin_data()
