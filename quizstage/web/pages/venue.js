@@ -1,6 +1,6 @@
 // The venue pages' shared code: the live state from /api/events (a
 // WebSocket that pushes the whole state on every change), reconnecting
-// after a break and reading /api/state meanwhile; and small DOM helpers
+// after a break and reading /api/state meanwhile; and small DOM functions
 // that only ever set text (names come from the contest, never markup).
 "use strict";
 
