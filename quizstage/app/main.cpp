@@ -20,6 +20,7 @@
 #include "scoring/displays/scoredisplay.h"
 #include "screens.h"
 #include "tour.h"
+#include "venueservice.h"
 
 #include "backoffice/ui/layoutpreview.h"
 #include "voting/logic/phonevotedesk.h"
@@ -127,18 +128,17 @@ int main(int argc, char **argv)
     // Phones vote beside the keypads when the web service is on.
     qs::PhoneVoteDesk phoneVotes(dm.db());
     qs::registerScreens(context.launcher, &phoneVotes);
-    qs::WebService web;
-    qs::addPhoneVoteRoutes(web.http(), phoneVotes);
-    if (const qs::WebSettings webSettings = qs::WebSettings::read(dm.settings()); webSettings.enabled) {
-        QString error;
-        if (web.start(webSettings, &error))
-            phoneVotes.setVoteUrl(qs::phoneVoteUrl(webSettings.address, web.port()));
-        else
-            qWarning().noquote() << error;
-    }
 
     qs::SerialScoreDisplay scoreDisplay(folder);
     qs::TF_Main_1 window(context, scoreDisplay);
+    // The venue's pages and the phones' ballots (off unless QS_WEB_ENABLED is 1).
+    qs::VenueService venue(dm);
+    qs::addPhoneVoteRoutes(venue.web().http(), phoneVotes);
+    QString venueProblem;
+    if (!venue.start(&venueProblem))
+        window.tellOperator(venueProblem);
+    else if (venue.web().isListening())
+        phoneVotes.setVoteUrl(qs::phoneVoteUrl(venue.settings().address, venue.web().port()));
     std::unique_ptr<FirstPaint> probe;
     if (arguments.contains(QStringLiteral("--measure-startup")))
         probe = std::make_unique<FirstPaint>(clock, window.stage());

@@ -22,7 +22,11 @@ TF_Main_1::TF_Main_1(StageContext &context, ScoreDisplaySender &scoreDisplay, QW
         QCoreApplication::quit();
     };
     m_commands.beforeScreen = [this] { m_title.pauseMedia(); };
-    m_commands.afterScreen = [this] { m_title.resumeMedia(); };
+    m_commands.afterScreen = [this] {
+        m_title.resumeMedia();
+        // Back on the title: nothing of a round is on stage any more.
+        dm().bulletin().clear();
+    };
     FormCreate();
 }
 

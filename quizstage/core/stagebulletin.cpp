@@ -17,6 +17,14 @@ void StageBulletin::update(const std::function<void(StageBulletinState &)> &chan
     emit changed();
 }
 
+void StageBulletin::setTimer(const QString &text, bool running)
+{
+    update([&](StageBulletinState &s) {
+        s.timerText = text;
+        s.timerRunning = running && !text.isEmpty();
+    });
+}
+
 void StageBulletin::clear()
 {
     update([](StageBulletinState &s) { s = StageBulletinState(); });

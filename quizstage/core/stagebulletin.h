@@ -63,6 +63,8 @@ public:
     void update(const std::function<void(StageBulletinState &)> &change);
     // Back to nothing on stage (the title screen).
     void clear();
+    // A stage clock's text and whether it runs; an empty text: no clock.
+    void setTimer(const QString &text, bool running);
 
 signals:
     void changed();

@@ -1,5 +1,7 @@
 #include "websettings.h"
 
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <QRandomGenerator>
 
 namespace qs {
@@ -28,6 +30,31 @@ bool WebSettings::write(const Settings &settings, QString *error) const
 QString WebSettings::randomPin()
 {
     return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
+}
+
+QStringList WebSettings::hosts() const
+{
+    QHostAddress configured;
+    if (!address.isEmpty() && configured.setAddress(address) && configured != QHostAddress::Any
+        && configured != QHostAddress::AnyIPv4 && configured != QHostAddress::AnyIPv6)
+        return {configured.toString()};
+    QStringList hosts;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            hosts << a.toString();
+    hosts.removeDuplicates();
+    if (hosts.isEmpty())
+        hosts << QStringLiteral("127.0.0.1");
+    return hosts;
+}
+
+QStringList WebSettings::pageUrls() const
+{
+    QStringList urls;
+    for (const QString &host : hosts())
+        for (const char *path : {"/", "/overlay", "/vote", "/host"})
+            urls << QStringLiteral("http://%1:%2%3").arg(host).arg(port).arg(QLatin1String(path));
+    return urls;
 }
 
 } // namespace qs

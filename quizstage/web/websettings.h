@@ -5,6 +5,7 @@
 #include "core/settings.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qs {
 
@@ -22,6 +23,13 @@ struct WebSettings
     bool write(const Settings &settings, QString *error = nullptr) const;
     // A random six-digit PIN.
     static QString randomPin();
+
+    // The addresses the pages are reached at: the configured one, or with
+    // every interface each non-loopback IPv4 address of this machine
+    // (127.0.0.1 when there is none).
+    QStringList hosts() const;
+    // The pages' URLs ("/", "/overlay", "/vote", "/host") on each host.
+    QStringList pageUrls() const;
 };
 
 } // namespace qs

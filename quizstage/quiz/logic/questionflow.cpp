@@ -1,5 +1,6 @@
 #include "questionflow.h"
 
+#include "questionbulletin.h"
 #include "questioncommands.h"
 #include "questioncontrol.h"
 
@@ -80,6 +81,7 @@ void QuestionFlow::showQuestion()
     round.Points = row->points;
     m_dm.QuestionPlaying = (!row->mediaFile.trimmed().isEmpty() && mediaKindOf(row->mediaKind) != MediaKind::None) ? 1 : 0;
     m_view.presentQuestion(*row);
+    publishQuestion(m_dm.bulletin(), round.RoundName, *row, m_dm.RandomOrder ? nullptr : m_list.following());
     // Shown means asked: a board in "消失" mode leaves it out from now on.
     m_list.markCurrentAsked();
 }
@@ -307,6 +309,7 @@ void QuestionFlow::close()
     m_view.stopMedia();
     m_view.closeMediaWindow();
     m_control.close();
+    clearQuestion(m_dm.bulletin());
 }
 
 } // namespace qs

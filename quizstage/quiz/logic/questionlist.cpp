@@ -92,6 +92,13 @@ const QuestionRow *QuestionList::current() const
     return &m_rows[m_position];
 }
 
+const QuestionRow *QuestionList::following() const
+{
+    if (m_position < 0 || m_position + 1 >= m_rows.size())
+        return nullptr;
+    return &m_rows[m_position + 1];
+}
+
 bool QuestionList::next()
 {
     if (m_position < 0 || m_position + 1 >= m_rows.size())

@@ -39,6 +39,8 @@ public:
     // Cursor position, -1 when the list is empty.
     int position() const { return m_position; }
     const QuestionRow *current() const;
+    // The row after the cursor, nullptr at the end.
+    const QuestionRow *following() const;
 
     // Cursor moves; false (cursor unchanged) at the end or the start.
     bool next();

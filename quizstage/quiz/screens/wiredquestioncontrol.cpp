@@ -6,6 +6,7 @@
 #include "quiz/logic/buzzinmachine.h"
 #include "quiz/logic/contestports.h"
 #include "quiz/logic/linkbuzzhardware.h"
+#include "quiz/logic/questionbulletin.h"
 #include "quiz/logic/questionlinks.h"
 
 #include "core/clock/monotonicclock.h"
@@ -114,6 +115,8 @@ WiredQuestionControl::WiredQuestionControl(TF_STN &screen, std::unique_ptr<Seria
                          [console](const QPoint &stagePos) { console->setPointerY(stagePos.y()); });
     }
     setPressLog(pressLogFile(context.folder().exePath()));
+    // The clock, the floor and the press order for the venue's pages.
+    new SessionBulletin(*this, dm.bulletin(), this);
     linkSet->open();
 }
 

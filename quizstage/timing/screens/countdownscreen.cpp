@@ -38,9 +38,12 @@ TF_djs::TF_djs(StageContext &context, MonotonicClock *clock, QWidget *parent)
     m_label = new StageLabel(m_face);
     m_label->setAlignment(Qt::AlignCenter);
     connect(m_countdown.get(), &CountdownClock::changed, this, &TF_djs::showClock);
+    // The clock for the venue's pages.
+    connect(m_countdown.get(), &CountdownClock::changed, this,
+            [this] { dm().bulletin().setTimer(m_countdown->label(), m_countdown->isRunning()); });
 }
 
-TF_djs::~TF_djs() = default;
+TF_djs::~TF_djs() { dm().bulletin().setTimer(QString(), false); }
 
 void TF_djs::prepare()
 {

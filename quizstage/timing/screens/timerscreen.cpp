@@ -29,7 +29,7 @@ TF_JSQ::TF_JSQ(StageContext &context, MonotonicClock *clock, QWidget *parent)
     }
 }
 
-TF_JSQ::~TF_JSQ() = default;
+TF_JSQ::~TF_JSQ() { dm().bulletin().setTimer(QString(), false); }
 
 QRect TF_JSQ::areaRect(int index)
 {
@@ -49,6 +49,9 @@ void TF_JSQ::prepare(const QString &functionName)
     m_timer = std::make_unique<StageTimer>(*m_clock, context().sound,
                                            readTimerSettings(dm(), functionName, dm().CurrentRound.RoundName));
     connect(m_timer.get(), &StageTimer::changed, this, &TF_JSQ::showClock);
+    // The clock for the venue's pages.
+    connect(m_timer.get(), &StageTimer::changed, this,
+            [this] { dm().bulletin().setTimer(m_timer->label(), m_timer->isRunning()); });
 
     const QString key = QString::number(module.FName.left(2).toInt());
     TShuXing title;

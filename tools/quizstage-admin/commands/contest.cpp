@@ -11,6 +11,7 @@
 #include "core/shippedrows.h"
 #include "quiz/logic/riskbands.h"
 #include "scoring/scorebook.h"
+#include "web/websettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,6 +109,9 @@ bool writeSettings(const ProgramFolder &folder, bool demo, QString *error)
     if (demo)
         apply(kDemoSettings, std::size(kDemoSettings));
     apply(kBaseSettings, std::size(kBaseSettings));
+    // The venue web service stays off, but its host page has a PIN ready.
+    if (!ini.value(WebSettings::kSection, QStringLiteral("QS_WEB_PIN")))
+        ini.setValue(WebSettings::kSection, QStringLiteral("QS_WEB_PIN"), WebSettings::randomPin());
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!ini.save(path)) {
         *error = QStringLiteral("cannot write %1").arg(path);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringEncoder>
@@ -109,6 +110,13 @@ private slots:
         const Run title
             = run({QStringLiteral("ini"), QStringLiteral("get"), dir, QStringLiteral("JB_QS"), QStringLiteral("JB_QS_HDBT")});
         QCOMPARE(title.out, demo ? QStringLiteral("2026年安全生产知识竞赛\n") : QStringLiteral("2007年生产知识大赛\n"));
+        // The venue web service is off, with a random host PIN ready.
+        const Run pin
+            = run({QStringLiteral("ini"), QStringLiteral("get"), dir, QStringLiteral("QS_WEB"), QStringLiteral("QS_WEB_PIN")});
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{6}\n$")).match(pin.out).hasMatch(), qPrintable(pin.out));
+        const Run enabled = run(
+            {QStringLiteral("ini"), QStringLiteral("get"), dir, QStringLiteral("QS_WEB"), QStringLiteral("QS_WEB_ENABLED")});
+        QVERIFY(enabled.out != QStringLiteral("1\n"));
 
         // A second new contest in the same folder is refused.
         const Run again = run({QStringLiteral("new-contest"), dir});

@@ -1,6 +1,7 @@
 // The question screen's content commands on a real contest database, with a
 // recording view and the stand-in buzz-in control.
 #include "contestfixture.h"
+#include "core/stagebulletin.h"
 
 #include "quiz/logic/questioncommands.h"
 #include "quiz/logic/questioncontrol.h"
@@ -95,6 +96,39 @@ private slots:
         QCOMPARE(f.dm->CurrentRound.AnswerText, QStringLiteral("答案 3"));
         QCOMPARE(f.dm->CurrentRound.QuestionType, QStringLiteral("单选题"));
         QCOMPARE(f.dm->BuzzPhase, 1); // buzz-in prepared, waiting for "预备"
+    }
+
+    // The venue's pages learn the question as the stage shows it: the
+    // question with its number, for the host the answer and what comes next
+    // (nothing in a machine-picked round); closing takes it off.
+    void shownQuestionIsPublished_data()
+    {
+        QTest::addColumn<bool>("machinePick");
+        QTest::newRow("numbered round") << false;
+        QTest::newRow("machine-picked round") << true;
+    }
+    void shownQuestionIsPublished()
+    {
+        QFETCH(bool, machinePick);
+        test::ContestFixture f;
+        QVERIFY(f.addRound(1, QStringLiteral("抢答题"), 0));
+        QVERIFY(f.addQuestions(QStringLiteral("抢答题"), 3));
+        enterRound(*f.dm, QStringLiteral("抢答题"), QStringLiteral("0"), QStringLiteral("2"), machinePick);
+        const StageBulletinState &b = f.dm->bulletin().state();
+        {
+            Screen s(*f.dm);
+            s.flow.setUp();
+            QCOMPARE(b.round, QStringLiteral("抢答题"));
+            QCOMPARE(b.questionNumber, s.view.shown.last());
+            QCOMPARE(b.questionText, QStringLiteral("问题 %1").arg(b.questionNumber));
+            QCOMPARE(b.answerText, QStringLiteral("答案 %1").arg(b.questionNumber));
+            QCOMPARE(b.nextQuestion, machinePick ? QString() : QStringLiteral("问题 3"));
+            s.flow.close();
+        }
+        QCOMPARE(b.round, QStringLiteral("抢答题"));
+        QCOMPARE(b.questionNumber, 0);
+        QVERIFY(b.questionText.isEmpty());
+        QVERIFY(b.answerText.isEmpty());
     }
 
     void missingPickedNumberShowsTheFirstRow()
