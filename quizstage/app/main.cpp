@@ -22,6 +22,7 @@
 #include "tour.h"
 
 #include "backoffice/ui/layoutpreview.h"
+#include "core/ui/screenpreviews.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,8 +90,10 @@ int main(int argc, char **argv)
     qs::installStageFonts();
     const QStringList arguments = QApplication::arguments();
 
-    if (preview)
-        return qs::runLayoutPreview(arguments);
+    if (preview) {
+        const qs::ScreenPreviews previews = qs::stagePreviews();
+        return qs::runLayoutPreview(arguments, &previews);
+    }
     if (tour)
         return qs::runStageTour(optionValue(arguments, QStringLiteral("--tour")), arguments);
 
@@ -122,6 +125,8 @@ int main(int argc, char **argv)
     qs::DeviceLinks links(folder, dialogs);
     qs::StageContext context(dm, sound, presenter, &links);
     qs::registerScreens(context.launcher);
+    const qs::ScreenPreviews previews = qs::stagePreviews();
+    context.previews = &previews;
 
     qs::SerialScoreDisplay scoreDisplay(folder);
     qs::TF_Main_1 window(context, scoreDisplay);
