@@ -48,7 +48,8 @@ Demo &demo()
 QString editedField(const qs::LayoutTab &tab)
 {
     for (const qs::LayoutField &f : tab.fields)
-        if (f.shown && f.kind == qs::ControlKind::Digits && (f.field.endsWith(QLatin1String("TOP")) || f.field.endsWith(QLatin1String("_TOP_"))))
+        if (f.shown && f.kind == qs::ControlKind::Digits
+            && (f.field.endsWith(QLatin1String("TOP")) || f.field.endsWith(QLatin1String("_TOP_"))))
             return f.address();
     return {};
 }
@@ -137,5 +138,8 @@ BENCHMARK_CAPTURE(BM_PreviewPicture, title, "title")->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_PreviewPicture, question, "question")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK_CAPTURE(BM_PreviewPicture, scoreboard, "scoreboard")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK_CAPTURE(BM_PreviewPicture, score_panel, "score-panel")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK_CAPTURE(BM_PreviewPicture, voting_result, "voting-result")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK_CAPTURE(BM_PreviewPicture, voting_result, "voting-result")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(30);
 BENCHMARK_CAPTURE(BM_PreviewWidget, score_panel, "score-panel")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

@@ -39,7 +39,8 @@ QString sxAddress(const char *module, const char *element, const char *column)
 
 QString iniAddress(const char *section, const char *key)
 {
-    return QStringList {QStringLiteral("ini"), QString::fromLatin1(section), QStringLiteral("-"), QString::fromLatin1(key)}.join(kTab);
+    return QStringList {QStringLiteral("ini"), QString::fromLatin1(section), QStringLiteral("-"), QString::fromLatin1(key)}.join(
+        kTab);
 }
 
 // The demo contest in a throwaway program folder.
@@ -129,9 +130,8 @@ struct Area
     QString left, top, width, height;
     QRect in(const LayoutValues &values) const
     {
-        auto number = [&](const QString &spec) {
-            return spec.contains(kTab) ? values.value(spec).text.trimmed().toInt() : spec.toInt();
-        };
+        auto number
+            = [&](const QString &spec) { return spec.contains(kTab) ? values.value(spec).text.trimmed().toInt() : spec.toInt(); };
         return QRect(number(left), number(top), number(width), number(height));
     }
 };
@@ -166,7 +166,8 @@ private:
         {
             // The event title moves down: a band across the stage.
             const QString top = iniAddress("JB_QS", "JB_QS_HDBT_TOP");
-            QTest::newRow("event title lowered") << "title" << top << "520" << Area {QStringLiteral("0"), top, full, QStringLiteral("120")};
+            QTest::newRow("event title lowered")
+                << "title" << top << "520" << Area {QStringLiteral("0"), top, full, QStringLiteral("120")};
         }
         {
             // A larger answer: only the answer panel at the bottom changes.

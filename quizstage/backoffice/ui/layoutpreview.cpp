@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSqlQuery>
 
 #include <QFile>
 #include <QPainter>
@@ -158,12 +159,14 @@ QImage layoutScreenPicture(const LayoutTab &tab, const LayoutValues &values, con
                 *error = why;
             return {};
         }
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF")); // a copy: nothing to keep safe
         saved = saveLayoutTab(Settings(folder), db, tab, values);
     }
     ContestDatabase::close(connection);
     if (!saved.ok) {
         if (error)
-            *error = saved.detail.isEmpty() ? saved.message : saved.message + QStringLiteral(" (") + saved.detail + QLatin1Char(')');
+            *error
+                = saved.detail.isEmpty() ? saved.message : saved.message + QStringLiteral(" (") + saved.detail + QLatin1Char(')');
         return {};
     }
     return previews.render(tab.id, folder, error);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace qs {
 
@@ -83,6 +84,9 @@ QImage ScreenPreviews::render(const QString &tabId, const ProgramFolder &folder,
             fail(error, quiet.messages.empty() ? QStringLiteral("the contest does not open") : quiet.messages.back().text);
             return {};
         }
+        // The scratch copy needs no flush to the disk on each write or when
+        // it closes.
+        QSqlQuery(dm.db()).exec(QStringLiteral("PRAGMA synchronous=OFF"));
         RecordingSound sound;
         const std::shared_ptr<LinkFactory> links = makeLinks ? makeLinks() : nullptr;
         StageContext context(dm, sound, presenter, links.get());
