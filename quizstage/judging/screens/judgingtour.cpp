@@ -121,7 +121,7 @@ void addJudgingTourStops(StageTour &tour)
         screen.runModal();
     });
     tour.addPreview(QStringLiteral("scoring-1"), QStringLiteral("41-judges-panel"));
-    tour.addPreview(QStringLiteral("scoring-2"), QStringLiteral("42-judges-result"));
+    tour.addPreview(QStringLiteral("scoring-2"), QStringLiteral("41-judges-panel"));
     tour.addPreview(QStringLiteral("score-display"), QStringLiteral("45-score-display"));
     tour.add(QStringLiteral("46-judge-intro"), [](StageContext &context) {
         TF_PWJS screen(context);
