@@ -22,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLabel>
+#include <QProcess>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -294,6 +295,35 @@ private slots:
         DM = nullptr;
         const QImage shown(presenter.written().value(0));
         QCOMPARE(changedArea(shown, previewed), QRect());
+    }
+
+    // `quizstage --preview TAB OUT.png --with FILE` draws the same picture
+    // through the same path, and leaves the contest as it was.
+    void commandLineDrawsTheSamePicture()
+    {
+        Contest contest;
+        QVERIFY(contest.make());
+        const LayoutTab *layout = layoutTab(QStringLiteral("voting-result"));
+        const QString left = sxAddress("23", "图表设置", "LEFT");
+        QTemporaryDir out;
+        const QString lines = out.filePath(QStringLiteral("look.tsv"));
+        {
+            QFile file(lines);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write((left + kTab + QStringLiteral("200\n")).toUtf8());
+        }
+        const QByteArray before = fingerprint(contest.folder);
+        const QString picture = out.filePath(QStringLiteral("preview.png"));
+        QProcess program;
+        program.start(QDir(qEnvironmentVariable("QS_PROGRAM_DIR")).filePath(QStringLiteral("quizstage")),
+                      {QStringLiteral("--home"), contest.folder.exePath(), QStringLiteral("--preview"), layout->id, picture,
+                       QStringLiteral("--with"), lines});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(fingerprint(contest.folder), before);
+        LayoutValues values = contest.stored(*layout);
+        values.insert(left, layoutValue(*layout->fieldAt(left), QStringLiteral("200")));
+        QCOMPARE(changedArea(QImage(picture), preview(*layout, values, contest.folder)), QRect());
     }
 
     // The widget: drawn by the screen when shown, following an edit.
