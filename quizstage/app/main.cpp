@@ -23,6 +23,7 @@
 #include "venueservice.h"
 
 #include "backoffice/ui/layoutpreview.h"
+#include "core/ui/screenpreviews.h"
 #include "voting/logic/phonevotedesk.h"
 #include "web/phonevoteroutes.h"
 #include "web/webservice.h"
@@ -93,8 +94,10 @@ int main(int argc, char **argv)
     qs::installStageFonts();
     const QStringList arguments = QApplication::arguments();
 
-    if (preview)
-        return qs::runLayoutPreview(arguments);
+    if (preview) {
+        const qs::ScreenPreviews previews = qs::stagePreviews();
+        return qs::runLayoutPreview(arguments, &previews);
+    }
     if (tour)
         return qs::runStageTour(optionValue(arguments, QStringLiteral("--tour")), arguments);
 
@@ -128,6 +131,8 @@ int main(int argc, char **argv)
     // Phones vote beside the keypads when the web service is on.
     qs::PhoneVoteDesk phoneVotes(dm.db());
     qs::registerScreens(context.launcher, &phoneVotes);
+    const qs::ScreenPreviews previews = qs::stagePreviews();
+    context.previews = &previews;
 
     qs::SerialScoreDisplay scoreDisplay(folder);
     qs::TF_Main_1 window(context, scoreDisplay);

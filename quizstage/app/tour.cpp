@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "core/democontest.h"
 #include "core/shippedrows.h"
+#include "core/ui/screenpreviews.h"
 #include "core/ui/stagecontext.h"
 #include "core/ui/stagetour.h"
 #include "core/ui/widgetdialogs.h"
@@ -33,26 +34,6 @@
 namespace qs {
 
 namespace {
-
-// Links the pictures and sounds of the real program folder into the
-// temporary one (everything but the contest database and the settings).
-void linkProgramFiles(const QString &from, const QString &to)
-{
-    const QDir source(from);
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (entry.fileName() == QLatin1String("Res"))
-            continue;
-        QFile::link(entry.absoluteFilePath(), QDir(to).filePath(entry.fileName()));
-    }
-    const QDir res(source.filePath(QStringLiteral("Res")));
-    QDir().mkpath(QDir(to).filePath(QStringLiteral("Res")));
-    for (const QFileInfo &entry : res.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString name = entry.fileName().toLower();
-        if (name == QLatin1String("database") || name == QLatin1String("other"))
-            continue;
-        QFile::link(entry.absoluteFilePath(), QDir(to).filePath(QStringLiteral("Res/") + entry.fileName()));
-    }
-}
 
 // The demo contest with the settings the organiser's tool writes for it;
 // made in-process when the tool is not there.
@@ -86,6 +67,7 @@ void addTourStops(StageTour &tour)
         window.quitApplication = nullptr;
         context.presenter.showMain(window);
     });
+    tour.addPreview(QStringLiteral("title"), QStringLiteral("01-title"));
     addQuizTourStops(tour);
     addMediaTourStops(tour);
     addStandingsTourStops(tour);
@@ -94,6 +76,16 @@ void addTourStops(StageTour &tour)
     addShowTourStops(tour);
     addJudgingTourStops(tour);
     addVotingTourStops(tour);
+}
+
+ScreenPreviews stagePreviews()
+{
+    StageTour tour;
+    addTourStops(tour);
+    ScreenPreviews previews(tour);
+    previews.registerScreens = [](ScreenLauncher &launcher) { registerScreens(launcher); };
+    previews.makeLinks = [] { return std::make_shared<FakeLinks>(); };
+    return previews;
 }
 
 bool DemoHome::create(QString *error, const QString &programFolder)
@@ -142,6 +134,8 @@ int runStageTour(const QString &outputFolder, const QStringList &arguments)
     FakeLinks links;
     StageContext context(dm, sound, presenter, &links);
     registerScreens(context.launcher);
+    const ScreenPreviews previews = stagePreviews();
+    context.previews = &previews;
     StageTour tour;
     addTourStops(tour);
     runTour(tour, context, presenter);

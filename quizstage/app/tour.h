@@ -10,11 +10,16 @@
 
 namespace qs {
 
+class ScreenPreviews;
 class StageTour;
 
 // Every stop of the tour: the title screen, then each subsystem's stops. The
 // stops run on a stage context with stand-in handset links (FakeLinks).
 void addTourStops(StageTour &tour);
+
+// The previews of the back office's layout tabs: the tour's preview stops,
+// opened with the program's screens on stand-in handset links.
+ScreenPreviews stagePreviews();
 
 // A throwaway program folder holding the demo contest, next to the real
 // program folder's pictures and sounds (linked, not copied). The contest is

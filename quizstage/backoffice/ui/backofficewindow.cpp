@@ -154,7 +154,7 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
             } else if (const LayoutTab *layout = layoutTab(tab)) {
                 SettingsPageWidget *layoutPage = makeLayoutTabPage(*layout, *m_settings, context.db(), dialogs);
                 m_settingsPages.insert(tab, layoutPage);
-                content = makeLayoutTabView(layoutPage, *layout, *m_settings, context.db(), dialogs, page);
+                content = makeLayoutTabView(layoutPage, *layout, *m_settings, context.db(), dialogs, page, context.previews);
             } else if (tab == QStringLiteral("选手设置") || tab == QStringLiteral("评委设置")
                        || tab == QStringLiteral("观众设置")) {
                 const PeopleKind kind = tab == QStringLiteral("选手设置") ? PeopleKind::Contestants

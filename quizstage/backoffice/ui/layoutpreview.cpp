@@ -9,6 +9,11 @@
 
 #include "core/contestdb.h"
 #include "core/settings.h"
+#include "core/ui/screenpreviews.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSqlQuery>
 
 #include <QFile>
 #include <QPainter>
@@ -136,31 +141,123 @@ QImage layoutSchematic(const LayoutTab &tab, const LayoutValues &values, const P
     return image;
 }
 
-LayoutPreview::LayoutPreview(const LayoutTab &tab, const ProgramFolder &folder, QWidget *parent)
+QImage layoutScreenPicture(const LayoutTab &tab, const LayoutValues &values, const ProgramFolder &live,
+                           const ScreenPreviews &previews, ScratchHome &scratch, QString *error)
+{
+    if (!scratch.refresh(live, error))
+        return {};
+    const ProgramFolder folder = scratch.folder();
+    const QString connection = QStringLiteral("layout-preview-save");
+    PageResult saved;
+    {
+        QString why;
+        QSqlDatabase db = ContestDatabase::open(folder.databaseFile(), connection, &why);
+        if (!db.isValid() || !db.isOpen()) {
+            db = QSqlDatabase();
+            ContestDatabase::close(connection);
+            if (error)
+                *error = why;
+            return {};
+        }
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF")); // a copy: nothing to keep safe
+        saved = saveLayoutTab(Settings(folder), db, tab, values);
+    }
+    ContestDatabase::close(connection);
+    if (!saved.ok) {
+        if (error)
+            *error
+                = saved.detail.isEmpty() ? saved.message : saved.message + QStringLiteral(" (") + saved.detail + QLatin1Char(')');
+        return {};
+    }
+    return previews.render(tab.id, folder, error);
+}
+
+namespace {
+// One picture at a time: drawing a screen handles pending events, among
+// them other previews' timers.
+bool g_rendering = false;
+} // namespace
+
+LayoutPreview::LayoutPreview(const LayoutTab &tab, const ProgramFolder &folder, const ScreenPreviews *previews, QWidget *parent)
     : QWidget(parent)
     , m_tab(tab)
     , m_folder(folder)
+    , m_previews(previews && previews->has(tab.id) ? previews : nullptr)
 {
     setObjectName(QStringLiteral("layout-preview"));
     setMinimumSize(256, 192);
     m_debounce.setSingleShot(true);
-    m_debounce.setInterval(120);
-    connect(&m_debounce, &QTimer::timeout, this, &LayoutPreview::render);
+    m_debounce.setInterval(kQuietMs);
+    connect(&m_debounce, &QTimer::timeout, this, [this] { render(false); });
 }
+
+LayoutPreview::~LayoutPreview() = default;
+
+bool LayoutPreview::drawnByScreen() const { return m_previews != nullptr; }
 
 void LayoutPreview::setValues(const LayoutValues &values)
 {
     m_values = values;
-    if (m_picture.isNull())
-        render();
+    m_stale = true;
+    if (m_picture.isNull() && !m_previews)
+        render(true);
     else
         m_debounce.start();
 }
 
-void LayoutPreview::render()
+void LayoutPreview::renderNow()
 {
-    m_picture = layoutSchematic(m_tab, m_values, m_folder);
+    m_debounce.stop();
+    render(true);
+}
+
+void LayoutPreview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale && m_previews)
+        QTimer::singleShot(0, this, [this] {
+            if (m_stale && !m_debounce.isActive())
+                render(false);
+        });
+}
+
+void LayoutPreview::render(bool evenHidden)
+{
+    if (!m_previews) {
+        m_picture = layoutSchematic(m_tab, m_values, m_folder);
+        m_stale = false;
+        update();
+        emit pictureChanged();
+        return;
+    }
+    if (g_rendering) { // another preview is drawing: after it
+        m_debounce.start();
+        return;
+    }
+    if (!isVisible() && !evenHidden)
+        return; // drawn when shown (m_stale stays)
+    g_rendering = true;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    if (!m_scratch)
+        m_scratch = std::make_unique<ScratchHome>();
+    QString error;
+    const QImage picture = layoutScreenPicture(m_tab, m_values, m_folder, *m_previews, *m_scratch, &error);
+    if (focus && QApplication::focusWidget() != focus)
+        focus->setFocus();
+    g_rendering = false;
+    m_stale = false;
+    if (picture.isNull()) {
+        // A value the save refuses (an empty number field) keeps the last
+        // picture; without one the schematic stands in.
+        qWarning("layout preview %s: %s", qPrintable(m_tab.id), qPrintable(error));
+        if (!m_picture.isNull())
+            return;
+        m_picture = layoutSchematic(m_tab, m_values, m_folder);
+    } else {
+        m_picture = picture;
+    }
     update();
+    emit pictureChanged();
 }
 
 void LayoutPreview::paintEvent(QPaintEvent *)
@@ -174,7 +271,7 @@ void LayoutPreview::paintEvent(QPaintEvent *)
     p.drawImage(target, m_picture);
 }
 
-int runLayoutPreview(const QStringList &arguments)
+int runLayoutPreview(const QStringList &arguments, const ScreenPreviews *previews)
 {
     const int at = arguments.indexOf(QStringLiteral("--preview"));
     const QString tabName = arguments.value(at + 1);
@@ -190,32 +287,50 @@ int runLayoutPreview(const QStringList &arguments)
         return fail(QStringLiteral("no picture file given"));
     const ProgramFolder folder = ProgramFolder::fromApplication(arguments);
     const QString connection = QStringLiteral("layout-preview");
-    int code = 0;
+    LayoutValues values;
     {
+        // The stored values, read from a copy: the contest is not opened
+        // for writing.
+        ScratchHome stored;
         QString error;
-        QSqlDatabase db = ContestDatabase::open(folder.databaseFile(), connection, &error);
-        if (!db.isValid() || !db.isOpen())
+        if (!stored.refresh(folder, &error))
             return fail(error);
-        LayoutValues values;
-        loadLayoutTab(Settings(folder), db, *tab, &values);
-        if (const int with = arguments.indexOf(QStringLiteral("--with")); with >= 0) {
-            QFile file(arguments.value(with + 1));
-            if (!file.open(QIODevice::ReadOnly))
-                code = fail(QStringLiteral("cannot read %1").arg(arguments.value(with + 1)));
-            QList<QPair<QString, QString>> lines;
-            QList<const LayoutTab *> touched;
-            const LayoutFileResult parsed = parseLayoutFile(QString::fromUtf8(file.readAll()), &lines, &touched);
-            if (!parsed.ok)
-                code = fail(parsed.errors.join(QLatin1Char('\n')));
-            for (const auto &[address, value] : lines)
-                if (const LayoutField *f = tab->fieldAt(address))
-                    values.insert(address, layoutValue(*f, value));
+        QSqlDatabase db = ContestDatabase::open(stored.folder().databaseFile(), connection, &error);
+        if (!db.isValid() || !db.isOpen()) {
+            db = QSqlDatabase();
+            ContestDatabase::close(connection);
+            return fail(error);
         }
-        if (code == 0 && !layoutSchematic(*tab, values, folder).save(out, "PNG"))
-            code = fail(QStringLiteral("cannot write %1").arg(out));
+        loadLayoutTab(Settings(stored.folder()), db, *tab, &values);
+        db = QSqlDatabase();
+        ContestDatabase::close(connection);
     }
-    ContestDatabase::close(connection);
-    return code;
+    if (const int with = arguments.indexOf(QStringLiteral("--with")); with >= 0) {
+        QFile file(arguments.value(with + 1));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read %1").arg(arguments.value(with + 1)));
+        QList<QPair<QString, QString>> lines;
+        QList<const LayoutTab *> touched;
+        const LayoutFileResult parsed = parseLayoutFile(QString::fromUtf8(file.readAll()), &lines, &touched);
+        if (!parsed.ok)
+            return fail(parsed.errors.join(QLatin1Char('\n')));
+        for (const auto &[address, value] : lines)
+            if (const LayoutField *f = tab->fieldAt(address))
+                values.insert(address, layoutValue(*f, value));
+    }
+    QImage picture;
+    if (previews && previews->has(tab->id)) {
+        ScratchHome scratch;
+        QString error;
+        picture = layoutScreenPicture(*tab, values, folder, *previews, scratch, &error);
+        if (picture.isNull())
+            return fail(error);
+    } else {
+        picture = layoutSchematic(*tab, values, folder);
+    }
+    if (!picture.save(out, "PNG"))
+        return fail(QStringLiteral("cannot write %1").arg(out));
+    return 0;
 }
 
 } // namespace qs

@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,6 +23,9 @@
 namespace qs {
 
 namespace {
+
+// "group：" for a field whose control carries its own caption.
+QString tabGroupCaption(const LayoutField &f) { return f.group.isEmpty() ? QString() : f.group + QStringLiteral("："); }
 
 SettingsPage pageOf(const LayoutTab &tab)
 {
@@ -106,27 +111,48 @@ SettingsPageWidget *makeLayoutTabPage(const LayoutTab &tab, const Settings &sett
         });
     }
 
-    // "不显示环节分" is stored when clicked, without "保存".
+    // "不显示环节分" and "显示环节分": two ticks of one key that exclude
+    // each other (unticking one ticks the other); a click stores the choice
+    // at once, without "保存".
     const QString roundScore = QStringLiteral("ini\tJF_PM\t-\tJF_PM_HJF");
-    if (auto *box = qobject_cast<QCheckBox *>(page->control(roundScore))) {
-        QObject::connect(box, &QCheckBox::clicked, page, [&settings, &dialogs, tab](bool hidden) {
+    if (auto *hidden = qobject_cast<QCheckBox *>(page->control(roundScore))) {
+        auto *shown = new QCheckBox(QStringLiteral("显示环节分"), page);
+        shown->setObjectName(QStringLiteral("round-score-shown"));
+        hidden->setText(QStringLiteral("不显示环节分"));
+        if (QLabel *label = page->label(roundScore))
+            label->setText(tabGroupCaption(*tab.fieldAt(roundScore)));
+        int row = 0, column = 0, rows = 0, columns = 0;
+        QGridLayout *grid = page->grid();
+        grid->getItemPosition(grid->indexOf(hidden), &row, &column, &rows, &columns);
+        grid->removeWidget(hidden);
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(hidden);
+        pair->addWidget(shown);
+        pair->addStretch();
+        grid->addLayout(pair, row, column);
+        shown->setChecked(!hidden->isChecked());
+        QObject::connect(hidden, &QCheckBox::toggled, shown, [shown](bool on) { shown->setChecked(!on); });
+        QObject::connect(shown, &QCheckBox::toggled, hidden, [hidden](bool on) { hidden->setChecked(!on); });
+        auto store = [&settings, &dialogs, tab](bool roundScoreHidden) {
             QString error;
-            if (!storeRoundScoreHidden(settings, hidden, &error))
+            if (!storeRoundScoreHidden(settings, roundScoreHidden, &error))
                 dialogs.warning(tab.saveFailedText);
-        });
+        };
+        QObject::connect(hidden, &QCheckBox::clicked, page, [store](bool on) { store(on); });
+        QObject::connect(shown, &QCheckBox::clicked, page, [store](bool on) { store(!on); });
     }
     return page;
 }
 
 QWidget *makeLayoutTabView(SettingsPageWidget *page, const LayoutTab &tab, const Settings &settings, QSqlDatabase db,
-                           Dialogs &dialogs, QWidget *parent)
+                           Dialogs &dialogs, QWidget *parent, const ScreenPreviews *previews)
 {
     auto *view = new QWidget(parent);
     auto *scroll = new QScrollArea(view);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
     const QString root = QFileInfo(QFileInfo(settings.path()).absolutePath() + QStringLiteral("/../..")).absoluteFilePath();
-    auto *preview = new LayoutPreview(tab, ProgramFolder(root), view);
+    auto *preview = new LayoutPreview(tab, ProgramFolder(root), previews, view);
     auto *exportButton = new QPushButton(QStringLiteral("导出布局…"), view);
     auto *importButton = new QPushButton(QStringLiteral("导入布局…"), view);
     const QString filter = QStringLiteral("布局文件 (*.tsv *.txt)");

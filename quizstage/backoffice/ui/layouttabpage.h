@@ -13,15 +13,17 @@ namespace qs {
 
 class Dialogs;
 class ProgramFolder;
+class ScreenPreviews;
 class Settings;
 class SettingsPageWidget;
 
 SettingsPageWidget *makeLayoutTabPage(const LayoutTab &tab, const Settings &settings, QSqlDatabase db, Dialogs &dialogs,
                                       QWidget *parent = nullptr);
 // The tab's page in a scrolled column beside its live preview, which
-// follows every edit and every load, with "导出布局…" and "导入布局…" (the
-// layout file of the command line) under the preview.
+// follows every edit and every load (drawn by the tab's screen when
+// `previews` has its opener), with "导出布局…" and "导入布局…" (the layout
+// file of the command line) under the preview.
 QWidget *makeLayoutTabView(SettingsPageWidget *page, const LayoutTab &tab, const Settings &settings, QSqlDatabase db,
-                           Dialogs &dialogs, QWidget *parent = nullptr);
+                           Dialogs &dialogs, QWidget *parent = nullptr, const ScreenPreviews *previews = nullptr);
 
 } // namespace qs

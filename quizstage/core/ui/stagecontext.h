@@ -11,6 +11,7 @@ namespace qs {
 
 class LinkFactory;
 class ScreenPresenter;
+class ScreenPreviews;
 
 class StageContext
 {
@@ -24,6 +25,9 @@ public:
     Sound &sound;
     ScreenPresenter &presenter;
     ScreenLauncher launcher;
+    // The screens' previews for the back office's layout tabs, handed in
+    // by the program (none: the tabs show schematics).
+    const ScreenPreviews *previews = nullptr;
 
     Dialogs &dialogs() const { return dm.dialogs(); }
     QSqlDatabase db() const { return dm.db(); }

@@ -16,6 +16,26 @@ namespace qs {
 
 void StageTour::add(const QString &name, std::function<void(StageContext &)> open) { m_stops.push_back({name, std::move(open)}); }
 
+void StageTour::addPreview(const QString &tabId, const QString &stopName) { m_previews.emplace_back(tabId, stopName); }
+
+QHash<QString, std::function<void(StageContext &)>> StageTour::previewOpeners() const
+{
+    QHash<QString, std::function<void(StageContext &)>> out;
+    for (const auto &[tab, stop] : m_previews)
+        for (const TourStop &s : m_stops)
+            if (s.name == stop && s.open)
+                out.insert(tab, s.open);
+    return out;
+}
+
+QString StageTour::previewStop(const QString &tabId) const
+{
+    for (const auto &[tab, stop] : m_previews)
+        if (tab == tabId)
+            return stop;
+    return {};
+}
+
 std::vector<TourStop> StageTour::stops() const
 {
     std::vector<TourStop> out = m_stops;
@@ -36,14 +56,20 @@ void TourPresenter::setStop(const QString &name)
 }
 
 namespace {
-void processFor(int ms)
+void processFor(int ms, QEventLoop::ProcessEventsFlags flags)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
+    do {
+        QCoreApplication::processEvents(flags, 20);
+        if (t.elapsed() < ms)
+            QThread::msleep(5);
+    } while (t.elapsed() < ms);
+}
+
+QEventLoop::ProcessEventsFlags flagsOf(const CaptureOptions &options)
+{
+    return options.holdUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
 }
 
 bool videosWaiting(const StageScreen &screen)
@@ -54,19 +80,38 @@ bool videosWaiting(const StageScreen &screen)
 }
 } // namespace
 
-void TourPresenter::capture(StageScreen &screen)
+QImage captureStage(StageScreen &screen, const CaptureOptions &options)
 {
     screen.setAttribute(Qt::WA_DontShowOnScreen);
     screen.markOpen();
     screen.show();
-    if (revealCommandBar)
+    if (options.revealCommandBar)
         screen.pointerAt(QPoint(512, 740));
-    processFor(settleMs);
-    QDeadlineTimer deadline(videoWaitMs);
+    processFor(options.settleMs, flagsOf(options));
+    QDeadlineTimer deadline(options.videoWaitMs);
     while (videosWaiting(screen) && !deadline.hasExpired())
-        processFor(50);
+        processFor(50, flagsOf(options));
+    return screen.grabStage();
+}
 
-    save(screen.grabStage(), QString::fromLatin1(screen.metaObject()->className()));
+QImage captureWindow(QWidget &window, const CaptureOptions &options)
+{
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(1024, 768);
+    window.show();
+    processFor(options.settleMs, flagsOf(options));
+    QImage picture = window.grab().toImage();
+    window.hide();
+    return picture;
+}
+
+CaptureOptions TourPresenter::options() const
+{
+    CaptureOptions o;
+    o.settleMs = settleMs;
+    o.videoWaitMs = videoWaitMs;
+    o.revealCommandBar = revealCommandBar;
+    return o;
 }
 
 void TourPresenter::save(const QImage &image, const QString &className)
@@ -84,22 +129,40 @@ void TourPresenter::save(const QImage &image, const QString &className)
 
 void TourPresenter::runWindow(QWidget &window)
 {
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.resize(1024, 768);
-    window.show();
-    processFor(settleMs);
-    save(window.grab().toImage(), QString::fromLatin1(window.metaObject()->className()));
-    window.hide();
+    save(captureWindow(window, options()), QString::fromLatin1(window.metaObject()->className()));
 }
 
 int TourPresenter::runModal(StageScreen &screen)
 {
-    capture(screen);
+    save(captureStage(screen, options()), QString::fromLatin1(screen.metaObject()->className()));
     screen.done(0);
     return 0;
 }
 
-void TourPresenter::showMain(StageScreen &screen) { capture(screen); }
+void TourPresenter::showMain(StageScreen &screen)
+{
+    save(captureStage(screen, options()), QString::fromLatin1(screen.metaObject()->className()));
+}
+
+int PicturePresenter::runModal(StageScreen &screen)
+{
+    m_picture = captureStage(screen, options);
+    ++m_count;
+    screen.done(0);
+    return 0;
+}
+
+void PicturePresenter::showMain(StageScreen &screen)
+{
+    m_picture = captureStage(screen, options);
+    ++m_count;
+}
+
+void PicturePresenter::runWindow(QWidget &window)
+{
+    m_picture = captureWindow(window, options);
+    ++m_count;
+}
 
 int runTour(const StageTour &tour, StageContext &context, TourPresenter &presenter)
 {

@@ -11,6 +11,8 @@
 // screen's runModal() takes the picture and returns at once.
 #include "presenter.h"
 
+#include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,8 +35,61 @@ public:
     // The stops in name order.
     std::vector<TourStop> stops() const;
 
+    // The stop `stopName` also opens the preview of the screen layout tab
+    // `tabId` ("draw", "question", ...): the screen in the state that shows
+    // the tab's elements. Added next to the stop:
+    //
+    //   tour.add(QStringLiteral("61-draw-frozen"), ...);
+    //   tour.addPreview(QStringLiteral("draw"), QStringLiteral("61-draw-frozen"));
+    void addPreview(const QString &tabId, const QString &stopName);
+    // Each tab's opener: the function of its stop (tabs whose stop is
+    // missing are left out).
+    QHash<QString, std::function<void(StageContext &)>> previewOpeners() const;
+    // The stop that opens the tab's preview ("" when none).
+    QString previewStop(const QString &tabId) const;
+
 private:
     std::vector<TourStop> m_stops;
+    std::vector<std::pair<QString, QString>> m_previews; // tab, stop
+};
+
+// How a screen is brought to rest before its picture is taken.
+struct CaptureOptions
+{
+    // Time given to a screen to settle (timers, first video frame); 0: the
+    // pending events are handled once.
+    int settleMs = 300;
+    int videoWaitMs = 3000;
+    // Shows the command bar as if the pointer was at the bottom of the stage.
+    bool revealCommandBar = true;
+    // Keeps the operator's keys and clicks queued while settling (a
+    // preview taken inside the back office must not act on them).
+    bool holdUserInput = false;
+};
+
+// Shows `screen` off the screen, lets it settle and returns its stage at
+// 1024 x 768.
+QImage captureStage(StageScreen &screen, const CaptureOptions &options);
+// The same for an operator's window, at 1024 x 768.
+QImage captureWindow(QWidget &window, const CaptureOptions &options);
+
+// Takes the picture of each screen shown and returns at once, keeping the
+// last one in memory.
+class PicturePresenter : public ScreenPresenter
+{
+public:
+    int runModal(StageScreen &screen) override;
+    void showMain(StageScreen &screen) override;
+    void runWindow(QWidget &window) override;
+
+    const QImage &picture() const { return m_picture; }
+    int pictures() const { return m_count; }
+
+    CaptureOptions options;
+
+private:
+    QImage m_picture;
+    int m_count = 0;
 };
 
 class TourPresenter : public ScreenPresenter
@@ -59,7 +114,7 @@ public:
     bool revealCommandBar = true;
 
 private:
-    void capture(StageScreen &screen);
+    CaptureOptions options() const;
     void save(const QImage &image, const QString &className);
 
     QString m_folder;

@@ -120,6 +120,9 @@ void addJudgingTourStops(StageTour &tour)
         screen.prepare(1, QStringLiteral("成绩"));
         screen.runModal();
     });
+    tour.addPreview(QStringLiteral("scoring-1"), QStringLiteral("41-judges-panel"));
+    tour.addPreview(QStringLiteral("scoring-2"), QStringLiteral("41-judges-panel"));
+    tour.addPreview(QStringLiteral("score-display"), QStringLiteral("45-score-display"));
     tour.add(QStringLiteral("46-judge-intro"), [](StageContext &context) {
         TF_PWJS screen(context);
         screen.prepare(QStringLiteral("评委"));

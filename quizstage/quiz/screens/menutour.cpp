@@ -122,6 +122,7 @@ void addConsoleTourStops(StageTour &tour)
     tour.add(QStringLiteral("14-buzzer-console-running"), consoleRunning);
     tour.add(QStringLiteral("14-buzzer-console-winner"), consoleWinner);
     tour.add(QStringLiteral("15-all-answer"), allAnswerJudged);
+    tour.addPreview(QStringLiteral("all-answer"), QStringLiteral("15-all-answer"));
 }
 
 } // namespace qs

@@ -256,6 +256,12 @@ void addQuizTourStops(StageTour &tour)
     tour.add(QStringLiteral("17-risk"), riskQuestions);
     tour.add(QStringLiteral("17-risk-question"), riskQuestion);
     addConsoleTourStops(tour);
+    tour.addPreview(QStringLiteral("round-menu"), QStringLiteral("10-round-menu"));
+    tour.addPreview(QStringLiteral("score-panel"), QStringLiteral("10-round-menu-scores"));
+    tour.addPreview(QStringLiteral("board"), QStringLiteral("11-question-board"));
+    tour.addPreview(QStringLiteral("question"), QStringLiteral("12-question-answer"));
+    tour.addPreview(QStringLiteral("group-select"), QStringLiteral("15-group-selection"));
+    tour.addPreview(QStringLiteral("risk"), QStringLiteral("17-risk"));
 }
 
 } // namespace qs

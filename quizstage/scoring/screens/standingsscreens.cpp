@@ -35,6 +35,8 @@ void addStandingsTourStops(StageTour &tour)
         context.launcher.openCommand(MenuFunction::Ranking);
         settings.write(QStringLiteral("JF_PM"), QStringLiteral("JF_PM_HJF"), before.isEmpty() ? QStringLiteral("1") : before);
     });
+    tour.addPreview(QStringLiteral("scoreboard"), QStringLiteral("30-scoreboard"));
+    tour.addPreview(QStringLiteral("ranking"), QStringLiteral("31-ranking"));
 }
 
 } // namespace qs

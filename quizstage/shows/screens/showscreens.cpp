@@ -91,6 +91,7 @@ void addShowTourStops(StageTour &tour)
         screen.toggle();
         screen.runModal();
     });
+    tour.addPreview(QStringLiteral("draw"), QStringLiteral("61-draw-frozen"));
     tour.add(QStringLiteral("62-awards"), [](StageContext &context) { context.launcher.openCommand(MenuFunction::Awards); });
     tour.add(QStringLiteral("62-award-winners"), [](StageContext &context) {
         TF_BJ awards(context);

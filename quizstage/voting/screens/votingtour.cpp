@@ -87,6 +87,8 @@ void addVotingTourStops(StageTour &tour)
             screen.runModal();
         });
     });
+    tour.addPreview(QStringLiteral("voting-basic"), QStringLiteral("51-vote-live"));
+    tour.addPreview(QStringLiteral("voting-result"), QStringLiteral("52-vote-chart"));
     tour.add(QStringLiteral("53-vote-options"), [](StageContext &context) {
         untouched(context, [&] {
             TF_TP screen(context);
