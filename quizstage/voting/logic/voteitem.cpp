@@ -2,6 +2,7 @@
 
 #include "core/commatext.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextDocument>
 #include <QVariant>
@@ -62,6 +63,21 @@ QString VoteItem::plainText() const
     QTextDocument doc;
     doc.setHtml(text);
     return doc.toPlainText().trimmed();
+}
+
+QImage VoteItem::picture() const
+{
+    static const QRegularExpression embedded(
+        QStringLiteral("<img[^>]*\\bsrc\\s*=\\s*[\"']data:image/[^;,\"']*;base64,([A-Za-z0-9+/=\\s]+)[\"']"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator it = embedded.globalMatch(text);
+    while (it.hasNext()) {
+        const QByteArray data = QByteArray::fromBase64(it.next().captured(1).toLatin1());
+        const QImage image = QImage::fromData(data);
+        if (!image.isNull())
+            return image;
+    }
+    return {};
 }
 
 namespace {

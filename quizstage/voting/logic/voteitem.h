@@ -5,6 +5,7 @@
 // A ballot is the text of the option keys a keypad sent ("A", "AC"); an
 // empty ballot is no choice. An option's key is its text up to the first
 // "." ("A.赞成" -> "A"), trimmed; an option without "." has no key.
+#include <QImage>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -50,6 +51,9 @@ struct VoteItem
     QString detailRowKey() const;
     // RICH_MEMO without its markup.
     QString plainText() const;
+    // The first picture embedded in RICH_MEMO (the back office's "插图"
+    // stores it in the document as a data: URI); null when there is none.
+    QImage picture() const;
 };
 
 // Reads item `number` of `round`; nullopt when there is none (ok false on a

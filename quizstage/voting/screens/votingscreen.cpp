@@ -22,12 +22,15 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTimer>
 
 namespace qs {
 
 namespace {
+
+const QRect kRoundListRect(20, 10, 180, 36);
 
 const QString kStart = QStringLiteral("开始");
 const QString kStop = QStringLiteral("停止");
@@ -214,6 +217,10 @@ void TF_TP::buildLayout(const QString &key)
     m_text->setGeometry(m_textPanel->rect().adjusted(28, 24, -28, -24));
     setTextColour(m_text, stagecolor::ink);
     m_text->setFittedFont(stageFont(text.FontName, text.FontSize, text.Bold));
+    m_picture = new QLabel(m_textPanel);
+    m_picture->setObjectName(QStringLiteral("votePicture"));
+    m_picture->setAttribute(Qt::WA_TranslucentBackground);
+    m_picture->hide();
 
     // The chart on a board, the detail views in its place.
     m_chartPanel = new StagePanel(StageFrame::Board, stage());
@@ -294,7 +301,9 @@ void TF_TP::buildLayout(const QString &key)
     m_menuPanel->setGeometry(rectOf(m_menuStyle));
     m_roundList = new QComboBox(m_menuPanel);
     m_menuPanel->installEventFilter(this);
-    m_roundList->setGeometry(20, 60, 180, 36);
+    // Top left, beside the item numbers: the menu's row below starts at the
+    // panel's left edge and would hide it.
+    m_roundList->setGeometry(kRoundListRect);
     m_roundList->setFont(stageFont(QString(), 14, false));
     styleStageCombo(m_roundList);
     m_roundList->setVisible(roundListShown(db));
@@ -346,8 +355,11 @@ void TF_TP::buildMenu(const QString &key)
         const int shown = qMin(int(m_menuButtons.size()), cols);
         const int width = shown * menu.Width + (shown - 1) * menu.ColGap;
         const int shift = (m_menuPanel->width() - width) / 2 - menu.Left;
-        if (!m_roundList->isHidden())
-            m_roundList->move(qMax(10, (m_menuPanel->width() - width) / 2 - m_roundList->width() - 16), menu.Top);
+        // The round list goes left of the row when there is room, else it
+        // stays at the top left beside the item numbers.
+        const int room = (m_menuPanel->width() - width) / 2 - 16;
+        if (!m_roundList->isHidden() && room >= m_roundList->width() + 10)
+            m_roundList->move(room - m_roundList->width(), menu.Top);
         for (PictureButton *b : m_menuButtons)
             b->move(b->x() + shift, b->y());
     }
@@ -403,7 +415,11 @@ void TF_TP::rebuildItemButtons()
         const int row = i / perRow;
         const int inRow = qMin(perRow, int(items.size()) - row * perRow);
         const int width = inRow * m_itemStyle.Width + (inRow - 1) * m_itemStyle.ColGap;
-        const int left = (m_menuPanel->width() - width) / 2 + (i % perRow) * (m_itemStyle.Width + m_itemStyle.ColGap);
+        // Centred in the room the round list leaves.
+        const bool listAtTop = m_roundList->isVisibleTo(m_menuPanel) && m_roundList->y() == kRoundListRect.y();
+        const int from = listAtTop ? kRoundListRect.right() + 12 : 0;
+        const int left
+            = from + (m_menuPanel->width() - from - width) / 2 + (i % perRow) * (m_itemStyle.Width + m_itemStyle.ColGap);
         const QRect cell(left, m_itemStyle.Top + row * (m_itemStyle.Height + m_itemStyle.RowGap), m_itemStyle.Width,
                          m_itemStyle.Height);
         auto *b = new PictureButton(m_menuPanel, cell, picture, style);
@@ -426,6 +442,26 @@ void TF_TP::loadItem(int number)
     }
     m_itemNumber->setText(QString::number(number));
     m_text->setText(m_item.plainText());
+    showTitlePicture();
+}
+
+void TF_TP::showTitlePicture()
+{
+    // A picture in the title stands left of the text, at most two fifths of
+    // the board wide and never blown up past twice its size.
+    const QRect area = m_textPanel->rect().adjusted(28, 24, -28, -24);
+    const QImage picture = m_item.picture();
+    if (picture.isNull()) {
+        m_picture->hide();
+        m_text->setGeometry(area);
+        return;
+    }
+    const QSize box = QSize(area.width() * 2 / 5, area.height()).boundedTo(picture.size() * 2);
+    const QSize size = picture.size().scaled(box, Qt::KeepAspectRatio);
+    m_picture->setPixmap(QPixmap::fromImage(picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_picture->setGeometry(QRect(QPoint(area.left(), area.top() + (area.height() - size.height()) / 2), size));
+    m_picture->show();
+    m_text->setGeometry(area.adjusted(size.width() + 24, 0, 0, 0));
 }
 
 void TF_TP::SelectItem(int number)

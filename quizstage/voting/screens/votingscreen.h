@@ -26,6 +26,8 @@
 class QComboBox;
 class QTimer;
 
+class QLabel;
+
 namespace qs {
 
 class HandsetHub;
@@ -113,6 +115,7 @@ private:
     void openKeypads();
     void rebuildItemButtons();
     void loadItem(int number);
+    void showTitlePicture();
     void start(bool clear);
     void stop();
     void showResults();
@@ -168,6 +171,7 @@ private:
     StagePanel *m_menuPanel = nullptr;
     StagePanel *m_textPanel = nullptr;
     StageLabel *m_text = nullptr;
+    QLabel *m_picture = nullptr; // the title's own picture, beside the text
     StagePanel *m_chartPanel = nullptr;
     VoteChart *m_chart = nullptr;
     OptionDetailPanel *m_optionPanel = nullptr;

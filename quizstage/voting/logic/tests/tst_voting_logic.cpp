@@ -10,6 +10,7 @@
 #include "input/udpdatagrams.h"
 #include "scoring/tests/scoretestdb.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -86,6 +87,8 @@ private slots:
     void audienceDatagramsAreCheckedAndBatched();
 
     void chartSettingsLastKindWins();
+    void titlePicture_data();
+    void titlePicture();
     void markTexts_data();
     void markTexts();
 };
@@ -477,6 +480,50 @@ void TestVotingLogic::markTexts()
     QFETCH(int, decimals);
     QFETCH(QString, expected);
     QCOMPARE(voteMarkText(1234, 12.5, values, percentages, decimals), expected);
+}
+
+namespace {
+// A small PNG of `size`, as a data: URI's base64 text.
+QString pngBase64(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+} // namespace
+
+void TestVotingLogic::titlePicture_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QSize>("size"); // invalid: no picture
+    const QString png = pngBase64(QSize(40, 30));
+    QTest::newRow("plain text") << QStringLiteral("是否赞成？") << QSize();
+    QTest::newRow("embedded")
+        << QStringLiteral("<html><body><p>甲<img src=\"data:image/png;base64,%1\" /></p></body></html>").arg(png)
+        << QSize(40, 30);
+    QTest::newRow("single quotes, upper case")
+        << QStringLiteral("<IMG width=10 SRC='data:image/png;base64,%1'>").arg(png) << QSize(40, 30);
+    QTest::newRow("a file, not embedded") << QStringLiteral("<img src=\"file:///tmp/a.png\">") << QSize();
+    QTest::newRow("broken, then a good one")
+        << QStringLiteral("<img src=\"data:image/png;base64,AAAA\"><img src=\"data:image/png;base64,%1\">").arg(png)
+        << QSize(40, 30);
+    QTest::newRow("data text outside a picture") << QStringLiteral("<p>data:image/png;base64,%1</p>").arg(png) << QSize();
+}
+
+void TestVotingLogic::titlePicture()
+{
+    QFETCH(QString, html);
+    QFETCH(QSize, size);
+    VoteItem item;
+    item.text = html;
+    const QImage picture = item.picture();
+    QCOMPARE(picture.isNull(), !size.isValid());
+    if (size.isValid())
+        QCOMPARE(picture.size(), size);
 }
 
 QTEST_GUILESS_MAIN(TestVotingLogic)

@@ -19,8 +19,10 @@
 #include "input/linkfactory.h"
 #include "input/udpdatagrams.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTest>
@@ -86,6 +88,7 @@ private slots:
     void exportsWriteSheetsAndBitmaps();
     void bitmapNameGetsItsSuffixOnce_data();
     void bitmapNameGetsItsSuffixOnce();
+    void titlePictureStandsBesideTheText();
     void resultScreensShowAndClose();
     void audienceVoteStoresAndRecordsDatagrams();
     void launcherOpensEveryVotingScreen();
@@ -345,6 +348,45 @@ void TestVotingScreens::bitmapNameGetsItsSuffixOnce()
     QFETCH(QString, chosen);
     QFETCH(QString, written);
     QCOMPARE(VoteChart::bitmapName(chosen), written);
+}
+
+void TestVotingScreens::titlePictureStandsBesideTheText()
+{
+    VotingHome home;
+    StageContext &context = home.openWithLinks();
+    QImage image(200, 150, QImage::Format_ARGB32);
+    image.fill(QColor(40, 120, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    {
+        QSqlQuery q(home.db());
+        q.prepare(QStringLiteral("UPDATE TP_XM SET RICH_MEMO = ? WHERE TX = ? AND BH = 1"));
+        q.addBindValue(QStringLiteral("<p>是否评为“最佳创意节目”？<img src=\"data:image/png;base64,%1\"></p>")
+                           .arg(QString::fromLatin1(png.toBase64())));
+        q.addBindValue(kRound);
+        QVERIFY(q.exec());
+        QCOMPARE(q.numRowsAffected(), 1);
+    }
+    TF_TP screen(context);
+    QVERIFY(screen.prepare(kModule));
+    auto *picture = screen.stage()->findChild<QLabel *>(QStringLiteral("votePicture"));
+    QVERIFY(picture);
+
+    screen.SelectItem(1);
+    QVERIFY(picture->isVisibleTo(screen.stage()));
+    QVERIFY(!picture->pixmap().isNull());
+    QVERIFY(qAbs(picture->width() * 150 - picture->height() * 200) <= 200); // its shape kept, to a pixel
+    const QWidget *board = picture->parentWidget();
+    QVERIFY(picture->geometry().right() < board->width() / 2);
+    if (qEnvironmentVariableIsSet("QS_SAVE_PICTURES"))
+        screen.stage()->grab().save(
+            QDir(qEnvironmentVariable("QS_SAVE_PICTURES")).filePath(QStringLiteral("vote-title-picture.png")));
+
+    // The next item has none: the text has the board again.
+    screen.SelectItem(2);
+    QVERIFY(!picture->isVisibleTo(screen.stage()));
 }
 
 void TestVotingScreens::resultScreensShowAndClose()
