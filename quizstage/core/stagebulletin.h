@@ -5,7 +5,8 @@
 // it as they change what the hall sees; nothing here is shown before the
 // stage shows it, except the fields marked "host only", which the operator's
 // own pages may read. Lives on the UI thread; `changed` follows every
-// update, `scoresChanged` every score written through the score book.
+// update that changes it. Scores are not here: they live in the contest
+// database, whose listeners watch it themselves.
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -68,7 +69,6 @@ public:
 
 signals:
     void changed();
-    void scoresChanged();
 
 private:
     StageBulletinState m_state;

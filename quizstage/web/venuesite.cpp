@@ -111,7 +111,6 @@ bool VenueSite::open(const QString &databaseFile, const QString &contestName, QS
     m_feed = std::make_unique<VenueFeed>(*m_state);
     m_watch = std::make_unique<DataVersionWatch>(m_db);
     connect(&m_bulletin, &StageBulletin::changed, m_feed.get(), &VenueFeed::notifyChanged);
-    connect(&m_bulletin, &StageBulletin::scoresChanged, m_feed.get(), &VenueFeed::notifyChanged);
     connect(m_watch.get(), &DataVersionWatch::changed, m_feed.get(), &VenueFeed::notifyChanged);
     addRoutes();
     connect(&m_service.http(), &QAbstractHttpServer::newWebSocketConnection, this, &VenueSite::takeWebSockets);

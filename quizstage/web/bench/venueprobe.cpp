@@ -206,7 +206,7 @@ int main(int argc, char **argv)
     }
 
     std::mt19937 random(7);
-    const auto measure = [&](ScoreBook &book, bool raiseSignal) {
+    const auto measure = [&](ScoreBook &book) {
         QList<double> samples;
         for (int i = 0; i < changes; ++i) {
             // Changes come at any moment against the watch and the coalescing.
@@ -219,8 +219,6 @@ int main(int argc, char **argv)
                 return samples;
             // From the commit on.
             const qint64 start = nowUs();
-            if (raiseSignal)
-                emit dm.bulletin().scoresChanged();
             wait([&] { return listener.messages > before; }, 2000);
             if (listener.messages > before)
                 samples.append((listener.lastArrivalUs - start) / 1000.0);
@@ -230,13 +228,12 @@ int main(int argc, char **argv)
 
     {
         ScoreBook stageBook(dm.db(), ScoreSettings::fromDataModule(dm));
-        report("stage connection, seen by the version watch", measure(stageBook, false));
-        report("stage connection, scoresChanged raised", measure(stageBook, true));
+        report("stage connection, seen by the version watch", measure(stageBook));
     }
     {
         QSqlDatabase other = ContestDatabase::open(contest.folder.databaseFile(), QStringLiteral("probe-admin"));
         ScoreBook adminBook(other, ScoreSettings::fromAdminRow(other).value_or(ScoreSettings()));
-        report("another writer (as quizstage-admin)", measure(adminBook, false));
+        report("another writer (as quizstage-admin)", measure(adminBook));
     }
     ContestDatabase::close(QStringLiteral("probe-admin"));
 
