@@ -2,6 +2,7 @@
 // token cookie, a counted ballot, the refusals (nothing changes), the pace
 // of one phone and the share of one address, a crowd of phones counted
 // exactly once, and the page in headless Chromium when it is installed.
+#include "headlesschromium.h"
 #include "phonecrowd.h"
 #include "voting/logic/ballotbox.h"
 #include "voting/logic/phonevotedesk.h"
@@ -18,11 +19,11 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
 using namespace qs;
+using qs::test::Chromium;
 using qs::test::ScoreTestDb;
 
 namespace {
@@ -342,39 +343,22 @@ private slots:
     }
 
     // The page in a real browser: the open item's title and options, and
-    // a picture of it for people to look at (QS_VOTE_SHOT names the file).
+    // a picture of it for people to look at (kept in QS_VENUE_SHOTS).
     void pageInHeadlessChromium()
     {
-        const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-        if (chromium.isEmpty())
+        Chromium chromium;
+        if (!chromium.available())
             QSKIP("chromium is not installed");
         Venue v;
         QVERIFY(v.started);
         v.desk.open(phoneItem(QStringLiteral("差额投票"), 1, 2));
-        QTemporaryDir profile;
-        const QStringList common {QStringLiteral("--headless"),
-                                  QStringLiteral("--no-sandbox"),
-                                  QStringLiteral("--disable-gpu"),
-                                  QStringLiteral("--no-first-run"),
-                                  QStringLiteral("--user-data-dir=") + profile.path(),
-                                  QStringLiteral("--virtual-time-budget=4000"),
-                                  QStringLiteral("--window-size=412,860")};
-        auto run = [&](const QStringList &extra) {
-            QProcess p;
-            p.start(chromium, common + extra + QStringList {v.url(QStringLiteral("/vote")).toString()});
-            QSignalSpy done(&p, &QProcess::finished);
-            // The service answers from this thread: the loop must turn meanwhile.
-            if (!done.wait(90000))
-                p.kill();
-            return p.readAllStandardOutput();
-        };
-        const QString dom = QString::fromUtf8(run({QStringLiteral("--dump-dom")}));
+        const QString url = v.url(QStringLiteral("/vote")).toString();
+        const QString dom = chromium.dom(url);
         QVERIFY2(dom.contains(QStringLiteral("是否同意新方案？")), qPrintable(dom.left(2000)));
         QVERIFY(dom.contains(QStringLiteral("B.反对")));
         QVERIFY(dom.contains(QStringLiteral("可选 1–2 项")));
-        const QString shot = qEnvironmentVariable("QS_VOTE_SHOT", profile.filePath(QStringLiteral("vote.png")));
-        run({QStringLiteral("--screenshot=") + shot});
-        QVERIFY(QFileInfo(shot).size() > 1000);
+        const QImage shot = chromium.screenshot(url, QSize(412, 860), QStringLiteral("vote.png"));
+        QCOMPARE(shot.size(), QSize(412, 860));
     }
 };
 

@@ -38,6 +38,26 @@ public:
     bool failOpen = false;
 };
 
+// Three teams in another order than their display IDs: B (ID 1) at -5,
+// A (ID 2) at 15, C (ID 3) at 7.5.
+void addThreeTeams(TestHome &home)
+{
+    home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (1, 2, 'B', -5)"));
+    home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (2, 1, 'A', 15)"));
+    home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (3, 3, 'C', 7.5)"));
+}
+
+// The two models with score displays and what a pass over the three teams
+// sends on COM3.
+void addDisplayModelRows()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("sent");
+    const QStringList scores {QStringLiteral("2=15"), QStringLiteral("1=0"), QStringLiteral("3=8"), QStringLiteral("close")};
+    QTest::newRow("KTB-50") << QStringLiteral("KTB-50型抢答器") << QStringList {QStringLiteral("open COM3 19200")} + scores;
+    QTest::newRow("KTB-40") << QStringLiteral("KTB-40型抢答器") << QStringList {QStringLiteral("open COM3 9600")} + scores;
+}
+
 } // namespace
 
 class TestScoreDisplays : public QObject
@@ -47,14 +67,7 @@ class TestScoreDisplays : public QObject
 private slots:
     void scoreDisplays_data()
     {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QStringList>("sent");
-        QTest::newRow("KTB-50") << QStringLiteral("KTB-50型抢答器")
-                                << QStringList {QStringLiteral("open COM3 19200"), QStringLiteral("2=15"), QStringLiteral("1=0"),
-                                                QStringLiteral("3=8"), QStringLiteral("close")};
-        QTest::newRow("KTB-40") << QStringLiteral("KTB-40型抢答器")
-                                << QStringList {QStringLiteral("open COM3 9600"), QStringLiteral("2=15"), QStringLiteral("1=0"),
-                                                QStringLiteral("3=8"), QStringLiteral("close")};
+        addDisplayModelRows();
         QTest::newRow("wireless keypads: none") << QStringLiteral("KTB-35型抢答器") << QStringList();
     }
     void scoreDisplays()
@@ -62,9 +75,7 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QStringList, sent);
         TestHome home;
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (1, 2, 'B', -5)"));
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (2, 1, 'A', 15)"));
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (3, 3, 'C', 7.5)"));
+        addThreeTeams(home);
         home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_XH"), model);
         home.setting(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM3"));
         home.open();
@@ -199,14 +210,7 @@ private slots:
 
     void everyScore_data()
     {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QStringList>("sent");
-        QTest::newRow("KTB-50") << QStringLiteral("KTB-50型抢答器")
-                                << QStringList {QStringLiteral("open COM3 19200"), QStringLiteral("2=15"), QStringLiteral("1=0"),
-                                                QStringLiteral("3=8"), QStringLiteral("close")};
-        QTest::newRow("KTB-40") << QStringLiteral("KTB-40型抢答器")
-                                << QStringList {QStringLiteral("open COM3 9600"), QStringLiteral("2=15"), QStringLiteral("1=0"),
-                                                QStringLiteral("3=8"), QStringLiteral("close")};
+        addDisplayModelRows();
         QTest::newRow("KTB-35: none") << QStringLiteral("KTB-35型抢答器") << QStringList();
         QTest::newRow("unknown model: none") << QStringLiteral("KTB-99") << QStringList();
     }
@@ -217,9 +221,7 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QStringList, sent);
         TestHome home;
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (1, 2, 'B', -5)"));
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (2, 1, 'A', 15)"));
-        home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, FenShu) VALUES (3, 3, 'C', 7.5)"));
+        addThreeTeams(home);
         home.open();
         RecordingDisplays displays;
         ScoreDisplayUpdate update(displays, home.dialogs, 1);
