@@ -30,6 +30,13 @@
 
 namespace qs {
 
+// Told to the operator when phone ballots cannot be written (the desk keeps
+// them and tries again every second).
+inline QString phoneBallotsNotStoredText()
+{
+    return QStringLiteral("手机投票暂时无法存入数据库，程序每秒重试一次；请检查比赛数据库。");
+}
+
 struct PhoneVoteRules
 {
     int requestsPerSecond = 5;     // per token, over each second

@@ -132,8 +132,14 @@ void TF_TP::setPhoneDesk(PhoneVoteDesk *desk)
         return;
     connect(m_phones, &PhoneVoteDesk::ballotsChanged, this, &TF_TP::phonesChanged);
     connect(m_phones, &PhoneVoteDesk::voteUrlChanged, this, &TF_TP::updateQrCard);
-    connect(m_phones, &PhoneVoteDesk::writeFailed, this,
-            [](const QString &error) { qWarning().noquote() << "phone ballots not stored yet:" << error; });
+    // The desk tries again every second; the operator is told once per item.
+    connect(m_phones, &PhoneVoteDesk::writeFailed, this, [this](const QString &error) {
+        qWarning().noquote() << "phone ballots not stored yet:" << error;
+        if (m_phoneWriteTold)
+            return;
+        m_phoneWriteTold = true;
+        context().dialogs().warning(phoneBallotsNotStoredText(), saveVotesFailedTitle());
+    });
 }
 
 QStringList TF_TP::countedBallots() const
@@ -473,6 +479,7 @@ void TF_TP::SelectItem(int number)
     m_box.clear();
     if (m_phones)
         m_phones->clearBallots();
+    m_phoneWriteTold = false;
     loadItem(number);
     syncPhones();
     MarkVoters();

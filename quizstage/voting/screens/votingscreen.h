@@ -188,6 +188,7 @@ private:
     QList<QWidget *> m_lamps;
     QTimer *m_pageTimer = nullptr;
     PhoneVoteDesk *m_phones = nullptr;
+    bool m_phoneWriteTold = false; // the operator knows phone ballots wait unstored
     VoteQrCard *m_qrCard = nullptr;
 };
 

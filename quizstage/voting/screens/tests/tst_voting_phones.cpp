@@ -125,6 +125,27 @@ private slots:
         QCOMPARE(phones.cast(phone, kPhone, castBody(2, QStringLiteral("A"))).status, 404);
     }
 
+    // Phone ballots that cannot be written stay counted and are tried
+    // again; the operator is told once, not at every try.
+    void unstoredPhoneBallotsAreToldOnce()
+    {
+        PhoneHome home;
+        StageContext &context = home.openContext();
+        PhoneVoteDesk phones(context.db());
+        TF_TP screen(context);
+        screen.setPhoneDesk(&phones);
+        QVERIFY(screen.prepare(kModule));
+        screen.MenuClick(QStringLiteral("开始"));
+        QVERIFY(home.exec(QStringLiteral("DROP TABLE qs_phone_ballots")));
+        const QString phone = phones.issueToken(kPhone);
+        QCOMPARE(phones.cast(phone, kPhone, castBody(1, QStringLiteral("A"))).status, 200);
+        QTRY_COMPARE(home.dialogs.texts(), QStringList {phoneBallotsNotStoredText()});
+        QTest::qWait(1300); // past the next try
+        QCOMPARE(home.dialogs.texts(), QStringList {phoneBallotsNotStoredText()});
+        QCOMPARE(phones.unwrittenCount(), 1);
+        QTRY_COMPARE(screen.chart()->counts(), (QList<int> {1, 0, 0}));
+    }
+
     // Phones are held back with the keypads when the clock runs out, and
     // take no part in the audience-scoring items.
     void phonesFollowTheKeypadsRules()
