@@ -150,7 +150,7 @@ std::optional<int> ScoreBook::roundCount() const
     return q.value(0).toInt();
 }
 
-double ScoreBook::CalcGroupTotal(int groupNo, bool averaged, bool *ok) const
+double ScoreBook::CalcGroupTotal(int groupNo, bool *ok) const
 {
     clearError();
     setOk(ok, false);
@@ -171,7 +171,7 @@ double ScoreBook::CalcGroupTotal(int groupNo, bool averaged, bool *ok) const
     const double adjustments = q.value(1).toDouble();
 
     double total = 0;
-    if (averaged) {
+    if (averagedTotals()) {
         // Without rounds there is nothing to average over.
         total = *rounds > 0 ? (scores + adjustments) / *rounds : 0.0;
     } else {
@@ -187,22 +187,22 @@ double ScoreBook::CalcGroupTotal(int groupNo, bool averaged, bool *ok) const
     return total;
 }
 
-bool ScoreBook::AddRoundScore(int groupNo, const QString &round, int category, bool averaged, bool subtract, double amount,
+bool ScoreBook::AddRoundScore(int groupNo, const QString &round, int category, bool subtract, double amount,
                               const QString &cause)
 {
-    return addToRound(Field::Score, groupNo, round, category, averaged, subtract, amount,
+    return addToRound(Field::Score, groupNo, round, category, subtract, amount,
                       cause.isEmpty() ? QStringLiteral("AddRoundScore") : cause);
 }
 
-bool ScoreBook::AddAdjustment(int groupNo, const QString &round, int category, bool averaged, bool subtract, double amount,
+bool ScoreBook::AddAdjustment(int groupNo, const QString &round, int category, bool subtract, double amount,
                               const QString &cause)
 {
-    return addToRound(Field::Adjustment, groupNo, round, category, averaged, subtract, amount,
+    return addToRound(Field::Adjustment, groupNo, round, category, subtract, amount,
                       cause.isEmpty() ? QStringLiteral("AddAdjustment") : cause);
 }
 
-bool ScoreBook::addToRound(Field field, int groupNo, const QString &round, int category, bool averaged, bool subtract,
-                           double amount, const QString &cause)
+bool ScoreBook::addToRound(Field field, int groupNo, const QString &round, int category, bool subtract, double amount,
+                           const QString &cause)
 {
     clearError();
     if (!std::isfinite(amount))
@@ -221,7 +221,7 @@ bool ScoreBook::addToRound(Field field, int groupNo, const QString &round, int c
     const double change = subtract ? -amount : amount;
     if (!writeRoundRow(field, groupNo, round, category, change))
         return false;
-    if (!refreshTotals(groupNo, averaged, category))
+    if (!refreshTotals(groupNo, category))
         return false;
     if (!AppendJournal(groupNo, round, category, columnOf(field == Field::Adjustment), change, cause))
         return false;
@@ -233,7 +233,7 @@ bool ScoreBook::addToRound(Field field, int groupNo, const QString &round, int c
 bool ScoreBook::ChangeRound(ScoreField field, int groupNo, const QString &round, int category, double change,
                             const QString &cause)
 {
-    return addToRound(field, groupNo, round, category, averagedTotals(), change < 0, std::fabs(change), cause);
+    return addToRound(field, groupNo, round, category, change < 0, std::fabs(change), cause);
 }
 
 bool ScoreBook::SetGroupTotal(int groupNo, const QString &round, int category, double total, const QString &cause, double *change)
@@ -244,7 +244,7 @@ bool ScoreBook::SetGroupTotal(int groupNo, const QString &round, int category, d
     if (!withinScoreLimit(total))
         return fail(QStringLiteral("the total is beyond %1").arg(kScoreLimit), ScoreFailureCause::OutOfRange);
     bool ok = false;
-    const double current = CalcGroupTotal(groupNo, averagedTotals(), &ok);
+    const double current = CalcGroupTotal(groupNo, &ok);
     if (!ok)
         return false;
     double adjustment = total - current;
@@ -362,7 +362,7 @@ bool ScoreBook::wipeRows(const QString &where, const QList<QVariant> &values, co
     if (!execBound(q, QStringLiteral("DELETE FROM XS_BSXM") + where, values))
         return failQuery(q);
     for (qsizetype i = 0; i < groups.size(); ++i) {
-        if (!refreshTotals(groups[i], averagedTotals(), std::nullopt))
+        if (!refreshTotals(groups[i], std::nullopt))
             return false;
         bool ok = false;
         const double change = GetGroupScore(groups[i], &ok) - before[i];
@@ -621,7 +621,7 @@ bool ScoreBook::SetJudgedRound(const JudgedRoundRow &row)
     QSqlQuery upd(m_db);
     if (!execBound(upd, QStringLiteral("UPDATE XS_BSXM SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))), values))
         return failQuery(upd);
-    if (!refreshTotals(row.groupNo, row.averaged, row.finalRowCategory))
+    if (!refreshTotals(row.groupNo, row.finalRowCategory))
         return false;
     if (!AppendJournal(row.groupNo, bookedRound, row.category, columnOf(false), row.score - before,
                        row.cause.isEmpty() ? QStringLiteral("SetJudgedRound") : row.cause))
@@ -662,23 +662,23 @@ bool ScoreBook::SetRoundScore(int groupNo, const QString &round, int category, d
     return true;
 }
 
-bool ScoreBook::RefreshGroupTotal(int groupNo, bool averaged, std::optional<int> finalRowCategory)
+bool ScoreBook::RefreshGroupTotal(int groupNo, std::optional<int> finalRowCategory)
 {
     clearError();
     ScoreTransaction tx(m_db);
     if (!tx.isOpen())
         return fail(tx.error(), tx.cause());
-    if (!refreshTotals(groupNo, averaged, finalRowCategory))
+    if (!refreshTotals(groupNo, finalRowCategory))
         return false;
     if (!tx.commit())
         return fail(tx.error(), tx.cause());
     return true;
 }
 
-bool ScoreBook::refreshTotals(int groupNo, bool averaged, std::optional<int> finalRowCategory)
+bool ScoreBook::refreshTotals(int groupNo, std::optional<int> finalRowCategory)
 {
     bool ok = false;
-    const double total = CalcGroupTotal(groupNo, averaged, &ok);
+    const double total = CalcGroupTotal(groupNo, &ok);
     if (!ok)
         return false;
     if (!withinScoreLimit(total))

@@ -75,8 +75,7 @@ struct JudgedRoundRow
     QList<QPair<int, double>> judges; // judge number -> its column "N"
     double low = 0;
     double high = 0;
-    // Totals: averaged like AddRoundScore, a new final row gets this lb.
-    bool averaged = false;
+    // A new final row gets this lb.
     std::optional<int> finalRowCategory;
     QString cause;
 };
@@ -97,9 +96,10 @@ public:
 
     QSqlDatabase db() const { return m_db; }
     const ScoreSettings &settings() const { return m_settings; }
-    // The averaged flag the scoring mode asks for: only "平均分" (mode 1)
-    // divides by the number of rounds; sum and ratio sum add up the rounds.
-    bool averagedTotals() const { return m_settings.scoringMode == int(ScoreMode::Average); }
+    // Whether totals are averaged: in every scoring mode but the plain sum
+    // ("平均分" and "比值求和" divide by the number of rounds). The one rule
+    // of the book: every total it writes follows it.
+    bool averagedTotals() const { return m_settings.scoringMode != int(ScoreMode::Sum); }
     // Whether questions and manual changes are recorded at all: sum and
     // average record, ratio sum records nothing.
     bool recordsChanges() const
@@ -109,10 +109,10 @@ public:
     // A value for display in ScoreFormat, rounded half away from zero.
     QString formatScore(double value) const;
 
-    // The group's total: averaged, (sum FS + sum JJF) / rounds, 0 when there
-    // are no rounds; otherwise sum FS + sum JJF + jbscore. The final-score
-    // row never counts.
-    double CalcGroupTotal(int groupNo, bool averaged, bool *ok = nullptr) const;
+    // The group's total: averaged (averagedTotals()), (sum FS + sum JJF) /
+    // rounds, 0 when there are no rounds; otherwise sum FS + sum JJF +
+    // jbscore. The final-score row never counts.
+    double CalcGroupTotal(int groupNo, bool *ok = nullptr) const;
 
     // Adds (or with `subtract` deducts) an already weighted amount to the
     // group's FS in (round, category), creating the row when missing, then
@@ -121,13 +121,13 @@ public:
     // lastError()) and changes nothing on failure, also for a non-finite
     // amount or a round named like the final-score row. `cause` is kept in
     // the journal; empty means the routine's name.
-    bool AddRoundScore(int groupNo, const QString &round, int category, bool averaged, bool subtract, double amount,
+    bool AddRoundScore(int groupNo, const QString &round, int category, bool subtract, double amount,
                        const QString &cause = QString());
     // The same for manual additions and deductions (JJF).
-    bool AddAdjustment(int groupNo, const QString &round, int category, bool averaged, bool subtract, double amount,
+    bool AddAdjustment(int groupNo, const QString &round, int category, bool subtract, double amount,
                        const QString &cause = QString());
-    // The same with the book's own scoring mode (averaged in "平均分"):
-    // adds the signed `change` to `field` of the round row.
+    // The same as one call: adds the signed `change` to `field` of the round
+    // row.
     bool ChangeRound(ScoreField field, int groupNo, const QString &round, int category, double change, const QString &cause);
     // Books the adjustment (JJF, in `round`) that makes the group's total
     // `total` in the book's scoring mode, journalled with `cause`: a total
@@ -178,7 +178,7 @@ public:
     // with lb = finalRowCategory when missing) and groupname.FenShu. Run it
     // inside a ScoreTransaction together with the row write and
     // AppendJournal. Returns false with lastError() on failure.
-    bool RefreshGroupTotal(int groupNo, bool averaged, std::optional<int> finalRowCategory = std::nullopt);
+    bool RefreshGroupTotal(int groupNo, std::optional<int> finalRowCategory = std::nullopt);
     // Writes a judged round row (found or appended: judge columns, low,
     // high, FS, lb), rewrites the final-score row and FenShu and journals the
     // change of FS, in one transaction. The judge columns must exist
@@ -213,12 +213,12 @@ public:
 
 private:
     using Field = ScoreField;
-    bool addToRound(Field field, int groupNo, const QString &round, int category, bool averaged, bool subtract, double amount,
+    bool addToRound(Field field, int groupNo, const QString &round, int category, bool subtract, double amount,
                     const QString &cause);
     bool writeRoundRow(Field field, int groupNo, const QString &round, int category, double change);
     std::optional<ScoreJournalEntry> journalEntry(qint64 id) const;
     std::optional<int> roundCount() const;
-    bool refreshTotals(int groupNo, bool averaged, std::optional<int> finalRowCategory);
+    bool refreshTotals(int groupNo, std::optional<int> finalRowCategory);
     bool wipeRows(const QString &where, const QList<QVariant> &values, const QString &round, const QString &cause);
     QVariant lookupValue(const QString &sql, const QList<QVariant> &values, bool *ok) const;
     QVariant roundNoOfKind(const QString &round, int category, bool *ok) const;

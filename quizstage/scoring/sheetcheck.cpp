@@ -36,7 +36,7 @@ QStringList checkScoreSheet(QSqlDatabase db)
         groups.append({q.value(0).toInt(), q.value(1)});
     for (const auto &[group, fenShu] : groups) {
         bool ok = false;
-        const double total = book.CalcGroupTotal(group, book.averagedTotals(), &ok);
+        const double total = book.CalcGroupTotal(group, &ok);
         if (!ok || !std::isfinite(total))
             problems << QStringLiteral("group %1: no finite total").arg(group);
         if (fenShu.isNull() || !std::isfinite(fenShu.toDouble()) || !same(fenShu.toDouble(), total))

@@ -144,7 +144,6 @@ bool JudgedRounds::storeRoundResult(int group, const QString &round, int categor
         row.judges << qMakePair(j.number, j.scoredGroup == groupText ? j.score : 0.0);
     row.low = result.low();
     row.high = result.high();
-    row.averaged = m_rules.averagedTotals();
     row.cause = QStringLiteral("judges");
     if (!m_book.SetJudgedRound(row)) {
         m_lastError = m_book.lastError();
@@ -173,7 +172,6 @@ bool JudgedRounds::storeDisplayResult(int group, const QString &displayRound, co
         row.judges << qMakePair(s.judge, double(s.score));
     row.low = result.low();
     row.high = result.high();
-    row.averaged = m_rules.averagedTotals();
     row.cause = QStringLiteral("judges' display");
     if (!m_book.SetJudgedRound(row)) {
         m_lastError = m_book.lastError();

@@ -26,8 +26,6 @@ struct JudgingRules
 
     // Weighted by the judge's factor only in the averaged scoring mode.
     bool weighted() const { return scoringMode == 1; }
-    // Totals are averaged in every mode but the plain sum.
-    bool averagedTotals() const { return scoringMode != 0; }
     // A score the judges may give: within LOW..HIGH when HIGH > LOW.
     bool inRange(double score) const { return !(high > low) || (score >= low && score <= high); }
     QString formatJudgeScore(double value) const;

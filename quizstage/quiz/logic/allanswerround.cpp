@@ -88,8 +88,7 @@ void AllAnswerRound::judge()
     const auto record = [&](int group, bool subtract) {
         if (!recordable)
             return;
-        if (!m_recorder.addRoundScore(group, round.RoundName, category().toInt(),
-                                      isScoreMode(m_rules.scoringMode, ScoreMode::Average), subtract, amount))
+        if (!m_recorder.addRoundScore(group, round.RoundName, category().toInt(), subtract, amount))
             emit recordFailed(group,
                               scoreNotRecordedMessage(scoreChangeText(group, round.RoundName, subtract ? -amount : amount),
                                                       m_recorder.failureCause()));

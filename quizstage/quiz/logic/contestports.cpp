@@ -4,10 +4,9 @@
 
 namespace qs {
 
-bool BookScoreRecorder::addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract,
-                                      double amount)
+bool BookScoreRecorder::addRoundScore(int group, const QString &roundName, int category, bool subtract, double amount)
 {
-    return m_book.AddRoundScore(group, roundName, category, averaged, subtract, amount);
+    return m_book.AddRoundScore(group, roundName, category, subtract, amount);
 }
 
 double BookScoreRecorder::groupScore(int group) const { return m_book.GetGroupScore(group); }

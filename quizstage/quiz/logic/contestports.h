@@ -19,7 +19,7 @@ public:
     {
     }
 
-    bool addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract, double amount) override;
+    bool addRoundScore(int group, const QString &roundName, int category, bool subtract, double amount) override;
     double groupScore(int group) const override;
     QString failureCause() const override;
 

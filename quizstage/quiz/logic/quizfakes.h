@@ -43,14 +43,13 @@ public:
         int group;
         QString roundName;
         int category;
-        bool averaged;
         bool subtract;
         double amount;
     };
 
-    bool addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract, double amount) override
+    bool addRoundScore(int group, const QString &roundName, int category, bool subtract, double amount) override
     {
-        calls.push_back({group, roundName, category, averaged, subtract, amount});
+        calls.push_back({group, roundName, category, subtract, amount});
         if (failing)
             return false;
         totals[group] += subtract ? -amount : amount;

@@ -39,10 +39,10 @@ class ScoreRecorder
 {
 public:
     virtual ~ScoreRecorder() = default;
-    // `amount` is already weighted by the round's score ratio. False when
-    // nothing was recorded (database error).
-    virtual bool addRoundScore(int group, const QString &roundName, int category, bool averaged, bool subtract, double amount)
-        = 0;
+    // `amount` is already weighted by the round's score ratio; the book's
+    // scoring mode decides how totals are kept. False when nothing was
+    // recorded (database error).
+    virtual bool addRoundScore(int group, const QString &roundName, int category, bool subtract, double amount) = 0;
     // Why the last addRoundScore failed, in the operator's words
     // ("数据库被占用" ...).
     virtual QString failureCause() const { return QString(); }

@@ -143,8 +143,7 @@ void ScoreDesk::record(int group, ScoreChange change, const QString &points)
     }
     const double amount = *p * m_state.round->ScoreRatio;
     const bool subtract = change == ScoreChange::Deduct;
-    if (!m_recorder.addRoundScore(group, round, c.toInt(), isScoreMode(m_rules.scoringMode, ScoreMode::Average), subtract,
-                                  amount))
+    if (!m_recorder.addRoundScore(group, round, c.toInt(), subtract, amount))
         emit recordFailed(
             group,
             scoreNotRecordedMessage(scoreChangeText(group, round, subtract ? -amount : amount), m_recorder.failureCause()));

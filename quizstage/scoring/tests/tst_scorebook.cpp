@@ -17,10 +17,10 @@ class TestScoreBook : public QObject
 
 private:
     // The final-score row and FenShu hold the group's total.
-    static void verifyInvariant(const ScoreTestDb &t, const ScoreBook &book, int groupNo, bool averaged)
+    static void verifyInvariant(const ScoreTestDb &t, const ScoreBook &book, int groupNo)
     {
         bool ok = false;
-        const double total = book.CalcGroupTotal(groupNo, averaged, &ok);
+        const double total = book.CalcGroupTotal(groupNo, &ok);
         QVERIFY(ok);
         QCOMPARE(t.finalScore(groupNo).toDouble(), total);
         QCOMPARE(t.fenShu(groupNo).toDouble(), total);
@@ -38,12 +38,13 @@ private slots:
         for (int i = 1; i <= 5; ++i)
             t.addRound(i, QStringLiteral("第%1轮").arg(i));
         ScoreBook book(t.db());
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("第1轮"), 0, false, false, 10));
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("第2轮"), 0, false, false, 20));
-        QVERIFY(book.AddAdjustment(1, QStringLiteral("第1轮"), 0, false, true, 5));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("第1轮"), 0, false, 10));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("第2轮"), 0, false, 20));
+        QVERIFY(book.AddAdjustment(1, QStringLiteral("第1轮"), 0, true, 5));
 
-        QCOMPARE(book.CalcGroupTotal(1, false), 75.0);
-        QCOMPARE(book.CalcGroupTotal(1, true), 5.0); // (30 - 5) / 5, base left out
+        ScoreBook averaged(t.db(), ScoreSettings {int(ScoreMode::Average), {}});
+        QCOMPARE(book.CalcGroupTotal(1), 75.0);
+        QCOMPARE(averaged.CalcGroupTotal(1), 5.0); // (30 - 5) / 5, base left out
         QCOMPARE(book.GetGroupScore(1), 75.0);
         QCOMPARE(t.finalScore(1).toDouble(), 75.0);
         QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bsxm = '最后得分'")).toInt(), 6);
@@ -55,10 +56,10 @@ private slots:
 
         // The final-score row never counts, whatever it holds.
         t.exec(QStringLiteral("UPDATE XS_BSXM SET FS = 999, JJF = 7 WHERE bsxm = '最后得分'"));
-        QCOMPARE(book.CalcGroupTotal(1, false), 75.0);
+        QCOMPARE(book.CalcGroupTotal(1), 75.0);
 
         // Averaged bookkeeping writes the averaged total.
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("第3轮"), 0, true, false, 5));
+        QVERIFY(averaged.AddRoundScore(1, QStringLiteral("第3轮"), 0, false, 5));
         QCOMPARE(t.fenShu(1).toDouble(), 6.0);
         QCOMPARE(t.finalScore(1).toDouble(), 6.0);
     }
@@ -67,44 +68,45 @@ private slots:
     {
         ScoreTestDb t;
         t.addGroup(1, QStringLiteral("A"), 50);
-        ScoreBook book(t.db());
+        ScoreBook book(t.db(), ScoreSettings {int(ScoreMode::Average), {}});
         bool ok = false;
-        QCOMPARE(book.CalcGroupTotal(1, true, &ok), 0.0);
+        QCOMPARE(book.CalcGroupTotal(1, &ok), 0.0);
         QVERIFY(ok);
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("无此环节"), 0, true, false, 10));
-        QCOMPARE(book.CalcGroupTotal(1, true), 0.0);
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("无此环节"), 0, false, 10));
+        QCOMPARE(book.CalcGroupTotal(1), 0.0);
         QCOMPARE(t.fenShu(1).toDouble(), 0.0);
         QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bsxm = '最后得分'")).toInt(), 1);
         // The round is unknown: its row has no round number.
         QVERIFY(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bsxm = '无此环节'")).isNull());
-        QVERIFY(std::isfinite(book.CalcGroupTotal(1, true)));
+        QVERIFY(std::isfinite(book.CalcGroupTotal(1)));
     }
 
-    void ratioSumWeightsRoundsAndAddsThemUp()
+    // Ratio sum weighs each round by its ratio and, like every mode but the
+    // plain sum, averages the total over the rounds.
+    void ratioSumWeightsRoundsAndAveragesThem()
     {
         ScoreTestDb t;
         t.addGroup(1, QStringLiteral("A"), 10);
         t.addRound(1, QStringLiteral("Round A"), 0, 1.5);
         t.addRound(2, QStringLiteral("Round B"), 1, 0.5);
         ScoreBook book(t.db(), ScoreSettings {int(ScoreMode::RatioSum), QStringLiteral("0.0")});
-        QVERIFY(!book.averagedTotals());
+        QVERIFY(book.averagedTotals());
         QVERIFY(ScoreBook(t.db(), ScoreSettings {int(ScoreMode::Average), {}}).averagedTotals());
+        QVERIFY(!ScoreBook(t.db(), ScoreSettings {int(ScoreMode::Sum), {}}).averagedTotals());
 
         // Lookups ignore the case of Latin letters; an unknown round weighs 0.
         QCOMPARE(book.GetRoundRatio(QStringLiteral("round a")), 1.5);
         QCOMPARE(book.GetRoundRatio(QStringLiteral("Round C")), 0.0);
         QCOMPARE(book.GetRoundRatio(QStringLiteral("Round A ")), 0.0); // whole values, no trimming
 
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("ROUND A"), 0, book.averagedTotals(), false,
-                                   10 * book.GetRoundRatio(QStringLiteral("ROUND A"))));
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("Round B"), 1, book.averagedTotals(), false,
-                                   10 * book.GetRoundRatio(QStringLiteral("Round B"))));
-        QCOMPARE(book.CalcGroupTotal(1, false), 15.0 + 5.0 + 10.0);
-        QCOMPARE(t.fenShu(1).toDouble(), 30.0);
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("ROUND A"), 0, false, 10 * book.GetRoundRatio(QStringLiteral("ROUND A"))));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("Round B"), 1, false, 10 * book.GetRoundRatio(QStringLiteral("Round B"))));
+        QCOMPARE(book.CalcGroupTotal(1), (15.0 + 5.0) / 2); // the base score is left out
+        QCOMPARE(t.fenShu(1).toDouble(), 10.0);
         // The row is found again under another spelling of the name.
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("round a"), 0, false, false, 1));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("round a"), 0, false, 1));
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = 'Round A'")).toInt(), 1);
-        QCOMPARE(book.formatScore(t.fenShu(1).toDouble()), QStringLiteral("31.0"));
+        QCOMPARE(book.formatScore(t.fenShu(1).toDouble()), QStringLiteral("10.5"));
     }
 
     void subtractAndCategories()
@@ -115,17 +117,17 @@ private slots:
         t.addRound(2, QStringLiteral("抢答"), 3);
         ScoreBook book(t.db());
         // Subtracting first creates the row with a negative score.
-        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 0, false, true, 10));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 0, true, 10));
         QCOMPARE(t.value(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bsxm = '抢答' AND lb = 0")).toDouble(), -10.0);
-        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 0, false, false, 25));
-        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 0, false, true, -5)); // minus a negative adds
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 0, false, 25));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 0, true, -5)); // minus a negative adds
         QCOMPARE(t.value(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bsxm = '抢答' AND lb = 0")).toDouble(), 20.0);
         // Same name, other category: its own row with that category's number.
-        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 3, false, false, 7));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("抢答"), 3, false, 7));
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = '抢答'")).toInt(), 2);
         QCOMPARE(t.value(QStringLiteral("SELECT bh2 FROM XS_BSXM WHERE bsxm = '抢答' AND lb = 3")).toInt(), 2);
         QCOMPARE(t.fenShu(2).toDouble(), 27.0);
-        verifyInvariant(t, book, 2, false);
+        verifyInvariant(t, book, 2);
     }
 
     void adjustments()
@@ -134,18 +136,18 @@ private slots:
         t.addGroup(1, QStringLiteral("A"), 3);
         t.addRound(1, QStringLiteral("R"), 0);
         ScoreBook book(t.db());
-        QVERIFY(book.AddAdjustment(1, QStringLiteral("R"), 0, false, false, 4));
+        QVERIFY(book.AddAdjustment(1, QStringLiteral("R"), 0, false, 4));
         QCOMPARE(t.value(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bsxm = 'R'")).toDouble(), 0.0);
         QCOMPARE(t.value(QStringLiteral("SELECT JJF FROM XS_BSXM WHERE bsxm = 'R'")).toDouble(), 4.0);
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
-        QVERIFY(book.AddAdjustment(1, QStringLiteral("R"), 0, false, true, 1.5));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, 10));
+        QVERIFY(book.AddAdjustment(1, QStringLiteral("R"), 0, true, 1.5));
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = 'R'")).toInt(), 1);
         QCOMPARE(t.value(QStringLiteral("SELECT JJF FROM XS_BSXM WHERE bsxm = 'R'")).toDouble(), 2.5);
         QCOMPARE(t.fenShu(1).toDouble(), 10 + 2.5 + 3);
         // A row a hand edit left without values counts as 0 and takes the
         // next change.
         t.exec(QStringLiteral("UPDATE XS_BSXM SET FS = NULL, JJF = NULL WHERE bsxm = 'R'"));
-        QVERIFY(book.AddAdjustment(1, QStringLiteral("R"), 0, false, false, 1));
+        QVERIFY(book.AddAdjustment(1, QStringLiteral("R"), 0, false, 1));
         QCOMPARE(t.fenShu(1).toDouble(), 4.0);
     }
 
@@ -156,7 +158,8 @@ private slots:
         t.addGroup(2, QStringLiteral("B"), 0);
         t.addRound(1, QStringLiteral("R1"), 0, 1);
         t.addRound(2, QStringLiteral("R2"), 4, 2);
-        ScoreBook book(t.db());
+        ScoreBook sum(t.db());
+        ScoreBook averaged(t.db(), ScoreSettings {int(ScoreMode::Average), {}});
         struct Change
         {
             int group;
@@ -174,16 +177,17 @@ private slots:
         };
         for (const Change &c : changes) {
             const QString round = QString::fromUtf8(c.round);
-            QVERIFY(c.adjust ? book.AddAdjustment(c.group, round, c.category, c.averaged, c.subtract, c.amount)
-                             : book.AddRoundScore(c.group, round, c.category, c.averaged, c.subtract, c.amount));
-            verifyInvariant(t, book, c.group, c.averaged);
+            ScoreBook &book = c.averaged ? averaged : sum;
+            QVERIFY(c.adjust ? book.AddAdjustment(c.group, round, c.category, c.subtract, c.amount)
+                             : book.AddRoundScore(c.group, round, c.category, c.subtract, c.amount));
+            verifyInvariant(t, book, c.group);
         }
         // Rounds added later change the averaged total and move the final
         // row's number at the next change; a sheet edited by hand shows too.
         t.addRound(3, QStringLiteral("R3"), 0);
         t.exec(QStringLiteral("UPDATE XS_BSXM SET FS = FS + 30 WHERE bh1 = 2 AND bsxm = 'R2'"));
-        QVERIFY(book.AddRoundScore(2, QStringLiteral("R3"), 0, true, false, 3));
-        verifyInvariant(t, book, 2, true);
+        QVERIFY(averaged.AddRoundScore(2, QStringLiteral("R3"), 0, false, 3));
+        verifyInvariant(t, averaged, 2);
         QCOMPARE(t.fenShu(2).toDouble(), (3.25 - 7 + 30 + 1 + 3) / 3);
     }
 
@@ -201,7 +205,7 @@ private slots:
         QCOMPARE(book.GetRoundNoOfKind(round, 0), QString());
         QCOMPARE(book.GetRoundRatio(round), 2.0);
         QCOMPARE(book.GetGroupName(1), group);
-        QVERIFY2(book.AddRoundScore(1, round, 2, false, false, 4), qPrintable(book.lastError()));
+        QVERIFY2(book.AddRoundScore(1, round, 2, false, 4), qPrintable(book.lastError()));
         QCOMPARE(t.value(QStringLiteral("SELECT name FROM XS_BSXM WHERE bsxm = ?"), {round}).toString(), group);
         QCOMPARE(t.fenShu(1).toDouble(), 4.0);
         QCOMPARE(book.ReadJournal().value(0).round, round);
@@ -226,7 +230,7 @@ private slots:
         ScoreTestDb t;
         t.addRound(1, QStringLiteral("R"));
         ScoreBook book(t.db());
-        QVERIFY(book.AddRoundScore(7, QStringLiteral("R"), 0, false, false, 5));
+        QVERIFY(book.AddRoundScore(7, QStringLiteral("R"), 0, false, 5));
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = 7")).toInt(), 2);
         // The name is empty, not missing.
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = 7 AND name = ''")).toInt(), 2);
@@ -250,9 +254,9 @@ private slots:
         t.addGroup(1, QStringLiteral("A"), 1);
         t.addRound(1, QStringLiteral("R"));
         ScoreBook book(t.db());
-        QVERIFY(!book.AddRoundScore(1, round, 0, false, false, amount));
+        QVERIFY(!book.AddRoundScore(1, round, 0, false, amount));
         QVERIFY(!book.lastError().isEmpty());
-        QVERIFY(!book.AddAdjustment(1, round, 0, false, false, amount));
+        QVERIFY(!book.AddAdjustment(1, round, 0, false, amount));
         QCOMPARE(t.dump(QStringLiteral("XS_BSXM")), QStringList());
         QCOMPARE(t.journalCount(), 0);
     }
@@ -286,14 +290,14 @@ private slots:
         t.addRound(1, QStringLiteral("R1"));
         t.addRound(2, QStringLiteral("R2"));
         ScoreBook book(t.db());
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("R1"), 0, false, false, 10));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R1"), 0, false, 10));
         const QStringList sheet = t.dump(QStringLiteral("XS_BSXM"));
         const QStringList journal = t.dump(QStringLiteral("qs_score_journal"));
         const QStringList groups = t.dump(QStringLiteral("groupname"));
         t.exec(trigger);
 
-        const bool done = adjustment ? book.AddAdjustment(1, QStringLiteral("R2"), 0, false, false, 3)
-                                     : book.AddRoundScore(1, QStringLiteral("R2"), 0, false, true, 3);
+        const bool done = adjustment ? book.AddAdjustment(1, QStringLiteral("R2"), 0, false, 3)
+                                     : book.AddRoundScore(1, QStringLiteral("R2"), 0, true, 3);
         QVERIFY(!done);
         QVERIFY(!book.lastError().isEmpty());
 
@@ -305,9 +309,9 @@ private slots:
         QCOMPARE(t.dump(QStringLiteral("groupname")), groups);
 
         // No transaction was left open: the next change goes through.
-        QVERIFY2(book.AddRoundScore(1, QStringLiteral("R2"), 0, false, false, 1), qPrintable(book.lastError()));
+        QVERIFY2(book.AddRoundScore(1, QStringLiteral("R2"), 0, false, 1), qPrintable(book.lastError()));
         QCOMPARE(t.fenShu(1).toDouble(), 16.0);
-        verifyInvariant(t, book, 1, false);
+        verifyInvariant(t, book, 1);
         QCOMPARE(t.journalCount(), 2);
     }
 
@@ -318,8 +322,8 @@ private slots:
         t.addRound(1, QStringLiteral("R"), 5);
         ScoreBook book(t.db());
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        QVERIFY(book.AddRoundScore(3, QStringLiteral("R"), 5, false, true, 2.5, QStringLiteral("减分")));
-        QVERIFY(book.AddAdjustment(3, QStringLiteral("R"), 5, false, false, 1));
+        QVERIFY(book.AddRoundScore(3, QStringLiteral("R"), 5, true, 2.5, QStringLiteral("减分")));
+        QVERIFY(book.AddAdjustment(3, QStringLiteral("R"), 5, false, 1));
         bool ok = false;
         const QList<ScoreJournalEntry> log = book.ReadJournal(&ok);
         QVERIFY(ok);
@@ -359,8 +363,8 @@ private slots:
         t.addGroup(2, QStringLiteral("B"), 50);
         t.addRound(1, QStringLiteral("R"));
         ScoreBook book(t.db());
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
-        QVERIFY(book.AddRoundScore(2, QStringLiteral("R"), 0, false, true, 70));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, 10));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("R"), 0, true, 70));
         t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bsxm, FS) VALUES (9, 'gone', 'R', 4)"));
 
         QVERIFY2(book.ResetScores(ScoreReset(which), QStringLiteral("成绩复位")), qPrintable(book.lastError()));
@@ -384,9 +388,9 @@ private slots:
         QVERIFY(!book.Undo(3));
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), rowsLeft);
         // After the reset the sheet goes on as before.
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 5));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, 5));
         QCOMPARE(t.fenShu(1).toDouble(), 105.0);
-        verifyInvariant(t, book, 1, false);
+        verifyInvariant(t, book, 1);
         QVERIFY(book.Undo(5));
         QCOMPARE(t.fenShu(1).toDouble(), 100.0);
     }
@@ -399,8 +403,8 @@ private slots:
         t.addGroup(2, QStringLiteral("B"), 50);
         t.addRound(1, QStringLiteral("R"));
         ScoreBook book(t.db());
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
-        QVERIFY(book.AddRoundScore(2, QStringLiteral("R"), 0, false, false, 20));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, 10));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("R"), 0, false, 20));
         const QStringList sheet = t.dump(QStringLiteral("XS_BSXM"));
         const QStringList groups = t.dump(QStringLiteral("groupname"));
         const QStringList journal = t.dump(QStringLiteral("qs_score_journal"));
@@ -422,6 +426,7 @@ private slots:
         QTest::addColumn<double>("afterClear");
         QTest::newRow("sum") << int(ScoreMode::Sum) << 110.0 << 100.0;
         QTest::newRow("average") << int(ScoreMode::Average) << 10.0 << 0.0;
+        QTest::newRow("ratio sum") << int(ScoreMode::RatioSum) << 10.0 << 0.0;
     }
     void roundRemovalAndClearedSheet()
     {
@@ -442,8 +447,8 @@ private slots:
         t.exec(QStringLiteral("DELETE FROM sttx WHERE sttx = 'R2'"));
         QVERIFY2(book.RemoveRoundRows(QStringLiteral("R2"), QStringLiteral("删除环节")), qPrintable(book.lastError()));
         QCOMPARE(t.fenShu(1).toDouble(), afterRemoval);
-        verifyInvariant(t, book, 1, book.averagedTotals());
-        verifyInvariant(t, book, 2, book.averagedTotals());
+        verifyInvariant(t, book, 1);
+        verifyInvariant(t, book, 2);
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm = 'R2'")).toInt(), 0);
         QVERIFY(!book.Undo(2));
         QVERIFY2(book.Undo(1), qPrintable(book.lastError()));
@@ -467,8 +472,8 @@ private slots:
         t.addGroup(2, QStringLiteral("A"), 100);
         t.addRound(1, QStringLiteral("R"));
         ScoreBook book(t.db());
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
-        QVERIFY(book.AddRoundScore(2, QStringLiteral("R"), 0, false, false, 20));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, 10));
+        QVERIFY(book.AddRoundScore(2, QStringLiteral("R"), 0, false, 20));
         // Found by number: the namesake's rows keep their name.
         QVERIFY(book.RenameGroupRows(1, QStringLiteral("新名")));
         QCOMPARE(t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE name = '新名'")).toInt(), 2);
@@ -490,14 +495,15 @@ private slots:
         t.addGroup(1, QStringLiteral("A"), 2);
         t.addRound(1, QStringLiteral("评分"), 6, 1);
         ScoreBook book(t.db());
+        ScoreBook averaged(t.db(), ScoreSettings {int(ScoreMode::Average), {}});
         {
             ScoreTransaction outer(t.db());
             QVERIFY(outer.isOpen());
             QVERIFY(!outer.isNested());
             t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, lb, FS) VALUES (1, 'A', 1, '评分', 6, 8.5)"));
-            QVERIFY(book.RefreshGroupTotal(1, false));
+            QVERIFY(book.RefreshGroupTotal(1));
             QVERIFY(book.AppendJournal(1, QStringLiteral("评分"), 6, QStringLiteral("FS"), 8.5, QStringLiteral("评委")));
-            QVERIFY(book.AddRoundScore(1, QStringLiteral("评分"), 6, false, false, 1)); // nests
+            QVERIFY(book.AddRoundScore(1, QStringLiteral("评分"), 6, false, 1)); // nests
             QCOMPARE(t.fenShu(1).toDouble(), 11.5);
             outer.rollback();
         }
@@ -509,7 +515,7 @@ private slots:
         {
             ScoreTransaction outer(t.db());
             t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, lb, FS) VALUES (1, 'A', 1, '评分', 6, 8.5)"));
-            QVERIFY(book.RefreshGroupTotal(1, true));
+            QVERIFY(averaged.RefreshGroupTotal(1));
             QVERIFY(outer.commit());
         }
         QCOMPARE(t.fenShu(1).toDouble(), 8.5);
@@ -517,7 +523,7 @@ private slots:
 
         // Inside a transaction opened through Qt as well.
         QVERIFY(t.db().transaction());
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("评分"), 6, true, false, 1));
+        QVERIFY(averaged.AddRoundScore(1, QStringLiteral("评分"), 6, false, 1));
         QVERIFY(t.db().rollback());
         QCOMPARE(t.fenShu(1).toDouble(), 8.5);
         QCOMPARE(t.journalCount(), 0);
@@ -531,7 +537,7 @@ private slots:
         t.exec(QStringLiteral("INSERT INTO XS_BSXM (bh1, bsxm, lb, FS) VALUES (1, 'R', 0, 1), (1, 'R', 0, 2), "
                               "(1, '最后得分', 0, 0), (1, '最后得分', 0, 0)"));
         ScoreBook book(t.db());
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, false, 10));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("R"), 0, false, 10));
         // The points land once, on the first row; every final row shows the total.
         QCOMPARE(t.value(QStringLiteral("SELECT group_concat(FS) FROM XS_BSXM WHERE bsxm = 'R'")).toString(),
                  QStringLiteral("11.0,2.0"));

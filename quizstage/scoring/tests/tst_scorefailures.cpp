@@ -85,14 +85,14 @@ private slots:
         ScoreTestDb t;
         fillContest(t);
         ScoreBook book(t.db());
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, false, 10));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, 10));
         const QStringList sheet = t.dump(QStringLiteral("XS_BSXM"));
         const QStringList journal = t.dump(QStringLiteral("qs_score_journal"));
 
         const auto attempt = [&] {
             switch (kind) {
             case 0:
-                return book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, false, 5);
+                return book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, 5);
             case 1:
                 return book.ChangeRound(ScoreField::Adjustment, 1, QStringLiteral("必答题"), 1, -3, QStringLiteral("减分"));
             case 2:
@@ -100,7 +100,7 @@ private slots:
             case 3:
                 return book.Undo(1);
             default:
-                return book.RefreshGroupTotal(1, false);
+                return book.RefreshGroupTotal(1);
             }
         };
         {
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(t.value(QStringLiteral("PRAGMA busy_timeout")).toInt(), 3000);
 
         QVERIFY2(attempt(), qPrintable(book.lastError()));
-        QCOMPARE(t.fenShu(1).toDouble(), book.CalcGroupTotal(1, false));
+        QCOMPARE(t.fenShu(1).toDouble(), book.CalcGroupTotal(1));
     }
 
     void readOnlyFile()
@@ -130,11 +130,11 @@ private slots:
         ScoreTestDb t;
         fillContest(t);
         ScoreBook writer(t.db());
-        QVERIFY(writer.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, false, 10));
+        QVERIFY(writer.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, 10));
         ReadOnlyDb ro(databaseFile(t));
         QVERIFY(ro.db().isOpen());
         ScoreBook book(ro.db());
-        QVERIFY(!book.AddAdjustment(1, QStringLiteral("抢答题"), 0, false, false, 5));
+        QVERIFY(!book.AddAdjustment(1, QStringLiteral("抢答题"), 0, false, 5));
         QCOMPARE(book.lastCause(), ScoreFailureCause::ReadOnly);
         QVERIFY(book.lastCauseText().contains(QStringLiteral("只读")));
         QVERIFY(!book.Undo(1));
@@ -180,24 +180,24 @@ private slots:
         ScoreTestDb t;
         fillContest(t);
         ScoreBook book(t.db());
-        QVERIFY(!book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, false, 1e308));
+        QVERIFY(!book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, 1e308));
         QCOMPARE(book.lastCause(), ScoreFailureCause::OutOfRange);
-        QVERIFY(!book.AddAdjustment(1, QStringLiteral("抢答题"), 0, false, true, 1e308));
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, false, kScoreLimit - 50));
+        QVERIFY(!book.AddAdjustment(1, QStringLiteral("抢答题"), 0, true, 1e308));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, kScoreLimit - 50));
         QCOMPARE(t.fenShu(1).toDouble(), kScoreLimit);
         const QStringList sheet = t.dump(QStringLiteral("XS_BSXM"));
         // The amount is fine, the total is not.
-        QVERIFY(!book.AddAdjustment(1, QStringLiteral("必答题"), 1, false, false, 1));
+        QVERIFY(!book.AddAdjustment(1, QStringLiteral("必答题"), 1, false, 1));
         QCOMPARE(book.lastCause(), ScoreFailureCause::OutOfRange);
         QVERIFY(book.lastCauseText().contains(QStringLiteral("超出范围")));
         // The row would pass the limit although the total would not.
-        QVERIFY(book.AddAdjustment(1, QStringLiteral("必答题"), 1, false, true, kScoreLimit));
-        QVERIFY(!book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, false, 100));
+        QVERIFY(book.AddAdjustment(1, QStringLiteral("必答题"), 1, true, kScoreLimit));
+        QVERIFY(!book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, 100));
         QCOMPARE(book.lastCause(), ScoreFailureCause::OutOfRange);
         QVERIFY(!book.SetGroupTotal(1, QStringLiteral("抢答题"), 0, 2e9, QStringLiteral("读取分")));
         QCOMPARE(t.journalCount(), 2);
         QVERIFY(std::isfinite(t.fenShu(1).toDouble()));
-        QCOMPARE(t.fenShu(1).toDouble(), book.CalcGroupTotal(1, false));
+        QCOMPARE(t.fenShu(1).toDouble(), book.CalcGroupTotal(1));
         Q_UNUSED(sheet);
 
         QCOMPARE(ManualScores::points(QStringLiteral("1e308")), std::optional<double>());
@@ -221,7 +221,7 @@ private slots:
         fillContest(t);
         t.setAdmin(mode, 2);
         ScoreBook book(t.db(), *ScoreSettings::fromAdminRow(t.db()));
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("抢答题"), 0, mode == 1, false, 10));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, 10));
         ManualScores manual(book);
         const ScoreOutcome out = manual.storeHandsetTotal(1, QStringLiteral("抢答题"), 95);
         QVERIFY2(out.recorded, qPrintable(out.message));
@@ -262,8 +262,8 @@ private slots:
         ScoreTestDb t;
         fillContest(t);
         ScoreBook book(t.db());
-        QVERIFY(book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, false, 10));
-        QVERIFY(book.AddAdjustment(2, QStringLiteral("必答题"), 1, false, true, 4));
+        QVERIFY(book.AddRoundScore(1, QStringLiteral("抢答题"), 0, false, 10));
+        QVERIFY(book.AddAdjustment(2, QStringLiteral("必答题"), 1, true, 4));
         QVERIFY(book.Undo(1));
         if (!damage.isEmpty())
             t.exec(damage);

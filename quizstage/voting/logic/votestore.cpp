@@ -139,11 +139,8 @@ SaveVotesResult SaveVotes(QSqlDatabase db, const VoteItem &item, const QString &
         }
         r.roundScore = ratio * r.itemScore;
         double previous = 0;
-        // The final row follows averaged totals whenever the admin row's
-        // scoring mode is not the plain sum.
-        const bool averaged = settings.scoringMode != 0;
         if (!book.SetRoundScore(*group, round, kVoteCategory, r.roundScore, &previous)
-            || !book.RefreshGroupTotal(*group, averaged)
+            || !book.RefreshGroupTotal(*group)
             || (previous != r.roundScore
                 && !book.AppendJournal(*group, round, kVoteCategory, QStringLiteral("FS"), r.roundScore - previous, kCause))) {
             r.error = book.lastError();

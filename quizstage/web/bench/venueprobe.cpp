@@ -215,7 +215,7 @@ int main(int argc, char **argv)
             idle.start();
             wait([&] { return idle.elapsed() >= pause; }, pause + 5);
             const int before = listener.messages;
-            if (!book.AddRoundScore(1 + i % 12, QStringLiteral("必答题"), 0, false, false, 1))
+            if (!book.AddRoundScore(1 + i % 12, QStringLiteral("必答题"), 0, false, 1))
                 return samples;
             // From the commit on.
             const qint64 start = nowUs();

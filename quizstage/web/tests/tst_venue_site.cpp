@@ -200,12 +200,12 @@ private slots:
             {
                 QSqlDatabase db = ContestDatabase::open(home.folder.databaseFile(), QStringLiteral("other-writer"));
                 ScoreBook book(db, ScoreSettings::fromAdminRow(db).value_or(ScoreSettings()));
-                QVERIFY(book.AddRoundScore(3, QStringLiteral("必答题"), 0, false, false, 12.5));
+                QVERIFY(book.AddRoundScore(3, QStringLiteral("必答题"), 0, false, 12.5));
             }
             ContestDatabase::close(QStringLiteral("other-writer"));
         } else {
             ScoreBook book(home.db(), ScoreSettings::fromDataModule(*home.dm));
-            QVERIFY(book.AddRoundScore(3, QStringLiteral("必答题"), 0, false, false, 12.5));
+            QVERIFY(book.AddRoundScore(3, QStringLiteral("必答题"), 0, false, 12.5));
         }
         QVERIFY(client.waitForStates(2));
         const QJsonObject pushed = client.states.last();

@@ -322,7 +322,7 @@ QStringList scoreProblems(QSqlDatabase db)
         if (finals.size() != 1)
             problems << QStringLiteral("%1: %2 final-score rows (%3), expected 1").arg(who).arg(finals.size()).arg(finalItem);
         bool ok = false;
-        const double total = book.CalcGroupTotal(groupNo, book.averagedTotals(), &ok);
+        const double total = book.CalcGroupTotal(groupNo, &ok);
         if (!ok) {
             problems << QStringLiteral("%1: cannot compute the total: %2").arg(who, book.lastError());
             continue;

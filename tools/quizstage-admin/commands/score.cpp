@@ -33,7 +33,6 @@ struct Options
 {
     QStringList positional;
     bool subtract = false;
-    bool averaged = false;
 };
 
 // Splits flags from positional words. "-5" is a number, not a flag.
@@ -50,8 +49,6 @@ bool parseOptions(const QStringList &words, const QStringList &allowedFlags, Opt
         }
         if (w == QLatin1String("--subtract"))
             out->subtract = true;
-        else if (w == QLatin1String("--averaged"))
-            out->averaged = true;
     }
     return true;
 }
@@ -100,7 +97,7 @@ int runChange(bool adjustment, const QStringList &words, QTextStream &out, QText
 {
     Options o;
     QString error;
-    if (!parseOptions(words, {QStringLiteral("--subtract"), QStringLiteral("--averaged")}, &o, &error))
+    if (!parseOptions(words, {QStringLiteral("--subtract")}, &o, &error))
         return usageError(err, error);
     if (o.positional.size() != 5)
         return usageError(err,
@@ -131,11 +128,11 @@ int runChange(bool adjustment, const QStringList &words, QTextStream &out, QText
 
     const QString cause
         = adjustment ? QStringLiteral("quizstage-admin score adjust") : QStringLiteral("quizstage-admin score add");
-    const bool done = adjustment ? book->AddAdjustment(group, round, category, o.averaged, o.subtract, amount, cause)
-                                 : book->AddRoundScore(group, round, category, o.averaged, o.subtract, amount, cause);
+    const bool done = adjustment ? book->AddAdjustment(group, round, category, o.subtract, amount, cause)
+                                 : book->AddRoundScore(group, round, category, o.subtract, amount, cause);
     if (!done)
         return failure(err, QStringLiteral("nothing was changed: %1").arg(book->lastError()));
-    const double total = book->CalcGroupTotal(group, o.averaged, &ok);
+    const double total = book->CalcGroupTotal(group, &ok);
     if (!ok)
         return failure(err, QStringLiteral("the change is stored but the total cannot be read: %1").arg(book->lastError()));
     out << group << '\t' << name << '\t' << book->formatScore(total) << '\n';
@@ -147,7 +144,7 @@ int runTotal(const QStringList &words, QTextStream &out, QTextStream &err)
 {
     Options o;
     QString error;
-    if (!parseOptions(words, {QStringLiteral("--averaged")}, &o, &error))
+    if (!parseOptions(words, {}, &o, &error))
         return usageError(err, error);
     if (o.positional.size() != 2)
         return usageError(err, QStringLiteral("total needs DIR GROUP"));
@@ -159,7 +156,7 @@ int runTotal(const QStringList &words, QTextStream &out, QTextStream &err)
     if (!book)
         return 1;
     bool ok = false;
-    const double total = book->CalcGroupTotal(group, o.averaged, &ok);
+    const double total = book->CalcGroupTotal(group, &ok);
     if (!ok)
         return failure(err, book->lastError());
     out << plainNumber(total) << '\n';
@@ -230,7 +227,7 @@ int runUndo(const QStringList &words, QTextStream &out, QTextStream &err)
     if (!book->Undo(entry->id, &undoId))
         return failure(err, QStringLiteral("nothing was changed: %1").arg(book->lastError()));
     bool ok = false;
-    const double total = book->CalcGroupTotal(entry->groupNo, book->averagedTotals(), &ok);
+    const double total = book->CalcGroupTotal(entry->groupNo, &ok);
     if (!ok)
         return failure(err, QStringLiteral("the undo is stored but the total cannot be read: %1").arg(book->lastError()));
     const QString name = book->GetGroupName(entry->groupNo, &ok);
@@ -411,11 +408,11 @@ int runExport(const QStringList &words, QTextStream &out, QTextStream &err)
 QString scoreCommandUsage()
 {
     return QStringLiteral("usage:\n"
-                          "  quizstage-admin score add DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]\n"
+                          "  quizstage-admin score add DIR GROUP ROUND CATEGORY AMOUNT [--subtract]\n"
                           "      add AMOUNT (already weighted) to the group's score in the round\n"
-                          "  quizstage-admin score adjust DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]\n"
+                          "  quizstage-admin score adjust DIR GROUP ROUND CATEGORY AMOUNT [--subtract]\n"
                           "      the same for the round's manual additions and deductions\n"
-                          "  quizstage-admin score total DIR GROUP [--averaged]\n"
+                          "  quizstage-admin score total DIR GROUP\n"
                           "      the group's total computed from its score sheet\n"
                           "  quizstage-admin score show DIR\n"
                           "      every group: number, name and stored total\n"
@@ -436,7 +433,8 @@ QString scoreCommandUsage()
                           "  quizstage-admin score export DIR FILE\n"
                           "      the ranking as an .xlsx workbook; prints the file's path\n"
                           "Page N is the page after N - 1 Page Downs from the first.\n"
-                          "DIR is the program folder; --averaged divides by the number of rounds (scoring mode 平均分).\n");
+                          "DIR is the program folder. Totals follow the contest's scoring mode (admin.JF_FS): the sum of the\n"
+                          "rounds and the base score in mode 0, the average over the rounds in every other mode.\n");
 }
 
 int runScoreCommand(const QStringList &args, QTextStream &out, QTextStream &err)

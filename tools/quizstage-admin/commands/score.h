@@ -2,9 +2,9 @@
 // The "score" command group of the admin tool: scores for organisers and
 // scripts, through the same bookkeeping as the stage screens.
 //
-//   score add DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]
-//   score adjust DIR GROUP ROUND CATEGORY AMOUNT [--subtract] [--averaged]
-//   score total DIR GROUP [--averaged]
+//   score add DIR GROUP ROUND CATEGORY AMOUNT [--subtract]
+//   score adjust DIR GROUP ROUND CATEGORY AMOUNT [--subtract]
+//   score total DIR GROUP
 //   score show DIR
 //   score reset DIR
 //   score log DIR

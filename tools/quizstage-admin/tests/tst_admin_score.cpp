@@ -68,8 +68,13 @@ private slots:
         r = run({QStringLiteral("total"), dir, QStringLiteral("1")});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("75\n"));
+        // No caller chooses how totals are kept: the contest's scoring mode does.
         r = run({QStringLiteral("total"), dir, QStringLiteral("1"), QStringLiteral("--averaged")});
+        QCOMPARE(r.code, 2);
+        t.setAdmin(1, 1);
+        r = run({QStringLiteral("total"), dir, QStringLiteral("1")});
         QCOMPARE(r.out, QStringLiteral("5\n"));
+        t.setAdmin(0, 1);
 
         r = run({QStringLiteral("show"), dir});
         QCOMPARE(r.code, 0);
@@ -97,7 +102,7 @@ private slots:
         ScoreTestDb t;
         t.addRound(1, QStringLiteral("R"), 0);
         const Result r = run({QStringLiteral("add"), t.dir(), QStringLiteral("9"), QStringLiteral("R"), QStringLiteral("0"),
-                              QStringLiteral("1"), QStringLiteral("--averaged")});
+                              QStringLiteral("1")});
         QCOMPARE(r.code, 0);
         QVERIFY(r.err.contains(QStringLiteral("group 9")));
     }

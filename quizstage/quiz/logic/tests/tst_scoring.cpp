@@ -95,7 +95,6 @@ void TestScoring::addAndDeduct()
         QCOMPARE(call.group, 5);
         QCOMPARE(call.roundName, QStringLiteral("抢答题"));
         QCOMPARE(call.category, category.toInt());
-        QCOMPARE(call.averaged, scoringMode == 1);
         QCOMPARE(call.subtract, command == QStringLiteral("减分"));
         QCOMPARE(call.amount, amount);
     }
