@@ -9,6 +9,8 @@
 #include "core/clock/monotonicclock.h"
 #include "core/sound.h"
 #include "input/handsetevent.h"
+#include "scoring/scorebook.h"
+#include "scoring/sheetcheck.h"
 #include "scoring/tests/scoretestdb.h"
 
 #include <QFile>
@@ -86,6 +88,8 @@ private slots:
     void resultKeepsSinglePrecisionSteps();
     void averageStoresRatioTimesValueAndRefreshesTotals();
     void totalAfterAverageIsTheRoundScore();
+    void judgedTotalsAgreeWithCheckUndoAndRoundRemoval_data();
+    void judgedTotalsAgreeWithCheckUndoAndRoundRemoval();
     void judgeColumnsFollowJudgeNumbersWithGaps();
     void weightedScoreIsStoredButLabelShowsEntry();
     void keypadScoresOnlyWhileAccepting();
@@ -196,6 +200,51 @@ void TestJudging::totalAfterAverageIsTheRoundScore()
     QCOMPARE(c.t.value(QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bh1 = 1 AND bsxm = ?"), {kRound}).toInt(), 1);
     QCOMPARE(c.t.value(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bh1 = 1 AND bsxm = ?"), {kRound}).toDouble(), double(r.sum));
     QCOMPARE(c.t.fenShu(1).toDouble(), double(r.sum));
+}
+
+void TestJudging::judgedTotalsAgreeWithCheckUndoAndRoundRemoval_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("averaged");
+    QTest::newRow("sum") << 0 << false;
+    QTest::newRow("average") << 1 << true;
+    QTest::newRow("ratio sum") << 2 << true;
+}
+
+// What a judged round writes, the sheet check, an undo and a round removal
+// all keep totals by the same rule.
+void TestJudging::judgedTotalsAgreeWithCheckUndoAndRoundRemoval()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, averaged);
+    Contest c({1, 2, 3, 4, 5}, 1.0, 1, mode);
+    // A base score counts in the plain sum only.
+    c.t.exec(QStringLiteral("UPDATE groupname SET jbscore = 4, FenShu = ?"), {averaged ? 0 : 4});
+    JudgePanel panel(c.t.db(), c.rules());
+    QVERIFY(panel.load());
+    QVERIFY(panel.selectGroup(1));
+    enterAll(panel, {9.5, 9.0, 8.8, 8.0, 7.0});
+    const JudgeResult r = *computeJudgeResult(panel.countedScores(), 1);
+    JudgedRounds rounds(c.t.db(), c.rules());
+    QVERIFY2(rounds.storeRoundResult(1, kRound, 6, panel.judges(), r, r.average), qPrintable(rounds.lastError()));
+    const double fs = double(r.average);
+    // Two rounds on the sheet.
+    QCOMPARE(c.t.fenShu(1).toDouble(), averaged ? fs / 2 : fs + 4);
+    QCOMPARE(checkScoreSheet(c.t.db()), QStringList());
+
+    ScoreBook book(c.t.db(), *ScoreSettings::fromAdminRow(c.t.db()));
+    const std::optional<ScoreJournalEntry> last = book.UndoCandidate();
+    QVERIFY(last);
+    QVERIFY2(book.Undo(last->id), qPrintable(book.lastError()));
+    QCOMPARE(c.t.fenShu(1).toDouble(), averaged ? 0.0 : 4.0);
+    QCOMPARE(checkScoreSheet(c.t.db()), QStringList());
+
+    QVERIFY(rounds.storeRoundResult(1, kRound, 6, panel.judges(), r, r.average));
+    c.t.exec(QStringLiteral("DELETE FROM sttx WHERE sttx = '抢答题'"));
+    QVERIFY2(book.RemoveRoundRows(QStringLiteral("抢答题"), QStringLiteral("删除环节")), qPrintable(book.lastError()));
+    QCOMPARE(c.t.fenShu(1).toDouble(), averaged ? fs : fs + 4);
+    QCOMPARE(c.t.fenShu(2).toDouble(), averaged ? 0.0 : 4.0);
+    QCOMPARE(checkScoreSheet(c.t.db()), QStringList());
 }
 
 void TestJudging::judgeColumnsFollowJudgeNumbersWithGaps()
