@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,18 @@ QString storedColorText(const QColor &color)
 }
 
 bool isBoldText(const QString &text) { return text.trimmed() == QStringLiteral("粗体"); }
+
+int handsetValue(double score)
+{
+    if (!std::isfinite(score))
+        return 0;
+    const double rounded = std::round(score); // half away from zero
+    if (rounded >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (rounded <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(rounded);
+}
 
 QString formatScore(double value, int decimals)
 {

@@ -39,4 +39,8 @@ QString formatScore(double value, int decimals);
 // Decimals of a display format such as "0.00" (2) or "0." (0).
 int decimalsOfFormat(const QString &format);
 
+// A score as the handsets and score displays take it: rounded half away
+// from zero to a whole number (0 when not a number, clamped to int).
+int handsetValue(double score);
+
 } // namespace qs

@@ -3,17 +3,11 @@
 #include "core/clock/scheduler.h"
 
 #include "core/dialogs.h"
+#include "core/numbers.h"
 
 #include <cmath>
 
 namespace qs {
-
-int handsetValue(double score)
-{
-    if (!std::isfinite(score))
-        return 0;
-    return int(std::lround(score));
-}
 
 HandsetSender::HandsetSender(Scheduler &scheduler, BuzzHardware &hardware, Dialogs &dialogs, QObject *parent)
     : QObject(parent)

@@ -85,8 +85,4 @@ private:
     QString m_confirmedValue;
 };
 
-// A score as the handsets and displays take it: rounded half away from
-// zero to a whole number.
-int handsetValue(double score);
-
 } // namespace qs

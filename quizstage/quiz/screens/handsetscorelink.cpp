@@ -162,10 +162,12 @@ void HandsetScoreLink::sendScores(const QList<GroupTarget> &targets, std::functi
         std::move(done));
 }
 
-void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, std::function<void()> next)
+void HandsetScoreLink::readOne(const GroupTarget &target, std::function<void(int, int)> store, std::function<void()> next)
 {
+    const int group = target.number;
+    const int handset = target.handset;
     const auto report
-        = [this, group] { m_dm.dialogs().warning(QString::number(group) + QStringLiteral("号无硬件或读取数据失败!")); };
+        = [this, handset] { m_dm.dialogs().warning(QString::number(handset) + QStringLiteral("号无硬件或读取数据失败!")); };
     const auto valueOf = [](const std::optional<HandsetEvent> &reply) -> std::optional<int> {
         if (!reply || reply->kind != HandsetEvent::Kind::QueryReply)
             return std::nullopt;
@@ -180,7 +182,8 @@ void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, s
     }
     QPointer<HandsetScoreLink> self(this);
     m_hub->queueQuery(
-        keypadQueryRecord(group), [self, group, store, next, report, valueOf](const std::optional<HandsetEvent> &first) {
+        keypadQueryRecord(handset),
+        [self, group, handset, store, next, report, valueOf](const std::optional<HandsetEvent> &first) {
             if (!self)
                 return;
             if (!valueOf(first)) {
@@ -189,7 +192,7 @@ void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, s
                 return;
             }
             // The first answer wakes the handset; the second is its score.
-            self->m_hub->queueQuery(keypadQueryRecord(group),
+            self->m_hub->queueQuery(keypadQueryRecord(handset),
                                     [group, store, next, report, valueOf](const std::optional<HandsetEvent> &second) {
                                         if (const auto value = valueOf(second))
                                             store(group, *value);
@@ -200,13 +203,14 @@ void HandsetScoreLink::readOne(int group, std::function<void(int, int)> store, s
         });
 }
 
-void HandsetScoreLink::readScores(const QList<int> &groupNumbers, std::function<void(int, int)> store, std::function<void()> done)
+void HandsetScoreLink::readScores(const QList<GroupTarget> &targets, std::function<void(int, int)> store,
+                                  std::function<void()> done)
 {
     QPointer<HandsetScoreLink> self(this);
     walk(
-        groupNumbers.size(),
-        [self, groupNumbers, store](qsizetype i, std::function<void()> next) {
-            self->readOne(groupNumbers[i], store, std::move(next));
+        targets.size(),
+        [self, targets, store](qsizetype i, std::function<void()> next) {
+            self->readOne(targets[i], store, std::move(next));
         },
         std::move(done));
 }

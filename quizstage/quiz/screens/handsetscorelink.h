@@ -56,10 +56,11 @@ public:
     // as each group's turn starts and may set the value (the panel records
     // the points, then shows and sends that group's new total).
     void sendScores(const QList<GroupTarget> &targets, std::function<void(GroupTarget &)> before, std::function<void()> done);
-    // "读取分": asks each group's handset (addressed by group number) for
-    // its score, twice; `store` gets the second answer. No answer is
-    // reported and the walk goes on.
-    void readScores(const QList<int> &groupNumbers, std::function<void(int group, int value)> store, std::function<void()> done);
+    // "读取分": asks each group's handset (addressed by its hardware ID, as
+    // every send is) for its score, twice; `store` gets the group number
+    // and the second answer. No answer is reported and the walk goes on.
+    // The targets' values are not used.
+    void readScores(const QList<GroupTarget> &targets, std::function<void(int group, int value)> store, std::function<void()> done);
 
     SerialLink *serial() const;
     KeypadLink *keypad() const;
@@ -71,7 +72,7 @@ signals:
 private:
     void setOpen(bool open);
     void sendOne(const GroupTarget &target, std::function<void()> next);
-    void readOne(int group, std::function<void(int, int)> store, std::function<void()> next);
+    void readOne(const GroupTarget &target, std::function<void(int, int)> store, std::function<void()> next);
     // Runs `visit` for 0 .. count-1, each after the one before called its
     // `next`; then `done`. Busy until then.
     void walk(qsizetype count, std::function<void(qsizetype index, std::function<void()> next)> visit,

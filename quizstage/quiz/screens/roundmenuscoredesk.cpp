@@ -3,8 +3,7 @@
 #include "handsetscorelink.h"
 
 #include "core/dialogs.h"
-
-#include <cmath>
+#include "core/numbers.h"
 
 namespace qs {
 
@@ -65,7 +64,7 @@ void RoundMenuScoreDesk::changePoints(std::optional<int> group, const QString &r
             const ScoreOutcome out = m_scores.change(t.number, round, subtract, amount);
             if (!out.recorded)
                 m_failures << out.message;
-            t.value = int(std::lround(out.total));
+            t.value = handsetValue(out.total);
             emit groupShown(t.number, formatTotal(out.total));
         },
         [this] { finish(); });
@@ -79,11 +78,11 @@ void RoundMenuScoreDesk::syncScores(std::optional<int> group)
     const QList<PanelGroup> all = m_scores.groups();
     if (m_link.serialModel()) {
         for (const PanelGroup &g : all)
-            targets.append({g.number, g.handset, qMax(0, int(g.score))});
+            targets.append({g.number, g.handset, qMax(0, handsetValue(g.score))});
     } else if (m_link.keypadModel()) {
         for (const PanelGroup &g : all)
             if (!group || g.number == *group)
-                targets.append({g.number, g.handset, int(g.score)});
+                targets.append({g.number, g.handset, handsetValue(g.score)});
     }
     if (targets.isEmpty())
         return;
@@ -95,15 +94,15 @@ void RoundMenuScoreDesk::readScores(std::optional<int> group, const QString &rou
 {
     if (isBusy())
         return;
-    QList<int> numbers;
+    QList<HandsetScoreLink::GroupTarget> targets;
     for (const PanelGroup &g : m_scores.groups())
         if (!group || g.number == *group)
-            numbers << g.number;
-    if (numbers.isEmpty())
+            targets.append({g.number, g.handset, 0});
+    if (targets.isEmpty())
         return;
     setBusy(true);
     m_link.readScores(
-        numbers,
+        targets,
         [this, round](int number, int value) {
             const ScoreOutcome out = m_scores.storeHandsetTotal(number, round, value);
             if (!out.recorded)

@@ -2,6 +2,7 @@
 
 #include "core/clock/scheduler.h"
 #include "core/dialogs.h"
+#include "core/numbers.h"
 #include "core/records.h"
 #include "input/buzzermodels.h"
 #include "input/handsethub.h"
@@ -68,7 +69,7 @@ QList<DisplayScore> displayScores(QSqlDatabase db)
         return out;
     while (q.next()) {
         const double score = q.value(1).toDouble();
-        out.append({q.value(0).toInt(), score < 0 ? 0 : int(std::lround(score))});
+        out.append({q.value(0).toInt(), qMax(0, handsetValue(score))});
     }
     return out;
 }

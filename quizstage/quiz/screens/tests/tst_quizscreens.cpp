@@ -609,7 +609,7 @@ private slots:
         QVERIFY(f.dialogs.said(QStringLiteral("12号无硬件或发送数据失败!"))); // group 2's handset
         panel->readScores();
         QTRY_VERIFY(!menu.link().isBusy());
-        QVERIFY(f.dialogs.said(QStringLiteral("2号无硬件或读取数据失败!")));
+        QVERIFY(f.dialogs.said(QStringLiteral("12号无硬件或读取数据失败!"))); // asked as every send asks
     }
 
     void menuKeysAndCommandsWithoutScreens()

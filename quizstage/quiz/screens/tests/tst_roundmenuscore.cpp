@@ -32,7 +32,9 @@ public:
             return false;
         const std::optional<KeypadEvent> e = parseKeypadRecord(record);
         if (e && e->command == keypadcmd::Query) {
-            const QByteArray answer = keypadRecord(kKeypadClassHandset, keypadcmd::Query, e->handset, QByteArray("1") + reply);
+            // Each handset its own score when asked to: its hardware ID x 10.
+            const QByteArray score = ownScores ? QByteArray::number(e->handset * 10).rightJustified(5, '0') : reply;
+            const QByteArray answer = keypadRecord(kKeypadClassHandset, keypadcmd::Query, e->handset, QByteArray("1") + score);
             // After the query is registered, before its wait ends.
             QMetaObject::invokeMethod(
                 this, [this, answer] { inject(answer); }, Qt::QueuedConnection);
@@ -40,6 +42,7 @@ public:
         return true;
     }
     QByteArray reply = "00120";
+    bool ownScores = false;
 };
 
 // Stand-in links whose keypad receiver answers score queries.
@@ -188,6 +191,50 @@ private slots:
                      QStringLiteral("读取分"));
             QCOMPARE(t.value(QStringLiteral("SELECT FS FROM XS_BSXM WHERE bh1 = 2 AND bsxm = '最后得分'")).toDouble(), 120.0);
         }
+    }
+
+    // "读取分" asks each group's own handset (the demo's hardware IDs are
+    // 11-18, not the group numbers) and books its answer on that group.
+    void readScoresAskEachGroupsOwnHandset()
+    {
+        Trial t(true);
+        static_cast<AnsweringKeypad *>(t.f.keypad)->ownScores = true;
+        QVERIFY(t.value(QStringLiteral("SELECT COUNT(*) FROM groupname WHERE ID <> groupno")).toInt() > 0);
+        t.panel->groupBox()->setCurrentText(RoundMenuScorePanel::allGroups());
+        t.under(Trouble::None, [&t] { t.panel->readScores(); });
+        QSqlQuery q(t.f.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT groupno, ID FROM groupname ORDER BY groupno")));
+        int groups = 0;
+        while (q.next()) {
+            ++groups;
+            QCOMPARE(t.fenShu(q.value(0).toInt()), q.value(1).toDouble() * 10);
+        }
+        QVERIFY(groups > 1);
+        QCOMPARE(t.warnings(), QStringList());
+    }
+
+    void syncScoresRoundLikeEverySend_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("up") << 2.6 << 3;
+        QTest::newRow("half up") << 7.5 << 8;
+        QTest::newRow("down") << 7.4 << 7;
+        QTest::newRow("negative half") << -2.5 << -3;
+    }
+    // "同步分" sends each total as every other send does: rounded.
+    void syncScoresRoundLikeEverySend()
+    {
+        QFETCH(double, total);
+        QFETCH(int, shown);
+        Trial t(true);
+        QSqlQuery q(t.f.db());
+        QVERIFY(q.exec(QStringLiteral("UPDATE groupname SET FenShu = %1 WHERE groupno = 2").arg(total)));
+        const int handset = t.value(QStringLiteral("SELECT ID FROM groupname WHERE groupno = 2")).toInt();
+        t.panel->groupBox()->setCurrentText(QStringLiteral("2"));
+        t.under(Trouble::None, [&t] { t.panel->syncScores(); });
+        QVERIFY(!t.f.keypad->sent.isEmpty());
+        QCOMPARE(t.f.keypad->sent.last(), keypadNumberRecord(handset, shown));
     }
 
     void pointsWithinRange()
