@@ -1,5 +1,7 @@
 #include "questionbank.h"
 
+#include "core/sqltext.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -34,22 +36,10 @@ QVariant numberValue(const QString &number)
 
 void bindFields(QSqlQuery &q, const QuestionRecord &r)
 {
-    q.addBindValue(r.round);
-    q.addBindValue(groupValue(r.group));
-    q.addBindValue(numberValue(r.number));
-    q.addBindValue(r.type.trimmed());
-    q.addBindValue(r.templateCode);
-    q.addBindValue(r.file.trimmed());
-    q.addBindValue(r.question);
-    q.addBindValue(r.answer);
-    q.addBindValue(r.questionFonts.name);
-    q.addBindValue(r.questionFonts.size);
-    q.addBindValue(r.questionFonts.color);
-    q.addBindValue(r.questionFonts.enabled ? 1 : 0);
-    q.addBindValue(r.answerFonts.name);
-    q.addBindValue(r.answerFonts.size);
-    q.addBindValue(r.answerFonts.color);
-    q.addBindValue(r.answerFonts.enabled ? 1 : 0);
+    bindValues(q, {r.round, groupValue(r.group), numberValue(r.number), r.type.trimmed(), r.templateCode, r.file.trimmed(),
+                   r.question, r.answer, r.questionFonts.name, r.questionFonts.size, r.questionFonts.color,
+                   r.questionFonts.enabled ? 1 : 0, r.answerFonts.name, r.answerFonts.size, r.answerFonts.color,
+                   r.answerFonts.enabled ? 1 : 0});
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "questionbank.h"
 
+#include "core/sqltext.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -24,10 +26,10 @@ ImportFonts ImportFonts::fromSettings(const Settings &settings)
 {
     ImportFonts f;
     const QString section = QStringLiteral("HJ_JM");
-    f.questionName = settings.readString(section, QStringLiteral("HJ_JM_ST_WT_NAME"), f.questionName);
-    f.questionSize = settings.readString(section, QStringLiteral("HJ_JM_ST_WT_SIZE"), f.questionSize);
-    f.answerName = settings.readString(section, QStringLiteral("HJ_JM_ST_DA_NAME"), f.answerName);
-    f.answerSize = settings.readString(section, QStringLiteral("HJ_JM_ST_DA_SIZE"), f.answerSize);
+    f.questionName = settings.readString(section, QStringLiteral("HJ_JM_ST_WT_NAME"));
+    f.questionSize = settings.readString(section, QStringLiteral("HJ_JM_ST_WT_SIZE"));
+    f.answerName = settings.readString(section, QStringLiteral("HJ_JM_ST_DA_NAME"));
+    f.answerSize = settings.readString(section, QStringLiteral("HJ_JM_ST_DA_SIZE"));
     return f;
 }
 
@@ -36,6 +38,8 @@ QString ImportOutcome::message() const
     if (!error.isEmpty())
         return error;
     QString text = QStringLiteral("已导入%1道试题").arg(imported);
+    if (replaced > 0)
+        text += QStringLiteral("（其中%1道替换了同一环节同一编号的试题）").arg(replaced);
     if (stopRow > 0)
         text += QStringLiteral("\n第%1行：%2").arg(stopRow).arg(stopReason);
     return text;
@@ -52,8 +56,14 @@ ImportOutcome importQuestions(QSqlDatabase db, SheetFiles &files, const QString 
     const SheetTable &sheet = read.table;
 
     QSqlQuery roundCheck(db);
+    QSqlQuery replace(db);
     QSqlQuery insert(db);
+    // A row whose round and number the bank holds already replaces that
+    // question's sheet columns (its fonts, media and asked state stay), so
+    // importing a corrected file again duplicates nothing.
     if (!roundCheck.prepare(QStringLiteral("SELECT COUNT(*) FROM sttx WHERE sttx = ?"))
+        || !replace.prepare(QStringLiteral("UPDATE question SET type = ?, question = ?, answer = ?, xz = ? "
+                                           "WHERE tx = ? AND stno = ?"))
         || !insert.prepare(QStringLiteral(
             "INSERT INTO question (stno, tx, type, question, answer, xz, Fonts_Name, Fonts_Size, Fonts_Color, YesShow, "
             "A_Fonts_Name, A_Fonts_Size, A_Fonts_Color, A_YesShow, \"select\", wenjian, tss) "
@@ -103,18 +113,19 @@ ImportOutcome importQuestions(QSqlDatabase db, SheetFiles &files, const QString 
             break;
         }
         const QString group = sheet.text(row, 5).trimmed();
-        insert.addBindValue(number.toLongLong());
-        insert.addBindValue(round);
-        insert.addBindValue(sheet.text(row, 2).trimmed());
-        insert.addBindValue(sheet.text(row, 3));
-        insert.addBindValue(sheet.text(row, 4));
-        insert.addBindValue(group.isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(group));
-        insert.addBindValue(fonts.questionName);
-        insert.addBindValue(fonts.questionSize);
-        insert.addBindValue(fonts.answerName);
-        insert.addBindValue(fonts.answerSize);
-        if (!insert.exec())
-            return fail(QStringLiteral("第%1行：%2").arg(sheetRow).arg(insert.lastError().text()));
+        const QVariant groupValue = group.isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(group);
+        const QString type = sheet.text(row, 2).trimmed();
+        bindValues(replace, {type, sheet.text(row, 3), sheet.text(row, 4), groupValue, round, number.toLongLong()});
+        if (!replace.exec())
+            return fail(QStringLiteral("第%1行：%2").arg(sheetRow).arg(replace.lastError().text()));
+        if (replace.numRowsAffected() > 0) {
+            ++outcome.replaced;
+        } else {
+            bindValues(insert, {number.toLongLong(), round, type, sheet.text(row, 3), sheet.text(row, 4), groupValue,
+                                fonts.questionName, fonts.questionSize, fonts.answerName, fonts.answerSize});
+            if (!insert.exec())
+                return fail(QStringLiteral("第%1行：%2").arg(sheetRow).arg(insert.lastError().text()));
+        }
         ++outcome.imported;
     }
     if (!db.commit())

@@ -13,13 +13,14 @@
 
 namespace qs {
 
-// The fonts a new imported question gets: the question screen's fonts.
+// The fonts a new imported question gets: the question screen's fonts,
+// with the settings catalogue's defaults (as the question screen reads them).
 struct ImportFonts
 {
-    QString questionName = QStringLiteral("黑体");
-    QString questionSize = QStringLiteral("22");
-    QString answerName = QStringLiteral("黑体");
-    QString answerSize = QStringLiteral("28");
+    QString questionName = Settings::catalogueDefault(QStringLiteral("HJ_JM"), QStringLiteral("HJ_JM_ST_WT_NAME"));
+    QString questionSize = Settings::catalogueDefault(QStringLiteral("HJ_JM"), QStringLiteral("HJ_JM_ST_WT_SIZE"));
+    QString answerName = Settings::catalogueDefault(QStringLiteral("HJ_JM"), QStringLiteral("HJ_JM_ST_DA_NAME"));
+    QString answerSize = Settings::catalogueDefault(QStringLiteral("HJ_JM"), QStringLiteral("HJ_JM_ST_DA_SIZE"));
 
     static ImportFonts fromSettings(const Settings &settings);
 };
@@ -27,13 +28,15 @@ struct ImportFonts
 struct ImportOutcome
 {
     int imported = 0;   // questions now in the bank
+    int replaced = 0;   // of those, how many replaced a question of the same round and number
     int stopRow = 0;    // the sheet row (1-based) a rule stopped at, 0 when none
     QString stopReason; // "环节“X”不存在" ...
     QString error;      // the file could not be read or the bank not written: nothing imported
 
     bool ok() const { return error.isEmpty() && stopRow == 0; }
-    // The operator's message: "已导入N道试题", with the row and reason of a
-    // stop ("第5行：环节“X”不存在"), or the error.
+    // The operator's message: "已导入N道试题" (saying how many replaced a
+    // question already there), with the row and reason of a stop
+    // ("第5行：环节“X”不存在"), or the error.
     QString message() const;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // Small steps the back office's stores share: one bound statement run with
 // its error kept, and a refusal that leaves the operator's message.
+#include "core/sqltext.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,8 +18,7 @@ inline bool run(QSqlDatabase db, const QString &sql, const QVariantList &values,
 {
     QSqlQuery q(db);
     q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
+    bindValues(q, values);
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();

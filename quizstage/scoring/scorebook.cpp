@@ -4,6 +4,7 @@
 
 #include "core/datamodule.h"
 #include "core/numbers.h"
+#include "core/sqltext.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -28,13 +29,9 @@ bool execBound(QSqlQuery &q, const QString &sql, const QList<QVariant> &values)
 {
     if (!q.prepare(sql))
         return false;
-    for (const QVariant &v : values)
-        q.addBindValue(v);
+    bindValues(q, values);
     return q.exec();
 }
-
-// A group without a groupname row gets an empty name on its rows, not NULL.
-QString nameOrEmpty(const QString &name) { return name.isNull() ? QStringLiteral("") : name; }
 
 void setOk(bool *ok, bool value)
 {
@@ -535,7 +532,7 @@ bool ScoreBook::writeRoundRow(Field field, int groupNo, const QString &round, in
     find.finish();
 
     bool ok = false;
-    const QString name = nameOrEmpty(GetGroupName(groupNo, &ok));
+    const QString name = boundText(GetGroupName(groupNo, &ok));
     if (!ok)
         return false;
     // NULL when the round is not found.
@@ -591,7 +588,7 @@ bool ScoreBook::SetJudgedRound(const JudgedRoundRow &row)
     }
     if (rowid < 0) {
         bool ok = false;
-        const QString name = nameOrEmpty(GetGroupName(row.groupNo, &ok));
+        const QString name = boundText(GetGroupName(row.groupNo, &ok));
         if (!ok)
             return false;
         const QVariant roundNo = row.category ? roundNoOfKind(bookedRound, *row.category, &ok)
@@ -693,7 +690,7 @@ bool ScoreBook::refreshTotals(int groupNo, std::optional<int> finalRowCategory)
                    {*rounds + 1, total, groupNo, kFinalScoreItem}))
         return failQuery(q);
     if (q.numRowsAffected() == 0) {
-        const QString name = nameOrEmpty(GetGroupName(groupNo, &ok));
+        const QString name = boundText(GetGroupName(groupNo, &ok));
         if (!ok)
             return false;
         QSqlQuery ins(m_db);

@@ -190,6 +190,68 @@ private slots:
         QCOMPARE(q.value(11).toString(), QStringLiteral("integer"));
     }
 
+    // The fonts of an imported question default as the question screen's
+    // do: the settings catalogue's.
+    void importFontsTakeTheCatalogueDefaults()
+    {
+        const ImportFonts read = ImportFonts::fromSettings(Settings(m_home->folder));
+        const QString size = Settings::catalogueDefault(QStringLiteral("HJ_JM"), QStringLiteral("HJ_JM_ST_WT_SIZE"));
+        QCOMPARE(size, QStringLiteral("30"));
+        QCOMPARE(read.questionSize, size);
+        QCOMPARE(ImportFonts().questionSize, size);
+        QCOMPARE(read.answerSize, QStringLiteral("28"));
+    }
+
+    // Empty cells are stored as empty texts, never NULL.
+    void emptyCellsAreEmptyTexts()
+    {
+        RecordingSheetFiles files;
+        files.serve(QStringLiteral("b.xlsx"), importSheet({{"1", "必答题", "", "问", "", ""}}));
+        QVERIFY(importQuestions(db(), files, QStringLiteral("b.xlsx"), ImportFonts()).ok());
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("SELECT typeof(type), typeof(answer), typeof(question) FROM question")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("text"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("text"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("text"));
+    }
+
+    // An import stopped at a bad row keeps the rows before it; the corrected
+    // file imported again replaces them (same round and number) instead of
+    // adding them twice, and says how many it replaced.
+    void reimportReplacesRowsOfTheSameRoundAndNumber()
+    {
+        const QString r1 = QStringLiteral("必答题");
+        RecordingSheetFiles files;
+        files.serve(QStringLiteral("bad.xlsx"), importSheet({{"5", r1, "", "五", "", ""},
+                                                            {"6", r1, "", "六", "", ""},
+                                                            {"7", QStringLiteral("决赛"), "", "七", "", ""}}));
+        ImportOutcome outcome = importQuestions(db(), files, QStringLiteral("bad.xlsx"), ImportFonts());
+        QCOMPARE(outcome.imported, 2);
+        QCOMPARE(outcome.replaced, 0);
+        // Something the operator attached meanwhile stays with its question.
+        QVERIFY(m_home->exec(QStringLiteral("UPDATE question SET wenjian = 'media\\6.jpg', tss = '1' WHERE stno = 6")));
+        files.serve(QStringLiteral("good.xlsx"), importSheet({{"5", r1, "", "五", "", ""},
+                                                             {"6", r1, "判断题", "六（改）", "对", "2"},
+                                                             {"7", r1, "", "七", "", ""}}));
+        outcome = importQuestions(db(), files, QStringLiteral("good.xlsx"), ImportFonts());
+        QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
+        QCOMPARE(outcome.imported, 3);
+        QCOMPARE(outcome.replaced, 2);
+        QCOMPARE(outcome.message(), QStringLiteral("已导入3道试题（其中2道替换了同一环节同一编号的试题）"));
+        QCOMPARE(countQuestions(db()), 3);
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), type, question, answer, xz, wenjian, tss FROM question WHERE stno = 6")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("判断题"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("六（改）"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("对"));
+        QCOMPARE(q.value(4).toInt(), 2);
+        QCOMPARE(q.value(5).toString(), QStringLiteral("media\\6.jpg"));
+        QCOMPARE(q.value(6).toString(), QStringLiteral("1"));
+    }
+
     // A file that is not a workbook, or a write failing halfway: nothing of
     // the file stays in the bank.
     void failuresImportNothing()

@@ -1,6 +1,7 @@
 #include "judgedrounds.h"
 
 #include "core/contestdb.h"
+#include "core/sqltext.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,8 +16,7 @@ bool execBound(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
     if (!q.prepare(sql))
         return false;
-    for (const QVariant &v : values)
-        q.addBindValue(v);
+    bindValues(q, values);
     return q.exec();
 }
 

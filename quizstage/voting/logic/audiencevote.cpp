@@ -1,6 +1,7 @@
 #include "audiencevote.h"
 
 #include "core/contestdb.h"
+#include "core/sqltext.h"
 #include "input/udpdatagrams.h"
 #include "scoring/scorebook.h"
 #include "scoring/scoretransaction.h"
@@ -117,18 +118,14 @@ AudienceStoreResult storeAudienceVotes(QSqlDatabase db, int group, const QString
     if (rowid < 0) {
         QSqlQuery ins(db);
         ins.prepare(QStringLiteral("INSERT INTO TP_BSXM (bh1, name, bh2, bsxm) VALUES (?, ?, ?, ?)"));
-        ins.addBindValue(group);
-        ins.addBindValue(name);
-        ins.addBindValue(roundNoValue);
-        ins.addBindValue(round);
+        bindValues(ins, {group, name, roundNoValue, round});
         if (!ins.exec())
             return failed(ins);
         rowid = ins.lastInsertId().toLongLong();
     } else {
         QSqlQuery upd(db);
         upd.prepare(QStringLiteral("UPDATE TP_BSXM SET bh1 = ?, name = ?, bh2 = ?, bsxm = ? WHERE rowid = ?"));
-        for (const QVariant &v : {QVariant(group), QVariant(name), roundNoValue, QVariant(round), QVariant(rowid)})
-            upd.addBindValue(v);
+        bindValues(upd, {group, name, roundNoValue, round, rowid});
         if (!upd.exec())
             return failed(upd);
     }
@@ -138,8 +135,7 @@ AudienceStoreResult storeAudienceVotes(QSqlDatabase db, int group, const QString
         // The column name is a number made here, never text from outside.
         QSqlQuery col(db);
         col.prepare(QStringLiteral("UPDATE TP_BSXM SET \"%1\" = ? WHERE rowid = ?").arg(bh));
-        col.addBindValue(vote);
-        col.addBindValue(rowid);
+        bindValues(col, {vote, rowid});
         if (!col.exec())
             return failed(col);
     }
@@ -212,7 +208,7 @@ bool AudienceVoteRecorder::flush()
         for (const auto &[rowid, text] : pending) {
             if (!ok)
                 break;
-            q.bindValue(0, text);
+            q.bindValue(0, boundText(text));
             q.bindValue(1, rowid);
             ok = q.exec();
         }

@@ -1,6 +1,7 @@
 #include "votestore.h"
 
 #include "core/contestvalues.h"
+#include "core/sqltext.h"
 #include "scoring/scorebook.h"
 #include "scoring/scoretransaction.h"
 
@@ -30,7 +31,7 @@ bool prepare(QSqlQuery &q, const QString &sql, QString &error)
 bool run(QSqlQuery &q, const QVariantList &values, QString &error)
 {
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
+        q.bindValue(i, boundValue(values.at(i)));
     if (q.exec())
         return true;
     error = queryError(q);

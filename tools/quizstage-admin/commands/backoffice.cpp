@@ -162,7 +162,10 @@ int runQuestions(const Command &command, const QStringList &args, Output &output
             = importQuestions(database.db(), files, args.at(2), ImportFonts::fromSettings(Settings(ProgramFolder(dir))));
         if (!outcome.error.isEmpty())
             return failed(output, command.name, outcome.error);
-        output.out << "imported " << outcome.imported << '\n';
+        output.out << "imported " << outcome.imported;
+        if (outcome.replaced > 0)
+            output.out << " (replaced " << outcome.replaced << ')';
+        output.out << '\n';
         if (outcome.stopRow > 0)
             return failed(output, command.name, QStringLiteral("第%1行：%2").arg(outcome.stopRow).arg(outcome.stopReason));
         return kExitOk;
