@@ -202,8 +202,21 @@ bool PeopleStore::addContestant(const ContestantRecord &record, QString *message
     QVariantList values {number.toLongLong(), record.name.trimmed(),  base.toDouble(),
                          base.toDouble(),     record.intro.trimmed(), numberOrNull(id)};
     photoColumns(record.photo.trimmed(), QStringLiteral("Pic_LX"), columns, values);
+    // The contestant and its final-score row ("最后得分"), through the score
+    // book so that FenShu is its total in the contest's scoring mode.
+    ScoreTransaction tx(m_db);
+    if (!tx.isOpen())
+        return failTx(tx, error) || refuse(message, peoplemessages::kAddContestantFailed);
     if (!write(m_db, QStringLiteral("groupname"), columns, values, {}, {}, error))
         return refuse(message, peoplemessages::kAddContestantFailed);
+    const std::optional<ScoreSettings> settings = ScoreSettings::fromAdminRow(m_db, error);
+    if (!settings)
+        return refuse(message, peoplemessages::kAddContestantFailed);
+    ScoreBook book(m_db, *settings);
+    if (!book.RefreshGroupTotal(number.toInt()))
+        return failBook(book, error) || refuse(message, peoplemessages::kAddContestantFailed);
+    if (!tx.commit())
+        return failTx(tx, error) || refuse(message, peoplemessages::kAddContestantFailed);
     return true;
 }
 

@@ -12,7 +12,7 @@ GroupEntry entryOf(const QSqlQuery &q)
     e.number = q.value(0).toInt();
     bool ok = false;
     const int id = q.value(1).toInt(&ok);
-    if (ok && !q.value(1).isNull())
+    if (ok && !q.value(1).isNull() && id != 0) // 0 is no hardware ID
         e.handsetId = id;
     return e;
 }
@@ -43,6 +43,8 @@ QList<GroupEntry> SqlGroupDirectory::groups() const { return select(m_db, QStrin
 
 std::optional<GroupEntry> SqlGroupDirectory::groupOfHandset(int handsetId) const
 {
+    if (handsetId == 0)
+        return std::nullopt;
     const QList<GroupEntry> found = select(m_db, QStringLiteral(" WHERE ID = ?"), handsetId);
     if (found.isEmpty())
         return std::nullopt;
@@ -59,7 +61,7 @@ std::optional<GroupEntry> SqlGroupDirectory::group(int group) const
 
 std::optional<int> SqlGroupDirectory::groupNoForHandset(int handsetId)
 {
-    if (!m_db.isOpen())
+    if (!m_db.isOpen() || handsetId == 0)
         return std::nullopt;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);

@@ -28,7 +28,7 @@ public:
 struct GroupEntry
 {
     int number = 0;               // groupno
-    std::optional<int> handsetId; // ID: hardware number of its buzzer or keypad
+    std::optional<int> handsetId; // ID: hardware number of its buzzer or keypad (empty or 0: none)
 };
 
 // The group list ("select * from GroupName order by groupno").

@@ -222,7 +222,9 @@ QStringList contentProblems(QSqlDatabase db)
     if (q.exec(QStringLiteral("SELECT groupno FROM groupname GROUP BY groupno HAVING COUNT(*) > 1")))
         while (q.next())
             problems << QStringLiteral("contestant number used twice: %1").arg(q.value(0).toInt());
-    if (q.exec(QStringLiteral("SELECT ID FROM groupname GROUP BY ID HAVING COUNT(*) > 1")))
+    // An empty or 0 hardware ID is none: contestants without one share nothing.
+    if (q.exec(QStringLiteral("SELECT ID FROM groupname WHERE ID IS NOT NULL AND TRIM(ID) <> '' AND ID <> 0 "
+                              "GROUP BY ID HAVING COUNT(*) > 1")))
         while (q.next())
             problems << QStringLiteral("hardware ID used by two contestants: %1").arg(q.value(0).toInt());
     if (q.exec(QStringLiteral("SELECT XG, PXG, QLT, LOW, HIGH FROM admin WHERE id = 1")) && q.next()) {

@@ -14,6 +14,7 @@ namespace qs::admin {
 void registerRoundCommands(CommandTable &table);
 void registerContestCommands(CommandTable &table);
 void registerBackOfficeCommands(CommandTable &table);
+void registerPeopleCommands(CommandTable &table);
 } // namespace qs::admin
 
 namespace {
@@ -23,7 +24,9 @@ using Result = admin::test::CommandResult;
 Result run(const QStringList &args)
 {
     return admin::test::runCommand(
-        {admin::registerRoundCommands, admin::registerContestCommands, admin::registerBackOfficeCommands}, args);
+        {admin::registerRoundCommands, admin::registerContestCommands, admin::registerBackOfficeCommands,
+         admin::registerPeopleCommands},
+        args);
 }
 
 // A contest with a group round, an empty round and three risk rounds.
@@ -153,6 +156,24 @@ private slots:
         QCOMPARE(lines.size(), bandLines);
         if (bandLines)
             QVERIFY2(lines.first().contains(QStringLiteral("20分题")), qPrintable(lines.first()));
+    }
+
+    // Contestants added in the back office, with no hardware ID or 0: each
+    // has its final-score row, and none of them shares an ID.
+    void addedContestantsPassTheCheck()
+    {
+        QTemporaryDir dir;
+        const QString demo = dir.filePath(QStringLiteral("demo"));
+        QCOMPARE(run({QStringLiteral("new-contest"), demo, QStringLiteral("--demo")}).code, 0);
+        QCOMPARE(run({"people", "add", demo, "contestant", "21", "新队一", "--base", "5"}).code, 0);
+        QCOMPARE(run({"people", "add", demo, "contestant", "22", "新队二"}).code, 0);
+        QCOMPARE(run({"people", "add", demo, "contestant", "23", "新队三", "--id", "0"}).code, 0);
+        QCOMPARE(run({"people", "add", demo, "contestant", "24", "新队四", "--id", "0"}).code, 0);
+        const Result r = run({QStringLiteral("check"), demo});
+        const QString all = r.lines.join(QLatin1Char('\n'));
+        QVERIFY2(r.lines.filter(QStringLiteral("final-score")).isEmpty(), qPrintable(all));
+        QVERIFY2(r.lines.filter(QStringLiteral("hardware ID")).isEmpty(), qPrintable(all));
+        QVERIFY2(r.lines.filter(QStringLiteral("FenShu")).isEmpty(), qPrintable(all));
     }
 
     void newContestBandsFitTheStage()
