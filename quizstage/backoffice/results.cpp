@@ -3,6 +3,7 @@
 #include "settingspage.h"
 
 #include "scoring/standings.h"
+#include "voting/logic/voteitem.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -107,15 +108,33 @@ SheetTable judgeScores(QSqlDatabase db, const QString &round, QString *error)
     return table;
 }
 
+// The option keys of the round's items, in the order they first appear
+// ("A".."D" for four-option items).
+QStringList optionKeys(const QList<VoteItem> &items)
+{
+    QStringList keys;
+    for (const VoteItem &item : items)
+        for (const QString &key : item.keys())
+            if (!key.isEmpty() && !keys.contains(key))
+                keys << key;
+    return keys;
+}
+
 SheetTable audienceVotes(QSqlDatabase db, const QString &round, QString *error)
 {
     SheetTable table;
+    bool ok = true;
+    const QList<VoteItem> items = round.isEmpty() ? QList<VoteItem>() : loadVoteItems(db, round, &ok);
+    if (!ok && error)
+        *error = QStringLiteral("cannot read the voting items of %1").arg(round);
+    // One column per option the round's items have.
+    const QStringList keys = optionKeys(items);
     QStringList titles {QStringLiteral("编号"), QStringLiteral("名称")};
-    for (char option = 'A'; option <= 'J'; ++option)
-        titles << QStringLiteral("选项") + QLatin1Char(option);
+    for (const QString &key : keys)
+        titles << QStringLiteral("选项") + key;
     titles << QStringLiteral("弃权数");
     table.appendTexts(titles);
-    if (round.isEmpty())
+    if (round.isEmpty() || !ok)
         return table;
 
     QSqlQuery q(db);
@@ -142,16 +161,10 @@ SheetTable audienceVotes(QSqlDatabase db, const QString &round, QString *error)
         if (!item.contains(member)) // the first row of a member counts
             item.insert(member, q.value(2).toString());
     }
-    q.prepare(QStringLiteral("SELECT BH, PFDX FROM TP_XM WHERE TX = ? ORDER BY BH"));
-    q.addBindValue(round);
-    if (!q.exec()) {
-        failed(q, error);
-        return table;
-    }
-    while (q.next()) {
-        const QString bh = q.value(0).toString();
+    for (const VoteItem &vote : items) {
+        const QString bh = QString::number(vote.number);
         const QHash<QString, QString> item = ballots.value(bh);
-        int counts[10] = {};
+        QList<int> counts(keys.size(), 0);
         int voted = 0;
         for (const QString &member : members) {
             const auto ballot = item.constFind(member);
@@ -159,11 +172,11 @@ SheetTable audienceVotes(QSqlDatabase db, const QString &round, QString *error)
                 continue;
             if (!ballot->isEmpty())
                 ++voted;
-            for (const QChar c : *ballot)
-                if (c >= QLatin1Char('A') && c <= QLatin1Char('J'))
-                    ++counts[c.unicode() - 'A'];
+            for (qsizetype k = 0; k < keys.size(); ++k)
+                counts[k] += int(ballot->count(keys.at(k)));
         }
-        QStringList row {bh, q.value(1).toString()};
+        // The item's name: its title as plain text.
+        QStringList row {bh, vote.plainText().simplified()};
         for (int count : counts)
             row << QString::number(count);
         row << QString::number(members.size() - voted);

@@ -230,10 +230,20 @@ std::optional<RoundTable> readRoundTable(QSqlDatabase db, int decimals, QString 
             row.rounds[*column] += value; // two rows of one round name add up
     }
 
-    // Ranks count every group's shown total.
+    // Ranks count every group's shown total, so every contestant has its
+    // row, also one that never scored (its total is its FenShu).
     const std::optional<QList<StandingGroup>> groups = readStandingGroups(db, error);
     if (!groups)
         return std::nullopt;
+    for (const StandingGroup &g : *groups) {
+        if (rows.contains(g.groupNo))
+            continue;
+        Row &row = rows[g.groupNo];
+        row.groupNo = g.groupNo;
+        row.name = g.name;
+        row.rounds = QList<double>(rounds.size(), 0.0);
+        row.last = g.total;
+    }
     QList<double> totals;
     for (const StandingGroup &g : *groups)
         totals << roundedTotal(g.total, decimals);

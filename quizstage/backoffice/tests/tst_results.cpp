@@ -23,7 +23,9 @@ private slots:
         m_home->open();
         const QStringList rows {
             "INSERT INTO sttx (txno, sttx, lb) VALUES (1, '必答题', 0), (2, '才艺', 6), (3, '表决', 7)",
-            "INSERT INTO groupname (groupno, groupname, FenShu) VALUES (2, '二队', 90), (10, '十队', 90), (3, '三队', 80)",
+            // Group 4 never scored: no row on the score sheet.
+            "INSERT INTO groupname (groupno, groupname, FenShu) VALUES (2, '二队', 90), (10, '十队', 90), (3, '三队', 80),"
+            " (4, '四队', 85)",
             "INSERT INTO XS_BSXM (bh1, name, bh2, bsxm, FS, JJF, lb) VALUES (2, '二队', 1, '必答题', 60, 0, 0),"
             " (2, '二队', 2, '最后得分', 90, 0, 0), (10, '十队', 3, '最后得分', 90, 0, 0), (3, '三队', 4, '最后得分', 80, 0, 0)",
             // Judges 1 and 3 (2 was deleted): each score is in the judge's own column.
@@ -39,7 +41,9 @@ private slots:
         // The audience: members 1, 2 and 5 (3 and 4 were deleted).
         QVERIFY(m_home->exec(QStringLiteral("INSERT INTO gz (bh, name) VALUES (1, 'a'), (2, 'b'), (5, 'e')")));
         QVERIFY(
-            m_home->exec(QStringLiteral("INSERT INTO TP_XM (BH, TX, PFDX) VALUES (1, '表决', '方案一'), (2, '表决', '方案二')")));
+            m_home->exec(QStringLiteral("INSERT INTO TP_XM (BH, TX, PFDX, TP_SZ, RICH_MEMO) VALUES "
+                                        "(1, '表决', '1', 'A.赞成,B.反对,C.弃权,D.另议', '方案一'), "
+                                        "(2, '表决', '2', 'A.赞成,B.反对,C.弃权,D.另议', '方案二')")));
         QVERIFY(m_home->exec(QStringLiteral("INSERT INTO TP_BSXM (bh1, bsxm, GZBH, GZDA) VALUES (1, '表决', '1', 'AB'), "
                                             "(1, '表决', '2', ''), (1, '表决', '5', 'B')")));
     }
@@ -52,13 +56,17 @@ private slots:
         // Equal finals share the rank; numbers order numerically (2 before 10).
         QCOMPARE(scores.rowTexts(1), (QStringList {"2", "二队", "60", "9", "0", "90", "1"}));
         QCOMPARE(scores.rowTexts(2), (QStringList {"10", "十队", "0", "0", "0", "90", "1"}));
-        QCOMPARE(scores.rowTexts(3), (QStringList {"3", "三队", "0", "0", "0", "80", "2"}));
+        // A group that never scored has its row and its rank: no gap.
+        QCOMPARE(scores.rowTexts(3), (QStringList {"4", "四队", "0", "0", "0", "85", "2"}));
+        QCOMPARE(scores.rowTexts(4), (QStringList {"3", "三队", "0", "0", "0", "80", "3"}));
+        QCOMPARE(scores.rowCount(), 5);
 
         const SheetTable ranking = resultsTable(db(), ResultsMode::Ranking, QString(), 2);
         QCOMPARE(ranking.rowTexts(0), (QStringList {"名次", "编号", "名称", "最后得分"}));
         QCOMPARE(ranking.rowTexts(1), (QStringList {"1", "2", "二队", "90"}));
         QCOMPARE(ranking.rowTexts(2), (QStringList {"2", "10", "十队", "90"}));
-        QCOMPARE(ranking.rowTexts(3), (QStringList {"3", "3", "三队", "80"}));
+        QCOMPARE(ranking.rowTexts(3), (QStringList {"3", "4", "四队", "85"}));
+        QCOMPARE(ranking.rowTexts(4), (QStringList {"4", "3", "三队", "80"}));
     }
 
     void judgeScores()
@@ -76,13 +84,12 @@ private slots:
     void audienceVotes()
     {
         const SheetTable table = resultsTable(db(), ResultsMode::AudienceVotes, QString(), 2);
-        QCOMPARE(table.rowTexts(0).size(), 13);
-        QCOMPARE(table.rowTexts(0).at(2), QStringLiteral("选项A"));
-        QCOMPARE(table.rowTexts(0).last(), QStringLiteral("弃权数"));
+        // One column per option of the items (four), the item's title as its name.
+        QCOMPARE(table.rowTexts(0), (QStringList {"编号", "名称", "选项A", "选项B", "选项C", "选项D", "弃权数"}));
         // AB counts for A and B; member 5 is counted; an empty ballot abstains.
-        QCOMPARE(table.rowTexts(1), (QStringList {"1", "方案一", "1", "2", "0", "0", "0", "0", "0", "0", "0", "0", "1"}));
+        QCOMPARE(table.rowTexts(1), (QStringList {"1", "方案一", "1", "2", "0", "0", "1"}));
         // Nobody voted: everybody abstains.
-        QCOMPARE(table.rowTexts(2), (QStringList {"2", "方案二", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "3"}));
+        QCOMPARE(table.rowTexts(2), (QStringList {"2", "方案二", "0", "0", "0", "0", "3"}));
     }
 
     void settings()
