@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace qs {
@@ -698,10 +699,19 @@ QString refusedValue(const LayoutField &field, const QString &text)
 {
     const QString t = text.trimmed();
     switch (field.kind) {
-    case ControlKind::Digits:
+    case ControlKind::Digits: {
         if (t.isEmpty() || digitsOnly(t) != t)
             return kDigitsOnlyMessage;
+        // Positions, sizes and counts of the stage stay within a sane range
+        // (the stage is 1024 x 768, scaled at most a few times); the admin
+        // row's numbers within what its integer columns hold.
+        const qint64 limit = field.store == LayoutStore::Admin ? qint64(std::numeric_limits<int>::max()) : kLayoutNumberLimit;
+        bool ok = false;
+        const qint64 value = t.size() <= 18 ? t.toLongLong(&ok) : 0;
+        if (!ok || value > limit)
+            return QStringLiteral("数值超出范围（0～%1）").arg(limit);
         return {};
+    }
     case ControlKind::YesNo:
         return t == QLatin1String("0") || t == QLatin1String("1") ? QString() : QStringLiteral("0 or 1 expected");
     case ControlKind::Bold:

@@ -79,6 +79,8 @@ PageResult loadLayoutTab(const Settings &settings, QSqlDatabase db, const Layout
 PageResult saveLayoutTab(const Settings &settings, QSqlDatabase db, const LayoutTab &tab, const LayoutValues &values,
                          QString *badAddress = nullptr);
 // A field's value checked for its control; "" when acceptable, else why.
+// The largest number a layout position, size or count may hold.
+inline constexpr qint64 kLayoutNumberLimit = 10000;
 QString refusedValue(const LayoutField &field, const QString &text);
 // The exclusive sets of `tab` with not exactly one tick; "" when all fine.
 QString exclusiveProblem(const LayoutTab &tab, const LayoutValues &values);

@@ -338,6 +338,10 @@ private slots:
         const QString good = sxAddress("26", "共答结果面板", "WIDTH") + kTab + "900\n";
         QTest::newRow("digits") << good + "# note\n\n" + sxAddress("26", "共答结果面板", "TOP") + kTab + "1O\n"
                                 << "refused: line 4: 只能输入数字";
+        QTest::newRow("twenty digits") << good + sxAddress("26", "共答结果面板", "TOP") + kTab + "12345678901234567890\n"
+                                       << "refused: line 2: 数值超出范围（0～10000）";
+        QTest::newRow("beyond the stage") << good + sxAddress("26", "共答结果面板", "TOP") + kTab + "10001\n"
+                                          << "refused: line 2: 数值超出范围（0～10000）";
         QTest::newRow("unknown") << good + "sx\t26\t没有\tWIDTH\t1\n"
                                  << "refused: line 2: no field sx 26 没有 WIDTH";
         QTest::newRow("fields") << good + "ini\tJF_PM\tJF_PM_LEFT\t3\n"
