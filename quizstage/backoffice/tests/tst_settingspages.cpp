@@ -6,6 +6,7 @@
 #include "backoffice/settingspage.h"
 #include "core/shippedrows.h"
 #include "core/testsupport/testhome.h"
+#include "input/buzzermodels.h"
 
 #include <QTest>
 
@@ -183,14 +184,18 @@ private slots:
         QCOMPARE(hardwareModels().size(), 6);
         QVERIFY(keypadPortsShown(QStringLiteral("KTB-70表决器")));
         QVERIFY(!keypadPortsShown(QStringLiteral("KTB-50型抢答器")));
-        // Absent keys read with the page's own defaults.
+        // Absent keys read as the stage reads them: one default per key, and
+        // the voting model one the model table knows.
         test::TestHome home;
         QHash<QString, ControlValue> values;
         QVERIFY(loadSettingsPage(Settings(home.folder), hardwareSettingsPage(), &values).ok);
-        QCOMPARE(values.value(QStringLiteral("QDQ_XH")).text, QStringLiteral("KTB-50型抢答器"));
-        QCOMPARE(values.value(QStringLiteral("QDQ_COM")).text, QString());
-        QCOMPARE(values.value(QStringLiteral("TPQ_Com")).text, QStringLiteral("Com1"));
-        QCOMPARE(values.value(QStringLiteral("TPQ_XH")).text, QStringLiteral("KTB-70型抢答器"));
+        for (const char *key : {"QDQ_XH", "QDQ_COM"})
+            QCOMPARE(values.value(QString::fromLatin1(key)).text, Settings::catalogueDefault(QStringLiteral("QDQ"), QString::fromLatin1(key)));
+        for (const char *key : {"TPQ_Com", "TPQ_XH"})
+            QCOMPARE(values.value(QString::fromLatin1(key)).text, Settings::catalogueDefault(QStringLiteral("TP"), QString::fromLatin1(key)));
+        QCOMPARE(values.value(QStringLiteral("TPQ_XH")).text, model::defaultModel());
+        QCOMPARE(values.value(QStringLiteral("QDQ_COM")).text, QStringLiteral("COM1"));
+        QVERIFY(hardwareModels().contains(values.value(QStringLiteral("TPQ_XH")).text));
     }
 
     void portAdding_data()

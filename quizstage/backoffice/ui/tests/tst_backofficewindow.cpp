@@ -369,7 +369,7 @@ private slots:
         page->save();
         QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("参数设置成功！"));
         QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("TP"), QStringLiteral("TPQ_Com")), QStringLiteral("COM3,COM4"));
-        QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("TP"), QStringLiteral("TPQ_XH")), QStringLiteral("KTB-70型抢答器"));
+        QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("TP"), QStringLiteral("TPQ_XH")), QStringLiteral("KTB-50型抢答器"));
     }
 
     // The statistics tab: modes switch the table and the round selector;
