@@ -36,10 +36,11 @@ QVariant numberValue(const QString &number)
 
 void bindFields(QSqlQuery &q, const QuestionRecord &r)
 {
-    bindValues(q, {r.round, groupValue(r.group), numberValue(r.number), r.type.trimmed(), r.templateCode, r.file.trimmed(),
-                   r.question, r.answer, r.questionFonts.name, r.questionFonts.size, r.questionFonts.color,
-                   r.questionFonts.enabled ? 1 : 0, r.answerFonts.name, r.answerFonts.size, r.answerFonts.color,
-                   r.answerFonts.enabled ? 1 : 0});
+    bindValues(q,
+               {r.round, groupValue(r.group), numberValue(r.number), r.type.trimmed(), r.templateCode, r.file.trimmed(),
+                r.question, r.answer, r.questionFonts.name, r.questionFonts.size, r.questionFonts.color,
+                r.questionFonts.enabled ? 1 : 0, r.answerFonts.name, r.answerFonts.size, r.answerFonts.color,
+                r.answerFonts.enabled ? 1 : 0});
 }
 
 } // namespace

@@ -121,8 +121,9 @@ ImportOutcome importQuestions(QSqlDatabase db, SheetFiles &files, const QString 
         if (replace.numRowsAffected() > 0) {
             ++outcome.replaced;
         } else {
-            bindValues(insert, {number.toLongLong(), round, type, sheet.text(row, 3), sheet.text(row, 4), groupValue,
-                                fonts.questionName, fonts.questionSize, fonts.answerName, fonts.answerSize});
+            bindValues(insert,
+                       {number.toLongLong(), round, type, sheet.text(row, 3), sheet.text(row, 4), groupValue, fonts.questionName,
+                        fonts.questionSize, fonts.answerName, fonts.answerSize});
             if (!insert.exec())
                 return fail(QStringLiteral("第%1行：%2").arg(sheetRow).arg(insert.lastError().text()));
         }

@@ -184,15 +184,13 @@ double ScoreBook::CalcGroupTotal(int groupNo, bool *ok) const
     return total;
 }
 
-bool ScoreBook::AddRoundScore(int groupNo, const QString &round, int category, bool subtract, double amount,
-                              const QString &cause)
+bool ScoreBook::AddRoundScore(int groupNo, const QString &round, int category, bool subtract, double amount, const QString &cause)
 {
     return addToRound(Field::Score, groupNo, round, category, subtract, amount,
                       cause.isEmpty() ? QStringLiteral("AddRoundScore") : cause);
 }
 
-bool ScoreBook::AddAdjustment(int groupNo, const QString &round, int category, bool subtract, double amount,
-                              const QString &cause)
+bool ScoreBook::AddAdjustment(int groupNo, const QString &round, int category, bool subtract, double amount, const QString &cause)
 {
     return addToRound(Field::Adjustment, groupNo, round, category, subtract, amount,
                       cause.isEmpty() ? QStringLiteral("AddAdjustment") : cause);

@@ -223,17 +223,18 @@ private slots:
     {
         const QString r1 = QStringLiteral("必答题");
         RecordingSheetFiles files;
-        files.serve(QStringLiteral("bad.xlsx"), importSheet({{"5", r1, "", "五", "", ""},
-                                                            {"6", r1, "", "六", "", ""},
-                                                            {"7", QStringLiteral("决赛"), "", "七", "", ""}}));
+        files.serve(
+            QStringLiteral("bad.xlsx"),
+            importSheet(
+                {{"5", r1, "", "五", "", ""}, {"6", r1, "", "六", "", ""}, {"7", QStringLiteral("决赛"), "", "七", "", ""}}));
         ImportOutcome outcome = importQuestions(db(), files, QStringLiteral("bad.xlsx"), ImportFonts());
         QCOMPARE(outcome.imported, 2);
         QCOMPARE(outcome.replaced, 0);
         // Something the operator attached meanwhile stays with its question.
         QVERIFY(m_home->exec(QStringLiteral("UPDATE question SET wenjian = 'media\\6.jpg', tss = '1' WHERE stno = 6")));
-        files.serve(QStringLiteral("good.xlsx"), importSheet({{"5", r1, "", "五", "", ""},
-                                                             {"6", r1, "判断题", "六（改）", "对", "2"},
-                                                             {"7", r1, "", "七", "", ""}}));
+        files.serve(
+            QStringLiteral("good.xlsx"),
+            importSheet({{"5", r1, "", "五", "", ""}, {"6", r1, "判断题", "六（改）", "对", "2"}, {"7", r1, "", "七", "", ""}}));
         outcome = importQuestions(db(), files, QStringLiteral("good.xlsx"), ImportFonts());
         QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
         QCOMPARE(outcome.imported, 3);

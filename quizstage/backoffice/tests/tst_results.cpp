@@ -40,10 +40,9 @@ private slots:
                                             "VALUES (2, '二队', 5, '才艺', 6, 9.5, 1, 8.5, 9.5, 8.5, 9)")));
         // The audience: members 1, 2 and 5 (3 and 4 were deleted).
         QVERIFY(m_home->exec(QStringLiteral("INSERT INTO gz (bh, name) VALUES (1, 'a'), (2, 'b'), (5, 'e')")));
-        QVERIFY(
-            m_home->exec(QStringLiteral("INSERT INTO TP_XM (BH, TX, PFDX, TP_SZ, RICH_MEMO) VALUES "
-                                        "(1, '表决', '1', 'A.赞成,B.反对,C.弃权,D.另议', '方案一'), "
-                                        "(2, '表决', '2', 'A.赞成,B.反对,C.弃权,D.另议', '方案二')")));
+        QVERIFY(m_home->exec(QStringLiteral("INSERT INTO TP_XM (BH, TX, PFDX, TP_SZ, RICH_MEMO) VALUES "
+                                            "(1, '表决', '1', 'A.赞成,B.反对,C.弃权,D.另议', '方案一'), "
+                                            "(2, '表决', '2', 'A.赞成,B.反对,C.弃权,D.另议', '方案二')")));
         QVERIFY(m_home->exec(QStringLiteral("INSERT INTO TP_BSXM (bh1, bsxm, GZBH, GZDA) VALUES (1, '表决', '1', 'AB'), "
                                             "(1, '表决', '2', ''), (1, '表决', '5', 'B')")));
     }

@@ -190,9 +190,11 @@ private slots:
         QHash<QString, ControlValue> values;
         QVERIFY(loadSettingsPage(Settings(home.folder), hardwareSettingsPage(), &values).ok);
         for (const char *key : {"QDQ_XH", "QDQ_COM"})
-            QCOMPARE(values.value(QString::fromLatin1(key)).text, Settings::catalogueDefault(QStringLiteral("QDQ"), QString::fromLatin1(key)));
+            QCOMPARE(values.value(QString::fromLatin1(key)).text,
+                     Settings::catalogueDefault(QStringLiteral("QDQ"), QString::fromLatin1(key)));
         for (const char *key : {"TPQ_Com", "TPQ_XH"})
-            QCOMPARE(values.value(QString::fromLatin1(key)).text, Settings::catalogueDefault(QStringLiteral("TP"), QString::fromLatin1(key)));
+            QCOMPARE(values.value(QString::fromLatin1(key)).text,
+                     Settings::catalogueDefault(QStringLiteral("TP"), QString::fromLatin1(key)));
         QCOMPARE(values.value(QStringLiteral("TPQ_XH")).text, model::defaultModel());
         QCOMPARE(values.value(QStringLiteral("QDQ_COM")).text, QStringLiteral("COM1"));
         QVERIFY(hardwareModels().contains(values.value(QStringLiteral("TPQ_XH")).text));

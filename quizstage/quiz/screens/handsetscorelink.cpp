@@ -181,26 +181,26 @@ void HandsetScoreLink::readOne(const GroupTarget &target, std::function<void(int
         return;
     }
     QPointer<HandsetScoreLink> self(this);
-    m_hub->queueQuery(
-        keypadQueryRecord(handset),
-        [self, group, handset, store, next, report, valueOf](const std::optional<HandsetEvent> &first) {
-            if (!self)
-                return;
-            if (!valueOf(first)) {
-                report();
-                next();
-                return;
-            }
-            // The first answer wakes the handset; the second is its score.
-            self->m_hub->queueQuery(keypadQueryRecord(handset),
-                                    [group, store, next, report, valueOf](const std::optional<HandsetEvent> &second) {
-                                        if (const auto value = valueOf(second))
-                                            store(group, *value);
-                                        else
-                                            report();
-                                        next();
-                                    });
-        });
+    m_hub->queueQuery(keypadQueryRecord(handset),
+                      [self, group, handset, store, next, report, valueOf](const std::optional<HandsetEvent> &first) {
+                          if (!self)
+                              return;
+                          if (!valueOf(first)) {
+                              report();
+                              next();
+                              return;
+                          }
+                          // The first answer wakes the handset; the second is its score.
+                          self->m_hub->queueQuery(
+                              keypadQueryRecord(handset),
+                              [group, store, next, report, valueOf](const std::optional<HandsetEvent> &second) {
+                                  if (const auto value = valueOf(second))
+                                      store(group, *value);
+                                  else
+                                      report();
+                                  next();
+                              });
+                      });
 }
 
 void HandsetScoreLink::readScores(const QList<GroupTarget> &targets, std::function<void(int, int)> store,
@@ -209,9 +209,7 @@ void HandsetScoreLink::readScores(const QList<GroupTarget> &targets, std::functi
     QPointer<HandsetScoreLink> self(this);
     walk(
         targets.size(),
-        [self, targets, store](qsizetype i, std::function<void()> next) {
-            self->readOne(targets[i], store, std::move(next));
-        },
+        [self, targets, store](qsizetype i, std::function<void()> next) { self->readOne(targets[i], store, std::move(next)); },
         std::move(done));
 }
 

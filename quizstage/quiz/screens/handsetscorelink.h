@@ -60,7 +60,8 @@ public:
     // every send is) for its score, twice; `store` gets the group number
     // and the second answer. No answer is reported and the walk goes on.
     // The targets' values are not used.
-    void readScores(const QList<GroupTarget> &targets, std::function<void(int group, int value)> store, std::function<void()> done);
+    void readScores(const QList<GroupTarget> &targets, std::function<void(int group, int value)> store,
+                    std::function<void()> done);
 
     SerialLink *serial() const;
     KeypadLink *keypad() const;

@@ -140,8 +140,7 @@ SaveVotesResult SaveVotes(QSqlDatabase db, const VoteItem &item, const QString &
         }
         r.roundScore = ratio * r.itemScore;
         double previous = 0;
-        if (!book.SetRoundScore(*group, round, kVoteCategory, r.roundScore, &previous)
-            || !book.RefreshGroupTotal(*group)
+        if (!book.SetRoundScore(*group, round, kVoteCategory, r.roundScore, &previous) || !book.RefreshGroupTotal(*group)
             || (previous != r.roundScore
                 && !book.AppendJournal(*group, round, kVoteCategory, QStringLiteral("FS"), r.roundScore - previous, kCause))) {
             r.error = book.lastError();

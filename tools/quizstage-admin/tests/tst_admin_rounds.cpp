@@ -23,10 +23,9 @@ using Result = admin::test::CommandResult;
 
 Result run(const QStringList &args)
 {
-    return admin::test::runCommand(
-        {admin::registerRoundCommands, admin::registerContestCommands, admin::registerBackOfficeCommands,
-         admin::registerPeopleCommands},
-        args);
+    return admin::test::runCommand({admin::registerRoundCommands, admin::registerContestCommands,
+                                    admin::registerBackOfficeCommands, admin::registerPeopleCommands},
+                                   args);
 }
 
 // A contest with a group round, an empty round and three risk rounds.

@@ -101,8 +101,8 @@ private slots:
     {
         ScoreTestDb t;
         t.addRound(1, QStringLiteral("R"), 0);
-        const Result r = run({QStringLiteral("add"), t.dir(), QStringLiteral("9"), QStringLiteral("R"), QStringLiteral("0"),
-                              QStringLiteral("1")});
+        const Result r = run(
+            {QStringLiteral("add"), t.dir(), QStringLiteral("9"), QStringLiteral("R"), QStringLiteral("0"), QStringLiteral("1")});
         QCOMPARE(r.code, 0);
         QVERIFY(r.err.contains(QStringLiteral("group 9")));
     }

@@ -443,6 +443,8 @@ void TestVotingLogic::audienceDatagramsAreCheckedAndBatched()
     QCOMPARE(flushed.at(0).at(0).toInt(), 2);
     QCOMPARE(t.value(QStringLiteral("SELECT TP FROM gz WHERE bh = 1")).toString(), QStringLiteral(" A  C "));
     QCOMPARE(t.value(QStringLiteral("SELECT TP FROM gz WHERE bh = 2")).toString(), QString());
+    // No choice is an empty text, not NULL.
+    QCOMPARE(t.value(QStringLiteral("SELECT typeof(TP) FROM gz WHERE bh = 2")).toString(), QStringLiteral("text"));
 }
 
 void TestVotingLogic::chartSettingsLastKindWins()
