@@ -85,10 +85,10 @@ SettingsPage hardwareSettingsPage()
         // Absent keys read as the stage reads them (the settings catalogue):
         // a save never changes what an absent key meant, such as the frame
         // family of a KTB-40 site.
-        row("QDQ", "QDQ_XH", "硬件型号", ControlKind::Choice, model::defaultModel(), hardwareModels()),
+        row("QDQ", "QDQ_XH", "硬件型号", ControlKind::Choice, {}, hardwareModels()),
         row("QDQ", "QDQ_COM", "串口号", ControlKind::Choice),
         row("TP", "TPQ_Com", "串口号（多个用逗号隔开）", ControlKind::Text),
-        row("TP", "TPQ_XH", "", ControlKind::Text, model::defaultModel()),
+        row("TP", "TPQ_XH", "", ControlKind::Text),
     };
     page.savedText = QStringLiteral("参数设置成功！");
     // Errors are reported with the system's own text.

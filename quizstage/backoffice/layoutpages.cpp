@@ -3,6 +3,7 @@
 #include "core/layoutstore.h"
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "core/sqltext.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -872,7 +873,7 @@ PageResult saveLayoutTab(const Settings &settings, QSqlDatabase db, const Layout
         case LayoutStore::Bj: {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("UPDATE BJ SET BJT = ? WHERE GNMK = ?"));
-            q.addBindValue(layoutText(first, valueOr(values, first)));
+            q.addBindValue(boundText(layoutText(first, valueOr(values, first))));
             q.addBindValue(first.key);
             if (!q.exec() || q.numRowsAffected() != 1)
                 return {false, kLayoutPostFailed,
@@ -896,7 +897,7 @@ PageResult saveLayoutTab(const Settings &settings, QSqlDatabase db, const Layout
             QSqlQuery q(db);
             q.prepare(QStringLiteral("UPDATE admin SET %1 WHERE id = 1").arg(sets.join(QStringLiteral(", "))));
             for (const LayoutField *f : unit)
-                q.addBindValue(layoutText(*f, valueOr(values, *f)));
+                q.addBindValue(boundText(layoutText(*f, valueOr(values, *f))));
             if (!q.exec() || q.numRowsAffected() != 1)
                 return {false, tab.adminFailedText,
                         q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no admin row 1")};

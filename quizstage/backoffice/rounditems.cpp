@@ -1,6 +1,7 @@
 #include "rounditems.h"
 
 #include "core/commatext.h"
+#include "core/sqltext.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,8 +24,7 @@ bool allDigits(const QString &s)
 bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error)
 {
     q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
+    bindValues(q, values);
     if (q.exec())
         return true;
     if (error)

@@ -1,5 +1,7 @@
 #include "layoutstore.h"
 
+#include "sqltext.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -91,8 +93,7 @@ bool WriteSX(QSqlDatabase db, const QString &key, const QString &elementName, co
                   .arg(sxColumns().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
     q.addBindValue(screenKey(key));
     q.addBindValue(elementName);
-    for (const QVariant &v : sxValues(in))
-        q.addBindValue(v);
+    bindValues(q, sxValues(in));
     if (q.exec())
         return true;
     if (error)

@@ -16,8 +16,6 @@ inline QString ktb50() { return QStringLiteral("KTB-50型抢答器"); }
 inline QString ktb60() { return QStringLiteral("KTB-60型评分器"); }
 inline QString ktb60A() { return QStringLiteral("KTB-60A"); }
 inline QString ktb70() { return QStringLiteral("KTB-70表决器"); }
-// The model of a site whose settings name none (QDQ_XH and TPQ_XH absent).
-inline QString defaultModel() { return ktb50(); }
 } // namespace model
 
 // How a model's handsets reach the program.

@@ -195,8 +195,9 @@ private slots:
         for (const char *key : {"TPQ_Com", "TPQ_XH"})
             QCOMPARE(values.value(QString::fromLatin1(key)).text,
                      Settings::catalogueDefault(QStringLiteral("TP"), QString::fromLatin1(key)));
-        QCOMPARE(values.value(QStringLiteral("TPQ_XH")).text, model::defaultModel());
+        QCOMPARE(values.value(QStringLiteral("TPQ_XH")).text, model::ktb50());
         QCOMPARE(values.value(QStringLiteral("QDQ_COM")).text, QStringLiteral("COM1"));
+        QVERIFY(hardwareModels().contains(values.value(QStringLiteral("QDQ_XH")).text));
         QVERIFY(hardwareModels().contains(values.value(QStringLiteral("TPQ_XH")).text));
     }
 

@@ -1,6 +1,7 @@
 #include "awards.h"
 
 #include "core/settings.h"
+#include "core/sqltext.h"
 #include "scoring/standings.h"
 
 #include <QSqlError>
@@ -76,9 +77,9 @@ bool replacePrizes(QSqlDatabase db, const QList<Prize> &prizes, QString *error)
             break;
         q.bindValue(0, p.bh);
         q.bindValue(1, p.bh);
-        q.bindValue(2, p.award);
+        q.bindValue(2, boundText(p.award));
         q.bindValue(3, p.count);
-        q.bindValue(4, p.prize);
+        q.bindValue(4, boundText(p.prize));
         ok = q.exec();
     }
     if (ok && db.commit())

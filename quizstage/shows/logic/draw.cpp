@@ -1,5 +1,7 @@
 #include "draw.h"
 
+#include "core/sqltext.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -44,7 +46,7 @@ bool storeDraw(QSqlDatabase db, const DrawOrder &order, QString *error)
         for (int p = 0; ok && p < order.size(); ++p) {
             q.bindValue(0, p + 1);
             q.bindValue(1, order.at(p).groupNo);
-            q.bindValue(2, order.at(p).name);
+            q.bindValue(2, boundText(order.at(p).name));
             ok = q.exec();
         }
         if (!ok)
