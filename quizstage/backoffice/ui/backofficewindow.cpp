@@ -273,6 +273,9 @@ void TF_HouTaiNew::switchTo(const QString &button)
         const std::optional<QString> typed
             = m_dialogs.textPrompt(QStringLiteral("请输入密码"), QStringLiteral("密码"), QString(), true);
         const bool allowed = typed && backOfficePasswordMatches(*m_settings, *typed);
+        // A wrong entry is said; a cancelled prompt is the operator's choice.
+        if (typed && !allowed)
+            m_dialogs.warning(wrongPasswordText(), QStringLiteral("密码"));
         const int index = tabIndex(page, kLayoutTab);
         page->setTabVisible(index, allowed);
         page->widget(index)->setVisible(allowed);

@@ -1,6 +1,7 @@
 // The back-office window on a real contest database: layout flags on tabs
 // and buttons, the password, the question bank's buttons through the editor,
 // and the page conventions (digit fields, cancelled pickers).
+#include "backoffice/backofficepassword.h"
 #include "backoffice/layoutflags.h"
 #include "backoffice/ui/backofficescreens.h"
 #include "backoffice/ui/backofficewindow.h"
@@ -125,16 +126,18 @@ private slots:
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("right") << false << QStringLiteral("908172") << true;
-        QTest::newRow("wrong") << false << QStringLiteral("123456") << false;
-        QTest::newRow("empty") << false << QString() << false;
-        QTest::newRow("cancelled") << true << QString() << false;
+        QTest::addColumn<QString>("told"); // after the prompt
+        QTest::newRow("right") << false << QStringLiteral("908172") << true << QString();
+        QTest::newRow("wrong") << false << QStringLiteral("123456") << false << wrongPasswordText();
+        QTest::newRow("empty") << false << QString() << false << wrongPasswordText();
+        QTest::newRow("cancelled") << true << QString() << false << QString();
     }
     void password()
     {
         QFETCH(bool, cancelled);
         QFETCH(QString, typed);
         QFETCH(bool, shown);
+        QFETCH(QString, told);
         StageHome home(StageHome::Rows::Shipped);
         home.open();
         TF_HouTaiNew window(*home.context, home.dialogs);
@@ -143,9 +146,14 @@ private slots:
         window.switchTo(QStringLiteral("其他设置"));
         QCOMPARE(window.currentButton(), QStringLiteral("其他设置"));
         QCOMPARE(window.tabShown(QStringLiteral("其他设置"), QStringLiteral("布局设置")), shown);
-        QCOMPARE(home.dialogs.messages.size(), size_t(1)); // the prompt only: no message
         QCOMPARE(home.dialogs.messages.front().text, QStringLiteral("请输入密码"));
         QCOMPARE(home.dialogs.messages.front().title, QStringLiteral("密码"));
+        // A wrong entry is said, not left as a blank page.
+        QCOMPARE(home.dialogs.messages.size(), size_t(told.isEmpty() ? 1 : 2));
+        if (!told.isEmpty()) {
+            QCOMPARE(home.dialogs.messages.back().kind, QStringLiteral("warning"));
+            QCOMPARE(home.dialogs.messages.back().text, told);
+        }
     }
 
     // The bank's buttons through the editor: a group round refuses an
