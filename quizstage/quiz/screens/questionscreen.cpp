@@ -213,7 +213,8 @@ QStringList TF_STN::operatorNotes() const
 {
     const QString presses = m_control ? m_control->pressOrderText() : QString();
     // The notices told on this screen follow (StageScreen adds them).
-    return {QStringLiteral("抢答顺序（本机收到的先后与间隔）：") + (presses.isEmpty() ? QStringLiteral("本题尚无抢答") : presses)};
+    return {QStringLiteral("抢答顺序（本机收到的先后与间隔）：")
+            + (presses.isEmpty() ? QStringLiteral("本题尚无抢答") : presses)};
 }
 
 void TF_STN::pointerAt(const QPoint &stagePos)
