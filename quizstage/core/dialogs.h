@@ -35,25 +35,29 @@ public:
     // shows it on its notice line. Screens listen while they are open; the
     // newest listener hears it. Told while nobody listens, it waits for the
     // next listener.
+    using NoticeListener = std::function<void(const QString &text)>;
     void notify(const QString &text)
     {
         if (text.isEmpty())
             return;
         noticed(text);
-        if (!m_listeners.empty())
-            m_listeners.back().second(text);
-        else if (!m_waiting.contains(text))
-            m_waiting << text;
+        if (m_listeners.empty()) {
+            if (!m_waiting.contains(text))
+                m_waiting << text;
+            return;
+        }
+        // A copy: the listener may stop listening while it runs.
+        const NoticeListener listener = m_listeners.back().second;
+        listener(text);
     }
-    using NoticeListener = std::function<void(const QString &text)>;
     // Returns the id that stops it.
     int listenToNotices(NoticeListener listener)
     {
         const int id = ++m_lastListener;
-        m_listeners.emplace_back(id, std::move(listener));
+        m_listeners.emplace_back(id, listener);
         const QStringList waiting = std::exchange(m_waiting, {});
         for (const QString &text : waiting)
-            m_listeners.back().second(text);
+            listener(text);
         return id;
     }
     void stopListening(int id)
