@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -154,6 +155,37 @@ private slots:
             QCOMPARE(home.dialogs.messages.back().kind, QStringLiteral("warning"));
             QCOMPARE(home.dialogs.messages.back().text, told);
         }
+    }
+
+    // A device's notice while the window is up (the stage under it would
+    // hide it) shows on the window's notice line, never in a box; once the
+    // window has closed the stage hears them again.
+    void noticesShowOnTheWindowWhileItIsUp()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        QStringList stage;
+        const int listening = home.dialogs.listenToNotices([&stage](const QString &text) { stage << text; });
+        {
+            TF_HouTaiNew window(*home.context, home.dialogs);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.noticeLine()->isHidden());
+            home.dialogs.notify(QStringLiteral("该选手无设备！"));
+            home.dialogs.notify(QStringLiteral("该选手无设备！"));
+            QCOMPARE(window.notices(), QStringList {QStringLiteral("该选手无设备！")});
+            QVERIFY(window.noticeLine()->isVisible());
+            QCOMPARE(window.noticeLine()->text(), QStringLiteral("该选手无设备！"));
+            QVERIFY(stage.isEmpty());
+            window.close();
+            home.dialogs.notify(QStringLiteral("设备端口 COM1 已断开（设备已断开），正在重新连接"));
+            QCOMPARE(window.notices().size(), 1);
+        }
+        QCOMPARE(stage, QStringList {QStringLiteral("设备端口 COM1 已断开（设备已断开），正在重新连接")});
+        home.dialogs.notify(QStringLiteral("找不到参赛组！"));
+        QCOMPARE(stage.size(), 2);
+        QVERIFY(home.dialogs.boxes().isEmpty());
+        home.dialogs.stopListening(listening);
     }
 
     // The bank's buttons through the editor: a group round refuses an
