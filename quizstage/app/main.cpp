@@ -141,7 +141,7 @@ int main(int argc, char **argv)
     qs::addPhoneVoteRoutes(venue.web().http(), phoneVotes);
     QString venueProblem;
     if (!venue.start(&venueProblem))
-        window.tellOperator(venueProblem);
+        dialogs.notify(venueProblem);
     else if (venue.web().isListening())
         phoneVotes.setVoteUrl(qs::phoneVoteUrl(venue.settings().address, venue.web().port()));
     std::unique_ptr<FirstPaint> probe;

@@ -43,6 +43,14 @@ QStringList auxiliaryPageNames(QSqlDatabase db)
     return names(db, QStringLiteral("SELECT mc FROM JMGL WHERE FZ_CD = '辅助菜单' AND ynuse <> 0 ORDER BY bh, rowid"));
 }
 
+bool showUnderWay(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM groupname WHERE COALESCE(FenShu, 0) <> COALESCE(jbscore, 0)) "
+                                 "OR EXISTS (SELECT 1 FROM question WHERE COALESCE(haveselect, 0) <> 0)"))
+        && q.next() && q.value(0).toBool();
+}
+
 MainMenuCommands::MainMenuCommands(StageContext &context)
     : m_context(context)
 {

@@ -16,6 +16,12 @@ class StageContext;
 QStringList mainMenuNames(QSqlDatabase db);
 // The in-use auxiliary pages (JMGL rows of FZ_CD "辅助菜单").
 QStringList auxiliaryPageNames(QSqlDatabase db);
+// A show is under way once a contestant's total differs from its base score
+// or a question has been asked; a reset of scores and questions ends it.
+// Leaving the program then needs the operator's yes.
+bool showUnderWay(QSqlDatabase db);
+// The question asked before leaving a show under way.
+inline QString quitQuestionText() { return QStringLiteral("比赛正在进行，确定要退出吗？"); }
 
 class MainMenuCommands
 {

@@ -1,10 +1,12 @@
 #include "mainwindow.h"
 
 #include "core/contestvalues.h"
+#include "core/dialogs.h"
 #include "core/ui/commandbar.h"
 #include "scoring/displays/scoredisplay.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 namespace qs {
 
@@ -60,13 +62,39 @@ void TF_Main_1::CaiDanClick(const QString &name)
     m_commands.CaoZuo(name);
     if (menuFunctionOf(name) == MenuFunction::BackOffice) {
         // What the back office changed is in force from the next screen on.
+        // This runs inside the click on "后台": the bar keeps the clicked
+        // button until the click has been delivered.
         dm().ReloadAdminSettings();
         dm().ReadMenuButtonStyle();
         dm().ReadFunctionSettings();
         SheZhiCaiDan();
     }
-    if (menuFunctionOf(name) == MenuFunction::Quit && quitApplication)
+    if (menuFunctionOf(name) == MenuFunction::Quit)
+        quitAsked();
+}
+
+bool TF_Main_1::quitAsked()
+{
+    if (showUnderWay(dm().db())
+        && context().dialogs().question(quitQuestionText(), menuFunctionName(MenuFunction::Quit)) != Dialogs::Button::Yes)
+        return false;
+    if (quitApplication)
         quitApplication();
+    return true;
+}
+
+bool TF_Main_1::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        quitAsked();
+        return true;
+    }
+    return StageScreen::FormKeyDown(event);
+}
+
+QList<KeyHelp> TF_Main_1::operatorKeys() const
+{
+    return {{QStringLiteral("F1"), QStringLiteral("操作键")}, {QStringLiteral("Esc"), menuFunctionName(MenuFunction::Quit)}};
 }
 
 void TF_Main_1::runCommand(const QString &name) { CaiDanClick(name); }

@@ -31,10 +31,15 @@ public:
 
     // How "退出" ends the program (tests replace it).
     std::function<void()> quitApplication;
+    // "退出" and Esc: ends the program, after the operator's yes when a show
+    // is under way (showUnderWay). False when he said no.
+    bool quitAsked();
 
 protected:
     void runCommand(const QString &name) override;
     void FormActivate() override;
+    bool FormKeyDown(QKeyEvent *event) override;
+    QList<KeyHelp> operatorKeys() const override;
 
 private:
     void FormCreate();

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace qs {
 
@@ -26,6 +29,50 @@ public:
     virtual QString openFile(const QString &title, const QString &filter = QString(), const QString &folder = QString()) = 0;
     virtual QString saveFile(const QString &title, const QString &filter = QString(), const QString &folder = QString()) = 0;
     virtual std::optional<QColor> chooseColor(const QColor &initial) = 0;
+
+    // Tells the operator what he need not answer: a device, the network or a
+    // media file in trouble. Never a box over the stage: the screen on stage
+    // shows it on its notice line. Screens listen while they are open; the
+    // newest listener hears it. Told while nobody listens, it waits for the
+    // next listener.
+    using NoticeListener = std::function<void(const QString &text)>;
+    void notify(const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        noticed(text);
+        if (m_listeners.empty()) {
+            if (!m_waiting.contains(text))
+                m_waiting << text;
+            return;
+        }
+        // A copy: the listener may stop listening while it runs.
+        const NoticeListener listener = m_listeners.back().second;
+        listener(text);
+    }
+    // Returns the id that stops it.
+    int listenToNotices(NoticeListener listener)
+    {
+        const int id = ++m_lastListener;
+        m_listeners.emplace_back(id, listener);
+        const QStringList waiting = std::exchange(m_waiting, {});
+        for (const QString &text : waiting)
+            listener(text);
+        return id;
+    }
+    void stopListening(int id)
+    {
+        std::erase_if(m_listeners, [id](const auto &l) { return l.first == id; });
+    }
+
+protected:
+    // Every notice as it is told (a recording keeps them).
+    virtual void noticed(const QString &) { }
+
+private:
+    std::vector<std::pair<int, NoticeListener>> m_listeners;
+    QStringList m_waiting;
+    int m_lastListener = 0;
 };
 
 // Records every message; answers prompts from queues (defaults: Yes/Ok,
@@ -35,7 +82,7 @@ class RecordingDialogs : public Dialogs
 public:
     struct Message
     {
-        QString kind; // "information", "warning", "question", "prompt", "open", "save", "color"
+        QString kind; // "information", "warning", "question", "prompt", "open", "save", "color", "notice"
         QString text;
         QString title;
     };
@@ -75,6 +122,18 @@ public:
             out << m.text;
         return out;
     }
+    // The texts of one kind ("notice": what went to the notice line).
+    QStringList texts(const QString &kind) const
+    {
+        QStringList out;
+        for (const Message &m : messages)
+            if (m.kind == kind)
+                out << m.text;
+        return out;
+    }
+    // Message boxes shown (information and warning), which the stage must not
+    // show for hardware, network or media trouble.
+    QStringList boxes() const { return texts(QStringLiteral("information")) + texts(QStringLiteral("warning")); }
     bool said(const QString &text) const { return texts().contains(text); }
 
     std::deque<Message> messages;
@@ -82,6 +141,9 @@ public:
     std::deque<std::optional<QString>> textAnswers;
     std::deque<QString> fileAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
+
+protected:
+    void noticed(const QString &text) override { record(QStringLiteral("notice"), text, QString()); }
 
 private:
     void record(const QString &kind, const QString &text, const QString &title) { messages.push_back({kind, text, title}); }

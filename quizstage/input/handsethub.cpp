@@ -535,30 +535,9 @@ void HandsetHub::emitEvent(HandsetEvent event)
 
 void HandsetHub::notice(const QString &text)
 {
-    // Never from inside a link's signal: a message box's event loop must not
-    // feed the decoder mid-frame. Notices that come while one is up are not
-    // stacked on it: they follow in one box when it closes.
-    if (!m_pendingNotices.contains(text))
-        m_pendingNotices << text;
-    if (m_noticeQueued || m_noticeShowing)
-        return;
-    m_noticeQueued = true;
-    QMetaObject::invokeMethod(this, &HandsetHub::showNotices, Qt::QueuedConnection);
-}
-
-void HandsetHub::showNotices()
-{
-    m_noticeQueued = false;
-    QPointer<HandsetHub> self(this);
-    while (!m_pendingNotices.isEmpty()) {
-        const QString text = m_pendingNotices.join(QLatin1Char('\n'));
-        m_pendingNotices.clear();
-        m_noticeShowing = true;
-        m_dialogs.warning(text);
-        if (!self)
-            return;
-        m_noticeShowing = false;
-    }
+    // To the notice line of the screen on stage: nothing waits for the
+    // operator, the buzzers and his keys go on.
+    m_dialogs.notify(text);
 }
 
 void HandsetHub::setDeviceLamp(bool on)

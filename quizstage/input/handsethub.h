@@ -153,7 +153,6 @@ private:
     void onRestored();
     void emitEvent(HandsetEvent event);
     void notice(const QString &text);
-    void showNotices();
     void updateLamps();
     void setDeviceLamp(bool on);
 
@@ -173,9 +172,6 @@ private:
     bool m_serialLost = false;
     bool m_openFailTold = false;
     qsizetype m_unknownSeen = 0; // handsets of the decoder's unknown list already told
-    QStringList m_pendingNotices;
-    bool m_noticeQueued = false;
-    bool m_noticeShowing = false;
 
     struct Receiver
     {

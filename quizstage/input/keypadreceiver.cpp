@@ -132,10 +132,10 @@ bool KeypadReceiver::open(const QString &portName, const QString &model)
         setLamps(true);
     } else {
         setLamps(false);
-        m_dialogs.warning(openFailedMessage());
+        m_dialogs.notify(openFailedMessage());
     }
     if (asyncRefused && m_checkAsyncMode)
-        m_dialogs.warning(asyncModeFailedMessage());
+        m_dialogs.notify(asyncModeFailedMessage());
 
     if (m_handle == 0)
         releaseSlot();

@@ -29,6 +29,36 @@ QString serialDevicePath(const QString &portName, const ProgramFolder &folder)
     return QString::fromStdString(padlink::devicePathForName(portName.toStdString(), folderDir(folder)));
 }
 
+QString serialPortProblemText(int error)
+{
+    switch (QSerialPort::SerialPortError(error)) {
+    case QSerialPort::NoError:
+        return QString();
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("找不到设备");
+    case QSerialPort::PermissionError:
+        // Also a port another program holds (its lock).
+        return QStringLiteral("权限不足或端口已被占用");
+    case QSerialPort::OpenError:
+        return QStringLiteral("端口已打开");
+    case QSerialPort::NotOpenError:
+        return QStringLiteral("端口未打开");
+    case QSerialPort::WriteError:
+        return QStringLiteral("写入失败");
+    case QSerialPort::ReadError:
+        return QStringLiteral("读取失败");
+    case QSerialPort::ResourceError:
+        return QStringLiteral("设备已断开");
+    case QSerialPort::UnsupportedOperationError:
+        return QStringLiteral("设备不支持此设置");
+    case QSerialPort::TimeoutError:
+        return QStringLiteral("超时");
+    case QSerialPort::UnknownError:
+        break;
+    }
+    return QStringLiteral("未知错误");
+}
+
 int comPortNumber(const QString &portName) { return padlink::portNumberFromName(portName.toStdString()); }
 
 void ListSerialPorts(QStringList &list, const ProgramFolder &folder)
@@ -120,7 +150,7 @@ private:
         if (devicePath)
             *devicePath = path;
         if (path.isEmpty()) {
-            *error = QStringLiteral("no serial port named '%1'").arg(m_portName);
+            *error = QStringLiteral("没有名为 %1 的串口").arg(m_portName);
             return false;
         }
         // A fresh port object for every opening: nothing queued for a
@@ -128,7 +158,7 @@ private:
         auto *port = new QSerialPort(this);
         port->setPortName(path);
         if (!port->open(QIODevice::ReadWrite)) {
-            *error = port->errorString();
+            *error = serialPortProblemText(port->error());
             delete port;
             return false;
         }
@@ -136,7 +166,7 @@ private:
             && port->setParity(QSerialPort::NoParity) && port->setStopBits(QSerialPort::OneStop)
             && port->setFlowControl(QSerialPort::SoftwareControl);
         if (!configured) {
-            *error = port->errorString();
+            *error = serialPortProblemText(port->error());
             port->close();
             delete port;
             return false;
@@ -174,7 +204,7 @@ private:
             // Handled once the port's own notification has returned: the
             // port is not closed from inside its notifier.
             m_failing = true;
-            const QString reason = port->errorString();
+            const QString reason = serialPortProblemText(e);
             QMetaObject::invokeMethod(
                 this, [this, port, reason] { lost(port, reason); }, Qt::QueuedConnection);
         });

@@ -165,6 +165,10 @@ QString serialDevicePath(const QString &portName, const ProgramFolder &folder);
 // "COM12" -> 12, "com3" -> 3; 0 when the name carries no number.
 int comPortNumber(const QString &portName);
 
+// What went wrong with a port (a QSerialPort::SerialPortError), in the
+// operator's words: "权限不足或端口已被占用", "找不到设备", ...; empty for no error.
+QString serialPortProblemText(int serialPortError);
+
 // The serial ports, linked ports first, then the machine's devices; each a
 // friendly name ending in "(COMn)". Replaces the contents of `list`.
 void ListSerialPorts(QStringList &list, const ProgramFolder &folder);

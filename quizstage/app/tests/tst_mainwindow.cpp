@@ -10,12 +10,16 @@
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagetour.h"
 #include "input/linkfactory.h"
+#include "mainmenu.h"
 #include "mainwindow.h"
 #include "scoring/displays/scoredisplay.h"
 #include "screens.h"
 #include "tour.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 using namespace qs;
 using TestHome = qs::test::StageHome;
@@ -212,6 +216,111 @@ private slots:
         window.commandBar()->trigger(QStringLiteral("退出"));
         QCOMPARE(quits, 1);
         QVERIFY(home.dialogs.messages.empty());
+    }
+
+    // 后台 → the back office (live, its own event loop) → closed: the click's
+    // button is still there when its click has been delivered, the menu is
+    // rebuilt, and Esc on the title quits again.
+    void backOfficeClosesUnderItsOwnButton()
+    {
+        TestHome home(TestHome::Rows::Shipped);
+        home.open();
+        LivePresenter live;
+        StageContext context(*home.dm, home.sound, live);
+        QVERIFY(registerScreens(context.launcher));
+        NoScoreDisplay none;
+        TF_Main_1 window(context, none);
+        int quits = 0;
+        window.quitApplication = [&quits] { ++quits; };
+        live.showMain(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.pointerAt(QPoint(500, 740));
+
+        // The back office closes as soon as it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &window, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->inherits("qs::TF_HouTaiNew") && w->isVisible())
+                    w->close();
+        });
+        closer.start(20);
+        const int at = int(window.menuNames().indexOf(QStringLiteral("后台")));
+        QPointer<StageLabel> clicked = window.commandBar()->caption(at);
+        QVERIFY(clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
+        closer.stop();
+        QVERIFY(clicked); // not deleted while its click was delivered
+        QVERIFY(window.commandBar()->caption(at) != clicked.data());
+        QCOMPARE(window.menuNames().last(), QStringLiteral("退出"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!clicked);
+        QCOMPARE(quits, 0);
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(quits, 1);
+        QVERIFY(home.dialogs.boxes().isEmpty());
+    }
+
+    // "退出" and Esc on the title: at once before the show, after the
+    // operator's yes once it is under way (a total off its base score, a
+    // question asked); a reset ends it.
+    void quitAsksDuringAShow_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("fresh 退出") << "fresh" << false << false << false << 1;
+        QTest::newRow("fresh Esc") << "fresh" << true << false << false << 1;
+        QTest::newRow("scored 退出 no") << "scored" << false << false << true << 0;
+        QTest::newRow("scored Esc yes") << "scored" << true << true << true << 1;
+        QTest::newRow("question asked Esc no") << "asked" << true << false << true << 0;
+        QTest::newRow("question asked 退出 yes") << "asked" << false << true << true << 1;
+        QTest::newRow("scores reset 退出") << "reset" << false << false << false << 1;
+    }
+    void quitAsksDuringAShow()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, escape);
+        QFETCH(bool, yes);
+        QFETCH(bool, asked);
+        QFETCH(int, quits);
+        TestHome home(TestHome::Rows::Shipped);
+        QVERIFY(
+            home.exec(QStringLiteral("INSERT INTO groupname (ID, groupno, groupname, jbscore, FenShu) VALUES (1, 1, '甲', 5, ?)"),
+                      {state == QLatin1String("scored") ? 15 : 5}));
+        QVERIFY(home.exec(QStringLiteral("INSERT INTO question (tx, stno, question, haveselect) VALUES ('必答题', 1, '题', ?)"),
+                          {state == QLatin1String("asked") ? 1 : 0}));
+        home.open();
+        NoScoreDisplay none;
+        TF_Main_1 window(*home.context, none);
+        int quit = 0;
+        window.quitApplication = [&quit] { ++quit; };
+        home.presenter.showMain(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        home.dialogs.buttonAnswers.push_back(yes ? Dialogs::Button::Yes : Dialogs::Button::No);
+        if (escape)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            window.commandBar()->trigger(QStringLiteral("退出"));
+        QCOMPARE(quit, quits);
+        QCOMPARE(home.dialogs.texts(QStringLiteral("question")), asked ? QStringList {quitQuestionText()} : QStringList());
+    }
+
+    // The score displays' trouble on the title goes to its notice line.
+    void titleTellsTheOperator()
+    {
+        TestHome home;
+        home.open();
+        NoScoreDisplay none;
+        TF_Main_1 window(*home.context, none);
+        home.presenter.showMain(window);
+        home.dm->dialogs().notify(QStringLiteral("该选手无设备！"));
+        QVERIFY(window.operatorNotice());
+        QCOMPARE(window.operatorNotice()->told(), QStringList {QStringLiteral("该选手无设备！")});
+        QVERIFY(home.dialogs.boxes().isEmpty());
     }
 
     void tourPicturesTheTitle()

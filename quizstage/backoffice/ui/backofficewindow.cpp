@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -175,6 +176,14 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
         m_pageOf.insert(caption, page);
     }
     buttons->addStretch();
+    // What a device or the network told while the window is up (a score
+    // display that does not answer): a line, never a box.
+    m_notice = new QLabel(left);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: #b01c1c; font-weight: bold;"));
+    m_notice->hide();
+    buttons->addWidget(m_notice);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -183,7 +192,24 @@ TF_HouTaiNew::TF_HouTaiNew(StageContext &context, Dialogs &dialogs, QWidget *par
     layout->addWidget(m_pages, 1);
 }
 
-TF_HouTaiNew::~TF_HouTaiNew() = default;
+TF_HouTaiNew::~TF_HouTaiNew() { stopHearingNotices(); }
+
+void TF_HouTaiNew::tellNotice(const QString &text)
+{
+    if (m_told.contains(text))
+        return;
+    m_told << text;
+    qWarning().noquote() << "operator notice:" << text;
+    m_notice->setText(m_told.join(QLatin1Char('\n')));
+    m_notice->show();
+}
+
+void TF_HouTaiNew::stopHearingNotices()
+{
+    if (m_noticeListener)
+        m_dialogs.stopListening(m_noticeListener);
+    m_noticeListener = 0;
+}
 
 QStringList TF_HouTaiNew::buttonCaptions()
 {
@@ -233,10 +259,20 @@ QWidget *TF_HouTaiNew::buildLayoutFlagsTab()
 void TF_HouTaiNew::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The stage behind the window would hide them: the window hears the
+    // notices while it is up.
+    if (!m_noticeListener)
+        m_noticeListener = m_dialogs.listenToNotices([this](const QString &text) { tellNotice(text); });
     if (!m_shownOnce) {
         m_shownOnce = true;
         FormShow();
     }
+}
+
+void TF_HouTaiNew::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    stopHearingNotices();
 }
 
 void TF_HouTaiNew::closeEvent(QCloseEvent *event)
@@ -273,6 +309,9 @@ void TF_HouTaiNew::switchTo(const QString &button)
         const std::optional<QString> typed
             = m_dialogs.textPrompt(QStringLiteral("请输入密码"), QStringLiteral("密码"), QString(), true);
         const bool allowed = typed && backOfficePasswordMatches(*m_settings, *typed);
+        // A wrong entry is said; a cancelled prompt is the operator's choice.
+        if (typed && !allowed)
+            m_dialogs.warning(wrongPasswordText(), QStringLiteral("密码"));
         const int index = tabIndex(page, kLayoutTab);
         page->setTabVisible(index, allowed);
         page->widget(index)->setVisible(allowed);

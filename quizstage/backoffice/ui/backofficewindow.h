@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QLabel;
 class QStackedWidget;
 class QTabWidget;
 
@@ -63,16 +64,24 @@ public:
     void saveLayoutFlags();
     void loadLayoutFlags();
 
+    // The notices told (Dialogs::notify) while the window is up, on a line
+    // under its buttons.
+    QStringList notices() const { return m_told; }
+    QLabel *noticeLine() const { return m_notice; }
+
 signals:
     void closed();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     QWidget *buildLayoutFlagsTab();
     void applyTabFlags(const QString &button);
+    void tellNotice(const QString &text);
+    void stopHearingNotices();
 
     StageContext &m_context;
     Dialogs &m_dialogs;
@@ -92,6 +101,9 @@ private:
     QHash<QString, PeoplePage *> m_people;
     QString m_current;
     bool m_shownOnce = false;
+    QLabel *m_notice = nullptr;
+    QStringList m_told;
+    int m_noticeListener = 0;
 };
 
 } // namespace qs

@@ -20,8 +20,19 @@ CommandBar::~CommandBar() { clear(); }
 
 void CommandBar::clear()
 {
-    for (const QPointer<QWidget> &b : std::as_const(m_buttons))
-        delete b.data();
+    // A command may rebuild the bar from inside its own button's click (the
+    // main menu after "后台"), and a button is never deleted while it is
+    // still delivering that event: the old buttons stop answering and hide
+    // now, and go when the event loop next runs.
+    for (const QPointer<StageLabel> &c : std::as_const(m_captions))
+        if (c)
+            c->disconnect(this);
+    for (const QPointer<QWidget> &b : std::as_const(m_buttons)) {
+        if (!b)
+            continue;
+        b->hide();
+        b->deleteLater();
+    }
     m_buttons.clear();
     m_captions.clear();
     m_names.clear();
@@ -94,6 +105,8 @@ void CommandBar::build(const QStringList &names, const TShuXing &style, const Pr
 
 void CommandBar::setParentPanel(QWidget *parent)
 {
+    if (parent == m_parent)
+        return;
     m_parent = parent;
     for (const QPointer<QWidget> &b : std::as_const(m_buttons)) {
         if (!b)

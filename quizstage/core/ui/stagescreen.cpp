@@ -83,6 +83,7 @@ StageScreen::StageScreen(StageContext &context, QWidget *parent)
 
 StageScreen::~StageScreen()
 {
+    stopHearingNotices();
     // The notice and the sheet live on the stage: gone before it is.
     m_notice.reset();
     m_help.reset();
@@ -155,7 +156,12 @@ OperatorHelp &StageScreen::operatorHelp()
 {
     if (!m_help) {
         m_help = std::make_unique<OperatorHelp>(m_stage);
-        m_help->setNotes([this] { return operatorNotes(); });
+        m_help->setNotes([this] {
+            QStringList notes = operatorNotes();
+            if (m_notice)
+                notes << m_notice->told();
+            return notes;
+        });
     }
     m_help->setKeys(operatorKeys());
     return *m_help;
@@ -203,6 +209,15 @@ void StageScreen::markOpen()
 {
     m_open = true;
     m_result = 0;
+    if (!m_noticeListener)
+        m_noticeListener = m_context.dialogs().listenToNotices([this](const QString &text) { tellOperator(text); });
+}
+
+void StageScreen::stopHearingNotices()
+{
+    if (m_noticeListener)
+        m_context.dialogs().stopListening(m_noticeListener);
+    m_noticeListener = 0;
 }
 
 int StageScreen::runModal() { return m_context.presenter.runModal(*this); }
@@ -212,6 +227,7 @@ void StageScreen::done(int result)
     m_result = result;
     const bool wasOpen = m_open;
     m_open = false;
+    stopHearingNotices();
     hide();
     if (wasOpen)
         emit finished(result);
@@ -229,6 +245,7 @@ void StageScreen::changeEvent(QEvent *event)
 void StageScreen::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
+    stopHearingNotices();
     if (m_open) {
         m_open = false;
         emit finished(m_result);

@@ -81,8 +81,10 @@ public:
     QImage grabStage();
 
     // Tells the operator, once per text, in the notice line of the command
-    // band (shown with the command bar, never to the hall on its own) and the
-    // log: a missing picture, sound or video, a lost device.
+    // band (shown with the command bar, never to the hall on its own), the F1
+    // sheet and the log: a missing picture, sound or video, a lost device.
+    // While the screen is open it is the one that hears the notices told
+    // through its dialogs (Dialogs::notify) when no screen above it is open.
     void tellOperator(const QString &text);
     OperatorNotice *operatorNotice() const { return m_notice.get(); }
     // F1 shows and hides the operator's sheet of keys and notes; Esc closes it.
@@ -118,6 +120,7 @@ protected:
 private:
     bool belongsToScreen(const QWidget *widget) const;
     void watchPointer();
+    void stopHearingNotices();
 
     StageContext &m_context;
     bool m_scaled = false;
@@ -132,6 +135,7 @@ private:
     std::unique_ptr<OperatorHelp> m_help;
     int m_result = 0;
     bool m_open = false;
+    int m_noticeListener = 0;
 };
 
 } // namespace qs

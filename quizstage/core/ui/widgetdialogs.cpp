@@ -25,6 +25,20 @@ int run(QMessageBox &box)
 }
 } // namespace
 
+Dialogs::Button WidgetDialogs::headlessAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok:
+        return Button::Ok;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel:
+        return Button::Cancel;
+    case Buttons::YesNo:
+        break;
+    }
+    return Button::No;
+}
+
 bool WidgetDialogs::headless()
 {
     return QGuiApplication::platformName() == QLatin1String("offscreen")
@@ -52,8 +66,9 @@ void WidgetDialogs::warning(const QString &text, const QString &title)
 Dialogs::Button WidgetDialogs::question(const QString &text, const QString &title, Buttons buttons)
 {
     if (headless()) {
+        // Nobody can answer: nothing the question would start happens.
         toErrorOutput(title, text);
-        return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Button::Ok : Button::Yes;
+        return headlessAnswer(buttons);
     }
     QMessageBox::StandardButtons set;
     switch (buttons) {

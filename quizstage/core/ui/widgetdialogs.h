@@ -1,8 +1,9 @@
 #pragma once
 // The operator's dialogs as message boxes and the standard file and colour
 // dialogs. Titles default to "提示". Without a display (the offscreen
-// platform) nothing can be answered: messages go to the error output and
-// prompts take their defaults, so nothing ever blocks.
+// platform) nothing can be answered: messages go to the error output, a
+// question is declined (No, or Cancel where it is offered) and prompts are
+// cancelled, so nothing ever blocks and nothing is done unasked.
 #include "core/dialogs.h"
 
 class QWidget;
@@ -25,6 +26,8 @@ public:
 
     // True when no operator can see a dialog.
     static bool headless();
+    // The answer to a question nobody can see.
+    static Button headlessAnswer(Buttons buttons);
 
 private:
     static QWidget *owner();

@@ -79,11 +79,14 @@ struct Rig
     {
         QObject::connect(&hub, &HandsetHub::handsetEvent, &hub, [this](const HandsetEvent &e) { events << describe(e); });
     }
-    // Lets the queued notices reach the dialogs.
+    // What the operator was told: notices for the notice line, never a box
+    // (a box over the stage took his keyboard while buzzers kept pressing).
     QStringList notices()
     {
         QCoreApplication::processEvents();
-        return dialogs.texts();
+        if (!dialogs.boxes().isEmpty())
+            qWarning() << "message boxes:" << dialogs.boxes();
+        return dialogs.boxes().isEmpty() ? dialogs.texts(QStringLiteral("notice")) : QStringList {QStringLiteral("box")};
     }
 };
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/contestdb.h"
 #include "cputime.h"
 #include "input/contestantlookup.h"
+#include "input/handsethub.h"
 #include "input/serialdecoder.h"
 #include "input/serialframes.h"
 #include "input/seriallink.h"
@@ -63,6 +64,8 @@ private slots:
     void writeDoesNotWaitForXoff();
     void lostDeviceIsReportedAndReopened();
     void comNamesFollowProgramFolder();
+    void openFailureSaysWhyInChinese_data();
+    void openFailureSaysWhyInChinese();
 };
 
 void TestSerialInput::decoder_data()
@@ -465,6 +468,39 @@ void TestSerialInput::lostDeviceIsReportedAndReopened()
     second.closeFarEnd();
     QTest::qWait(300);
     QCOMPARE(lost.size(), 1);
+}
+
+// A port that cannot be opened says why in the operator's words, whatever
+// the system's language: another program holds it, or nothing is behind
+// its name.
+void TestSerialInput::openFailureSaysWhyInChinese_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("held by another link") << true << QStringLiteral("权限不足或端口已被占用");
+    QTest::newRow("nothing behind the name") << false << QStringLiteral("找不到设备");
+}
+
+void TestSerialInput::openFailureSaysWhyInChinese()
+{
+    QFETCH(bool, held);
+    QFETCH(QString, why);
+    test::PtyPair pty;
+    QVERIFY(pty.isValid());
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath("ports"));
+    QVERIFY(QFile::link(pty.slavePath(), home.filePath("ports/COM1")));
+    QtSerialLink holder {ProgramFolder(home.path())};
+    if (held)
+        QVERIFY2(holder.open("COM1", 19200), qPrintable(holder.errorString()));
+    QtSerialLink link {ProgramFolder(home.path())};
+    // A device path is opened as it is.
+    QVERIFY(!link.open(held ? QStringLiteral("COM1") : home.filePath("gone"), 19200));
+    QCOMPARE(link.errorString(), why);
+    QCOMPARE(HandsetHub::openFailedMessage(QStringLiteral("COM1"), link.errorString()),
+             QStringLiteral("无法打开端口 COM1（%1），每秒重试一次").arg(why));
+    link.close();
+    holder.close();
 }
 
 void TestSerialInput::comNamesFollowProgramFolder()

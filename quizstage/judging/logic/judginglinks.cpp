@@ -29,10 +29,9 @@ bool JudgingLinks::lamp() const { return m_hub->isOpen() && (m_hub->linkLamp() |
 
 void JudgingLinks::tell(const QString &text)
 {
-    // Never from inside a link's signal: the message box's event loop must
-    // not run the next arrival before this one is handled to the end.
-    QMetaObject::invokeMethod(
-        this, [this, text] { m_dialogs.warning(text); }, Qt::QueuedConnection);
+    // To the notice line of the screen on stage: the next arrival does not
+    // wait for the operator.
+    m_dialogs.notify(text);
 }
 
 void JudgingLinks::onEvent(const HandsetEvent &event)

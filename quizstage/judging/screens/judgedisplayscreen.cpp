@@ -119,7 +119,7 @@ void TF_PF::menuClick(const QString &caption)
 {
     const std::optional<JudgeResult> r = computeJudgeResult(m_panel->countedScores(), m_panel->rules().dropCount);
     if (!r) {
-        context().dialogs().information(notEnoughJudgesMessage());
+        context().dialogs().notify(notEnoughJudgesMessage());
         return;
     }
     if (caption == resultcaption::highest() || caption == resultcaption::lowest()) {

@@ -364,7 +364,7 @@ void TF_BS::showResult(const QString &caption)
 {
     const std::optional<JudgeResult> r = computeJudgeResult(m_panel->countedScores(), m_panel->rules().dropCount);
     if (!r) {
-        context().dialogs().information(notEnoughJudgesMessage());
+        context().dialogs().notify(notEnoughJudgesMessage());
         return;
     }
     ResultPanelText text;

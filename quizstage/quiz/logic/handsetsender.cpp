@@ -53,14 +53,14 @@ void HandsetSender::serialSend(const GroupEntry &group, int value)
     m_queue.pause(SendPauseMs);
     m_queue.step([this, group, value] {
         if (!group.handsetId || !m_hardware.sendDisplayFrame(*group.handsetId, value))
-            m_dialogs.information(noDeviceMessage());
+            m_dialogs.notify(noDeviceMessage());
     });
 }
 
 void HandsetSender::keypadSend(const GroupEntry &group, int value, Confirmation confirmation)
 {
     if (!group.handsetId) {
-        m_queue.step([this] { m_dialogs.information(noDeviceMessage()); });
+        m_queue.step([this] { m_dialogs.notify(noDeviceMessage()); });
         return;
     }
     const int id = *group.handsetId;
@@ -72,7 +72,7 @@ void HandsetSender::keypadSend(const GroupEntry &group, int value, Confirmation 
     m_queue.pause(SendPauseMs);
     m_queue.step([this, id, confirmation] {
         if (confirmation == Confirmation::Check && (m_confirmedUnit.isEmpty() || m_confirmedValue.isEmpty()))
-            m_dialogs.warning(keypadFailedMessage(id));
+            m_dialogs.notify(keypadFailedMessage(id));
     });
 }
 

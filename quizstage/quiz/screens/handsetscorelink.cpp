@@ -59,7 +59,7 @@ bool HandsetScoreLink::open()
 {
     const TShengYin &s = m_dm.ShengYin;
     if (s.QDQ_COM.trimmed().isEmpty()) {
-        m_dm.dialogs().information(QStringLiteral("当前串口号为空，请设置串口号"));
+        m_dm.dialogs().notify(QStringLiteral("当前串口号为空，请设置串口号"));
         return false;
     }
     m_hub->queue().setPauseMs(m_waitMs);
@@ -92,14 +92,14 @@ void HandsetScoreLink::sendOne(const GroupTarget &target, std::function<void()> 
         queue.frame([this, frame] { return m_hub->writeFrame(frame); },
                     [this](bool sent) {
                         if (!sent)
-                            m_dm.dialogs().warning(QStringLiteral("该选手无设备！"));
+                            m_dm.dialogs().notify(QStringLiteral("该选手无设备！"));
                     });
         queue.step(std::move(next));
         return;
     }
     if (keypadModel()) {
         const auto report = [this, target] {
-            m_dm.dialogs().warning(QString::number(target.handset) + QStringLiteral("号无硬件或发送数据失败!"));
+            m_dm.dialogs().notify(QString::number(target.handset) + QStringLiteral("号无硬件或发送数据失败!"));
         };
         if (!m_hub->keypad() || !m_hub->keypad()->isOpen()) {
             queue.step(report);
@@ -167,7 +167,7 @@ void HandsetScoreLink::readOne(const GroupTarget &target, std::function<void(int
     const int group = target.number;
     const int handset = target.handset;
     const auto report
-        = [this, handset] { m_dm.dialogs().warning(QString::number(handset) + QStringLiteral("号无硬件或读取数据失败!")); };
+        = [this, handset] { m_dm.dialogs().notify(QString::number(handset) + QStringLiteral("号无硬件或读取数据失败!")); };
     const auto valueOf = [](const std::optional<HandsetEvent> &reply) -> std::optional<int> {
         if (!reply || reply->kind != HandsetEvent::Kind::QueryReply)
             return std::nullopt;

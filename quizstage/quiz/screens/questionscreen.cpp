@@ -61,7 +61,8 @@ bool TF_STN::prepare()
         return true;
     // Checked first: a screen that does not open marks no question asked.
     if (dm().ShengYin.QDQ_COM.trimmed().isEmpty()) {
-        context().dialogs().information(QStringLiteral("当前串口号为空，请设置串口号"));
+        // Told on the screen the operator stays on.
+        context().dialogs().notify(QStringLiteral("当前串口号为空，请设置串口号"));
         return false;
     }
     m_prepared = true;
@@ -108,7 +109,7 @@ void TF_STN::layoutNormal()
     m_media->setPresentationCache(m_services.presentationCache.isEmpty() ? folder.file(QStringLiteral("Res/cache/presentations"))
                                                                          : m_services.presentationCache);
     connect(m_media, &QuestionMedia::presentationFailed, this,
-            [this] { context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示")); });
+            [this] { context().dialogs().notify(PresentationViewer::failureText()); });
 }
 
 void TF_STN::layoutPresentation()
@@ -120,10 +121,10 @@ void TF_STN::layoutPresentation()
                                            ? folder.file(QStringLiteral("Res/cache/presentations"))
                                            : m_services.presentationCache);
     connect(m_viewer, &PresentationViewer::failed, this,
-            [this] { context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示")); });
+            [this] { context().dialogs().notify(PresentationViewer::failureText()); });
     const QString file = dm().CurrentRound.PptFile;
     if (!folder.fileExists(file)) {
-        context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示"));
+        tellOperator(PresentationViewer::failureText());
         return;
     }
     m_viewer->open(folder.resolve(file));
@@ -211,12 +212,9 @@ QList<KeyHelp> TF_STN::operatorKeys() const
 QStringList TF_STN::operatorNotes() const
 {
     const QString presses = m_control ? m_control->pressOrderText() : QString();
-    QStringList notes {QStringLiteral("抢答顺序（本机收到的先后与间隔）：")
-                       + (presses.isEmpty() ? QStringLiteral("本题尚无抢答") : presses)};
-    if (const OperatorNotice *notice = operatorNotice())
-        for (const QString &told : notice->told())
-            notes << told;
-    return notes;
+    // The notices told on this screen follow (StageScreen adds them).
+    return {QStringLiteral("抢答顺序（本机收到的先后与间隔）：")
+            + (presses.isEmpty() ? QStringLiteral("本题尚无抢答") : presses)};
 }
 
 void TF_STN::pointerAt(const QPoint &stagePos)

@@ -138,13 +138,13 @@ int ScoreDisplayUpdate::start(const QString &buzzerModel, const QString &port, Q
         // window there is no display to blame: nothing is sent and nothing
         // said, and the next return to the main window tries again.
         if (every)
-            m_dialogs.warning(QStringLiteral("该选手无设备！"));
+            m_dialogs.notify(QStringLiteral("该选手无设备！"));
         return 0;
     }
     m_running = true;
     for (const DisplayScore &s : queue) {
         // The next frame (or the closing) follows after the display's
-        // pause, counted from when the operator has seen any message.
+        // pause.
         m_queue->frame(
             [this, s] {
                 m_shown[s.displayNo] = s.score;
@@ -152,7 +152,7 @@ int ScoreDisplayUpdate::start(const QString &buzzerModel, const QString &port, Q
             },
             [this](bool sent) {
                 if (!sent)
-                    m_dialogs.warning(QStringLiteral("该选手无设备！"));
+                    m_dialogs.notify(QStringLiteral("该选手无设备！"));
             });
     }
     m_queue->step([this] { end(); });

@@ -44,7 +44,7 @@ void TF_PPT::prepare(const QString &file)
     m_viewer->show();
     connect(m_viewer, &PresentationViewer::failed, this, [this](const QString &reason) {
         qWarning("presentation failed: %s", qPrintable(reason));
-        context().dialogs().information(PresentationViewer::failureText(), QStringLiteral("提示"));
+        context().dialogs().notify(PresentationViewer::failureText());
     });
     if (!file.isEmpty() && context().folder().fileExists(file))
         m_viewer->open(context().folder().resolve(file));

@@ -138,7 +138,7 @@ void TF_TP::setPhoneDesk(PhoneVoteDesk *desk)
         if (m_phoneWriteTold)
             return;
         m_phoneWriteTold = true;
-        context().dialogs().warning(phoneBallotsNotStoredText(), saveVotesFailedTitle());
+        context().dialogs().notify(phoneBallotsNotStoredText());
     });
 }
 

@@ -1,6 +1,7 @@
 // The back-office window on a real contest database: layout flags on tabs
 // and buttons, the password, the question bank's buttons through the editor,
 // and the page conventions (digit fields, cancelled pickers).
+#include "backoffice/backofficepassword.h"
 #include "backoffice/layoutflags.h"
 #include "backoffice/ui/backofficescreens.h"
 #include "backoffice/ui/backofficewindow.h"
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -125,16 +127,18 @@ private slots:
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("right") << false << QStringLiteral("908172") << true;
-        QTest::newRow("wrong") << false << QStringLiteral("123456") << false;
-        QTest::newRow("empty") << false << QString() << false;
-        QTest::newRow("cancelled") << true << QString() << false;
+        QTest::addColumn<QString>("told"); // after the prompt
+        QTest::newRow("right") << false << QStringLiteral("908172") << true << QString();
+        QTest::newRow("wrong") << false << QStringLiteral("123456") << false << wrongPasswordText();
+        QTest::newRow("empty") << false << QString() << false << wrongPasswordText();
+        QTest::newRow("cancelled") << true << QString() << false << QString();
     }
     void password()
     {
         QFETCH(bool, cancelled);
         QFETCH(QString, typed);
         QFETCH(bool, shown);
+        QFETCH(QString, told);
         StageHome home(StageHome::Rows::Shipped);
         home.open();
         TF_HouTaiNew window(*home.context, home.dialogs);
@@ -143,9 +147,45 @@ private slots:
         window.switchTo(QStringLiteral("其他设置"));
         QCOMPARE(window.currentButton(), QStringLiteral("其他设置"));
         QCOMPARE(window.tabShown(QStringLiteral("其他设置"), QStringLiteral("布局设置")), shown);
-        QCOMPARE(home.dialogs.messages.size(), size_t(1)); // the prompt only: no message
         QCOMPARE(home.dialogs.messages.front().text, QStringLiteral("请输入密码"));
         QCOMPARE(home.dialogs.messages.front().title, QStringLiteral("密码"));
+        // A wrong entry is said, not left as a blank page.
+        QCOMPARE(home.dialogs.messages.size(), size_t(told.isEmpty() ? 1 : 2));
+        if (!told.isEmpty()) {
+            QCOMPARE(home.dialogs.messages.back().kind, QStringLiteral("warning"));
+            QCOMPARE(home.dialogs.messages.back().text, told);
+        }
+    }
+
+    // A device's notice while the window is up (the stage under it would
+    // hide it) shows on the window's notice line, never in a box; once the
+    // window has closed the stage hears them again.
+    void noticesShowOnTheWindowWhileItIsUp()
+    {
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        QStringList stage;
+        const int listening = home.dialogs.listenToNotices([&stage](const QString &text) { stage << text; });
+        {
+            TF_HouTaiNew window(*home.context, home.dialogs);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.noticeLine()->isHidden());
+            home.dialogs.notify(QStringLiteral("该选手无设备！"));
+            home.dialogs.notify(QStringLiteral("该选手无设备！"));
+            QCOMPARE(window.notices(), QStringList {QStringLiteral("该选手无设备！")});
+            QVERIFY(window.noticeLine()->isVisible());
+            QCOMPARE(window.noticeLine()->text(), QStringLiteral("该选手无设备！"));
+            QVERIFY(stage.isEmpty());
+            window.close();
+            home.dialogs.notify(QStringLiteral("设备端口 COM1 已断开（设备已断开），正在重新连接"));
+            QCOMPARE(window.notices().size(), 1);
+        }
+        QCOMPARE(stage, QStringList {QStringLiteral("设备端口 COM1 已断开（设备已断开），正在重新连接")});
+        home.dialogs.notify(QStringLiteral("找不到参赛组！"));
+        QCOMPARE(stage.size(), 2);
+        QVERIFY(home.dialogs.boxes().isEmpty());
+        home.dialogs.stopListening(listening);
     }
 
     // The bank's buttons through the editor: a group round refuses an

@@ -6,11 +6,13 @@
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagescreen.h"
 #include "core/ui/stagetour.h"
+#include "core/ui/widgetdialogs.h"
 
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +42,25 @@ protected:
         return event->key() == Qt::Key_F5;
     }
     void FormActivate() override { ++activations; }
+};
+
+// A screen whose command rebuilds its own bar (as the main menu does after
+// the back office); it looks at the clicked button right after.
+class RebuildingScreen : public StageScreen
+{
+public:
+    using StageScreen::StageScreen;
+    QStringList ran;
+    bool clickedStillThere = false;
+
+protected:
+    void runCommand(const QString &name) override
+    {
+        ran << name;
+        QPointer<QWidget> clicked = commandBar()->button(0);
+        setCommands({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("返回")});
+        clickedStillThere = !clicked.isNull();
+    }
 };
 
 // A home with its settings file; the data module is not opened (the stage
@@ -241,6 +262,92 @@ private slots:
             QVERIFY(!line.intersects(screen.commandBar()->button(i)->geometry()));
         screen.pointerAt(QPoint(500, 400));
         QVERIFY(!notice->line()->isVisibleTo(screen.stage()));
+    }
+
+    // A click whose command rebuilds the bar: the clicked button outlives
+    // its own event (deleting it there crashed the stage), answers no more,
+    // and goes once the event loop runs.
+    void commandRebuildsItsOwnBar()
+    {
+        Home home;
+        RebuildingScreen screen(home.context);
+        screen.setCommands({QStringLiteral("后台"), QStringLiteral("返回")});
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        screen.pointerAt(QPoint(500, 720));
+        QPointer<QWidget> old = screen.commandBar()->button(0);
+        QPointer<StageLabel> oldCaption = screen.commandBar()->caption(0);
+        QTest::mouseClick(oldCaption, Qt::LeftButton, {}, oldCaption->rect().center());
+        QCOMPARE(screen.ran, QStringList {QStringLiteral("后台")});
+        QVERIFY(screen.clickedStillThere);
+        QVERIFY(old);
+        QVERIFY(old->isHidden());
+        QCOMPARE(screen.commandBar()->names(),
+                 (QStringList {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("返回")}));
+        QVERIFY(screen.commandBar()->button(0) != old);
+        // A late click on the old button runs nothing.
+        emit oldCaption->clicked();
+        QCOMPARE(screen.ran.size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!old);
+        // The new bar works.
+        screen.commandBar()->caption(1)->clicked();
+        QCOMPARE(screen.ran, (QStringList {QStringLiteral("后台"), QStringLiteral("乙")}));
+    }
+
+    // Dialogs::notify reaches the open screen on top (its notice line and
+    // F1 sheet), then the one below once the top one has closed; told while
+    // no screen is open, a notice waits for the next one.
+    void noticesGoToTheScreenOnTop()
+    {
+        Home home;
+        home.dialogs.notify(QStringLiteral("无法打开端口 COM1（权限不足或端口已被占用），每秒重试一次"));
+        KeyScreen below(home.context);
+        QVERIFY(!below.operatorNotice());
+        home.presenter.showMain(below);
+        QVERIFY(below.operatorNotice());
+        QCOMPARE(below.operatorNotice()->told(),
+                 QStringList {QStringLiteral("无法打开端口 COM1（权限不足或端口已被占用），每秒重试一次")});
+
+        KeyScreen top(home.context);
+        home.presenter.onModal = [&home](StageScreen &s) {
+            home.dialogs.notify(QStringLiteral("找不到参赛组！"));
+            s.operatorHelp().toggle();
+            const QString sheet = s.operatorHelp().text();
+            return sheet.contains(QStringLiteral("找不到参赛组！")) ? 1 : 0;
+        };
+        QCOMPARE(top.runModal(), 1); // on the F1 sheet too
+        QVERIFY(top.operatorNotice());
+        QCOMPARE(top.operatorNotice()->told(), QStringList {QStringLiteral("找不到参赛组！")});
+        QCOMPARE(below.operatorNotice()->told().size(), 1);
+
+        home.dialogs.notify(QStringLiteral("设备端口 COM1 已断开（设备已断开），正在重新连接"));
+        QCOMPARE(below.operatorNotice()->told().size(), 2);
+        QCOMPARE(top.operatorNotice()->told().size(), 1);
+        // Notices, never boxes.
+        QVERIFY(home.dialogs.boxes().isEmpty());
+        QCOMPARE(home.dialogs.texts(QStringLiteral("notice")).size(), 3);
+    }
+
+    // Without a display nobody can answer: a question is declined, so
+    // nothing it would start ("退出", a deletion) happens unasked.
+    void headlessQuestionsAreDeclined_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes/no") << int(Dialogs::Buttons::YesNo) << int(Dialogs::Button::No);
+        QTest::newRow("yes/no/cancel") << int(Dialogs::Buttons::YesNoCancel) << int(Dialogs::Button::Cancel);
+        QTest::newRow("ok/cancel") << int(Dialogs::Buttons::OkCancel) << int(Dialogs::Button::Cancel);
+        QTest::newRow("ok") << int(Dialogs::Buttons::Ok) << int(Dialogs::Button::Ok);
+    }
+    void headlessQuestionsAreDeclined()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        QVERIFY(WidgetDialogs::headless()); // the tests run offscreen
+        WidgetDialogs dialogs;
+        QCOMPARE(int(dialogs.question(QStringLiteral("比赛正在进行，确定要退出吗？"), QString(), Dialogs::Buttons(buttons))),
+                 answer);
     }
 
     void tourTakesPicturesWithoutALoop()

@@ -134,7 +134,8 @@ void TestJudgingScreens::tooFewJudgesIsTold()
     screen.menuClick(QStringLiteral("评分"));
     scoreAll(screen, {9, 8, 7, 6});
     screen.menuClick(QStringLiteral("平均分"));
-    QVERIFY(home.dialogs.said(QStringLiteral("评委打分人数不够！")));
+    QCOMPARE(home.dialogs.texts(QStringLiteral("notice")), QStringList {QStringLiteral("评委打分人数不够！")});
+    QVERIFY(home.dialogs.boxes().isEmpty());
     QVERIFY(screen.resultLines().isEmpty());
 }
 

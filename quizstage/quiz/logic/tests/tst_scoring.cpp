@@ -199,7 +199,7 @@ void TestScoring::keypadConfirmation()
     QVERIFY(r.hardware.log.isEmpty()); // sent once
     QCOMPARE(r.dialogs.texts(), warnings);
     for (const auto &m : r.dialogs.messages)
-        QCOMPARE(m.kind, QStringLiteral("warning"));
+        QCOMPARE(m.kind, QStringLiteral("notice")); // the notice line, never a box
     QVERIFY(r.session->sender().idle());
 }
 
@@ -210,7 +210,7 @@ void TestScoring::groupWithoutHandset()
     r.session->setContestant(QStringLiteral("5"));
     r.session->runCommand(QStringLiteral("成绩"));
     r.scheduler.advanceMs(600);
-    QCOMPARE(r.dialogs.texts(), QStringList {HandsetSender::noDeviceMessage()});
+    QCOMPARE(r.dialogs.texts(QStringLiteral("notice")), QStringList {HandsetSender::noDeviceMessage()});
     QVERIFY(r.hardware.log.isEmpty());
 
     // A port that takes no frame says the same.
@@ -220,7 +220,7 @@ void TestScoring::groupWithoutHandset()
     r.session->setContestant(QStringLiteral("6"));
     r.session->runCommand(QStringLiteral("成绩"));
     r.scheduler.advanceMs(600);
-    QCOMPARE(r.dialogs.texts(), QStringList {QStringLiteral("该选手无设备！")});
+    QCOMPARE(r.dialogs.texts(QStringLiteral("notice")), QStringList {QStringLiteral("该选手无设备！")});
 }
 
 void TestScoring::allAnswerJudging_data()

@@ -34,6 +34,7 @@
 #include "quiz/logic/roundmenumodel.h"
 #include "quiz/screens/questionscreen.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -84,6 +85,7 @@ class TstQuizWiring : public QObject
 private slots:
     void wiredBuzzers_data();
     void wiredBuzzers();
+    void strayHandsetGoesToTheNoticeLine();
     void questionTakesThePortFromAScorePass();
     void keypadIndications_data();
     void keypadIndications();
@@ -218,6 +220,47 @@ void TstQuizWiring::wiredBuzzers()
     QVERIFY(!s.control->links().linkLamp());
 }
 
+// A handset that belongs to no group presses during a question: the operator
+// reads "找不到参赛组！" on the notice line (and the F1 sheet), no box covers
+// the stage, the buzz-in goes on and his "=" still adds the points.
+void TstQuizWiring::strayHandsetGoesToTheNoticeLine()
+{
+    std::unique_ptr<Handsim> sim;
+    Stage s = openScreen(model::ktb50(), QStringLiteral("先判"), RoundCategory::BuzzIn, [&sim](test::QuizScreenFixture &f) {
+        sim = std::make_unique<Handsim>(f.dir.path(), QStringList {QStringLiteral("--model"), model::ktb50()});
+        QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("ready ")), 20000);
+    });
+    QVERIFY(s.control);
+    QuestionSession &session = s.control->session();
+    s.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.screen.get()));
+    s.screen->RunCommand(QStringLiteral("预备"));
+    QTRY_COMPARE_WITH_TIMEOUT(session.buzz().phase(), BuzzPhase::Open, 20000);
+
+    sim->command(QStringLiteral("press 9")); // the demo has groups 1 to 8
+    const QString stray = HandsetHub::unknownHandsetMessage(9);
+    QTRY_VERIFY_WITH_TIMEOUT(s.screen->operatorNotice() && s.screen->operatorNotice()->told().contains(stray), 20000);
+    QVERIFY2(s.fixture->dialogs.boxes().isEmpty(), qPrintable(s.fixture->dialogs.boxes().join(QLatin1Char('|'))));
+    QCOMPARE(session.buzz().phase(), BuzzPhase::Open);
+
+    sim->command(QStringLiteral("press 5"));
+    QTRY_COMPARE_WITH_TIMEOUT(session.buzz().phase(), BuzzPhase::Answering, 20000);
+    QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : s.screen.get();
+    QTest::keyClick(keys, Qt::Key_Equal);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->output.contains(QStringLiteral("recv score 5 10")), 20000);
+
+    // What the operator sees with the pointer in the command band.
+    s.screen->pointerAt(QPoint(500, 740));
+    QVERIFY(s.screen->operatorNotice()->line()->isVisibleTo(s.screen->stage()));
+    QVERIFY(s.screen->operatorNotice()->line()->text().contains(stray));
+    if (qEnvironmentVariableIsSet("QS_TEST_SHOTS"))
+        s.screen->grabStage().save(qEnvironmentVariable("QS_TEST_SHOTS") + QStringLiteral("/stray-handset.png"));
+    s.screen->operatorHelp().toggle();
+    QVERIFY(s.screen->operatorHelp().text().contains(stray));
+    s.screen->operatorHelp().hide();
+    s.screen->done(0);
+}
+
 void TstQuizWiring::questionTakesThePortFromAScorePass()
 {
     // The main window's score pass holds COM7 (8 frames, 600 ms apart) when
@@ -347,7 +390,9 @@ void TstQuizWiring::emptyPortKeepsScreenShut()
     Stage s = openScreen(model::ktb50(), QStringLiteral("先判"), RoundCategory::BuzzIn,
                          [](test::QuizScreenFixture &f) { f.dm->ShengYin.QDQ_COM.clear(); });
     QVERIFY(!s.control);
-    QVERIFY(s.fixture->dialogs.said(QStringLiteral("当前串口号为空，请设置串口号")));
+    // Told on the screen the operator stays on, not in a box.
+    QCOMPARE(s.fixture->dialogs.texts(QStringLiteral("notice")), QStringList {QStringLiteral("当前串口号为空，请设置串口号")});
+    QVERIFY(s.fixture->dialogs.boxes().isEmpty());
 }
 
 TstQuizWiring::Stage TstQuizWiring::openConsole()

@@ -86,7 +86,8 @@ private slots:
         QTRY_VERIFY(!update.isRunning());
         QCOMPARE(displays.log, sent);
         // The display that did not answer is named, the others still get theirs.
-        QCOMPARE(home.dialogs.texts(), sent.isEmpty() ? QStringList() : QStringList {QStringLiteral("该选手无设备！")});
+        QCOMPARE(home.dialogs.texts(QStringLiteral("notice")),
+                 sent.isEmpty() ? QStringList() : QStringList {QStringLiteral("该选手无设备！")});
 
         // Back on the main window with nothing changed: nothing is sent again.
         displays.log.clear();
@@ -263,7 +264,8 @@ private slots:
         update.setMode(ScoreDisplayUpdate::Mode::EveryScore);
         update.start(QStringLiteral("KTB-50型抢答器"), QStringLiteral("COM3"), home.db());
         QTRY_VERIFY(!update.isRunning());
-        QCOMPARE(home.dialogs.texts(), said);
+        QCOMPARE(home.dialogs.texts(QStringLiteral("notice")), said);
+        QVERIFY(home.dialogs.boxes().isEmpty());
         // Every display after a missing one still gets its frame.
         if (!failOpen)
             QVERIFY(displays.log.contains(QStringLiteral("2=2")));
