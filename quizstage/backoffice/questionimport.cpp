@@ -2,6 +2,8 @@
 
 #include "questionbank.h"
 
+#include "core/writetransaction.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -61,12 +63,13 @@ ImportOutcome importQuestions(QSqlDatabase db, SheetFiles &files, const QString 
         outcome.error = QStringLiteral("无法导入试题：%1").arg(insert.lastError().text());
         return outcome;
     }
-    if (!db.transaction()) {
-        outcome.error = QStringLiteral("无法导入试题：%1").arg(db.lastError().text());
+    WriteTransaction tx(db);
+    if (!tx.isOpen()) {
+        outcome.error = QStringLiteral("无法导入试题：%1").arg(sqliteFailureText(tx.failure()));
         return outcome;
     }
     auto fail = [&](const QString &why) {
-        db.rollback();
+        tx.rollback();
         ImportOutcome failed;
         failed.error = QStringLiteral("无法导入试题：%1").arg(why);
         return failed;
@@ -117,8 +120,8 @@ ImportOutcome importQuestions(QSqlDatabase db, SheetFiles &files, const QString 
             return fail(QStringLiteral("第%1行：%2").arg(sheetRow).arg(insert.lastError().text()));
         ++outcome.imported;
     }
-    if (!db.commit())
-        return fail(db.lastError().text());
+    if (!tx.commit())
+        return fail(tx.error());
     return outcome;
 }
 
