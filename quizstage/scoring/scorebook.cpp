@@ -124,7 +124,8 @@ bool ScoreBook::fail(const QString &message, ScoreFailureCause cause) const
     m_refusal.clear();
     // Nothing of the change is written: its journal lines go too.
     m_unlogged.clear();
-    qCWarning(lcScoring, "score change not recorded: %s (%s)", qPrintable(message), qPrintable(scoreFailureCauseText(cause)));
+    if (cause != ScoreFailureCause::Refused)
+        qCWarning(lcScoring, "score change refused: %s (%s)", qPrintable(message), qPrintable(scoreFailureCauseText(cause)));
     return false;
 }
 
@@ -146,6 +147,7 @@ bool ScoreBook::refuse(const QString &message, const QString &operatorText) cons
 {
     fail(message, ScoreFailureCause::Refused);
     m_refusal = operatorText;
+    qCWarning(lcScoring, "score change refused: %s (%s)", qPrintable(message), qPrintable(operatorText));
     return false;
 }
 
