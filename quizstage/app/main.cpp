@@ -9,12 +9,16 @@
 //                                     a layout tab's preview picture
 //   quizstage --measure-startup       prints the milliseconds from start to
 //                                     the title screen shown, then exits
+#include "core/contestdb.h"
 #include "core/datamodule.h"
+#include "core/logcategories.h"
 #include "core/media/qtsound.h"
+#include "core/showlog.h"
 #include "core/ui/presenter.h"
 #include "core/ui/stagecontext.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/widgetdialogs.h"
+#include "core/writetransaction.h"
 #include "input/linkfactory.h"
 #include "mainwindow.h"
 #include "scoring/displays/scoredisplay.h"
@@ -29,8 +33,10 @@
 #include "web/webservice.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +121,15 @@ int main(int argc, char **argv)
     // The keypad library looks up ports/COMn links in the program folder.
     qputenv("QS_HOME", QFile::encodeName(folder.exePath()));
 
+    // The show log: what the operator was told, every score change, the
+    // writes refused and the devices that came and went.
+    qs::ShowLog showLog;
+    QString logProblem;
+    if (!showLog.start(folder.logFolder(), qs::kKeptShowLogs, &logProblem))
+        std::fprintf(stderr, "%s\n", qPrintable(logProblem));
+    qCInfo(qs::lcUi, "quizstage started on %s", qPrintable(QDir::toNativeSeparators(folder.exePath())));
+    const auto stopped = qScopeGuard([] { qCInfo(qs::lcUi, "quizstage stopped"); });
+
     qs::WidgetDialogs dialogs;
     qs::TDM dm(folder, dialogs);
     qs::DM = &dm;
@@ -123,6 +138,8 @@ int main(int argc, char **argv)
         qs::DM = nullptr;
         return 1;
     }
+    // The stage never waits more than a frame for another program's lock.
+    qs::ContestDatabase::setLockWait(dm.db(), qs::kStageLockWaitMs);
 
     qs::QtSound sound;
     qs::LivePresenter presenter;
@@ -140,6 +157,8 @@ int main(int argc, char **argv)
     qs::VenueService venue(dm);
     qs::addPhoneVoteRoutes(venue.web().http(), phoneVotes);
     QString venueProblem;
+    if (!logProblem.isEmpty())
+        window.tellOperator(QStringLiteral("演出日志无法写入：%1").arg(logProblem));
     if (!venue.start(&venueProblem))
         dialogs.notify(venueProblem);
     else if (venue.web().isListening())

@@ -2,7 +2,7 @@
 
 #include "sqlstep.h"
 
-#include "scoring/scoretransaction.h"
+#include "core/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -108,7 +108,7 @@ bool AuxWindowStore::create(const AuxWindow &w, QString *message, QString *error
         return refuse(message, auxmessages::kTitleEmpty);
     if (load(title, error))
         return refuse(message, auxmessages::kTitleTaken);
-    ScoreTransaction tx(m_db);
+    WriteTransaction tx(m_db);
     QSqlQuery menu(m_db);
     const bool done = tx.isOpen()
         && run(m_db,
@@ -151,7 +151,7 @@ bool AuxWindowStore::remove(const QString &title, QString *message, QString *err
     const QString t = title.trimmed();
     if (t.isEmpty())
         return false;
-    ScoreTransaction tx(m_db);
+    WriteTransaction tx(m_db);
     const bool done = tx.isOpen() && run(m_db, QStringLiteral("DELETE FROM gz_read WHERE show_title = ?"), {t}, error)
         && run(m_db, QStringLiteral("DELETE FROM JMGL WHERE mc = ? AND FZ_CD = ?"), {t, auxmessages::kMenuGroup}, error)
         && tx.commit();
@@ -162,7 +162,7 @@ bool AuxWindowStore::remove(const QString &title, QString *message, QString *err
 
 bool AuxWindowStore::setTicks(const QList<QPair<QString, bool>> &ticks, QString *error) const
 {
-    ScoreTransaction tx(m_db);
+    WriteTransaction tx(m_db);
     if (!tx.isOpen())
         return false;
     for (const auto &[title, on] : ticks)

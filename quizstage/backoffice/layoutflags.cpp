@@ -1,6 +1,7 @@
 #include "layoutflags.h"
 
 #include "core/shippedrows.h"
+#include "core/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,23 +82,20 @@ bool MenuFlagStore::write(const QString &name, bool on, QString *error) const
 
 bool MenuFlagStore::writeAll(const QHash<QString, bool> &flags, QString *error) const
 {
-    QSqlDatabase db = m_db;
-    if (!db.transaction()) {
+    WriteTransaction tx(m_db);
+    if (!tx.isOpen()) {
         if (error)
-            *error = db.lastError().text();
+            *error = tx.error();
         return false;
     }
     for (auto it = flags.cbegin(); it != flags.cend(); ++it) {
-        if (!write(it.key(), it.value(), error)) {
-            db.rollback();
+        if (!write(it.key(), it.value(), error))
             return false;
-        }
     }
-    if (db.commit())
+    if (tx.commit())
         return true;
     if (error)
-        *error = db.lastError().text();
-    db.rollback();
+        *error = tx.error();
     return false;
 }
 

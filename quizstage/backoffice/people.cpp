@@ -84,7 +84,7 @@ bool write(QSqlDatabase db, const QString &table, const QStringList &columns, QV
     return run(db, sql, values, error);
 }
 
-bool failTx(const ScoreTransaction &tx, QString *error)
+bool failTx(const WriteTransaction &tx, QString *error)
 {
     if (error)
         *error = tx.error();
@@ -279,7 +279,7 @@ bool PeopleStore::addJudge(const JudgeRecord &record, QString *message, QString 
                          QStringLiteral("JIESHAO")};
     QVariantList values {record.number.trimmed().toLongLong(), record.name.trimmed(), keypad, factor, record.intro.trimmed()};
     photoColumns(record.photo.trimmed(), QStringLiteral("Pic_LX"), columns, values);
-    ScoreTransaction tx(m_db);
+    WriteTransaction tx(m_db);
     if (!ok || !tx.isOpen() || !write(m_db, QStringLiteral("PingWei"), columns, values, {}, {}, error)
         || !ContestDatabase::ensurePersonColumns(m_db, error) || !tx.commit())
         return refuse(message, peoplemessages::kAddJudgeFailed);
@@ -315,7 +315,7 @@ bool PeopleStore::addAudience(const AudienceRecord &record, QString *message, QS
     bool ok = false;
     if (exists(m_db, QStringLiteral("SELECT 1 FROM gz WHERE bh = ?"), {r.number.toLongLong()}, error, &ok))
         return refuse(message, peoplemessages::kNumberTaken);
-    ScoreTransaction tx(m_db);
+    WriteTransaction tx(m_db);
     if (!ok || !tx.isOpen()
         || !run(m_db, QStringLiteral("INSERT INTO gz (bh, name, sf, ComID) VALUES (?, ?, ?, ?)"),
                 {r.number.toLongLong(), r.name, r.code, r.keypad}, error))
@@ -351,7 +351,7 @@ AudienceImport PeopleStore::importAudience(const SheetTable &sheet, QString *err
         result.message = peoplemessages::kBackupFailed;
         return result;
     }
-    ScoreTransaction tx(m_db);
+    WriteTransaction tx(m_db);
     if (!tx.isOpen()) {
         failTx(tx, error);
         result.message = tx.error();
@@ -412,7 +412,7 @@ bool PeopleStore::clearAudience(QString *message, QString *error) const
 {
     if (backupDatabase(m_db, error).isEmpty())
         return refuse(message, peoplemessages::kBackupFailed);
-    ScoreTransaction tx(m_db);
+    WriteTransaction tx(m_db);
     if (!tx.isOpen())
         return failTx(tx, error);
     if (!run(m_db, QStringLiteral("DELETE FROM gz"), {}, error) || !run(m_db, QStringLiteral("DELETE FROM TP_BSXM"), {}, error))
@@ -424,7 +424,7 @@ bool PeopleStore::resetVotes(QString *message, QString *error) const
 {
     if (backupDatabase(m_db, error).isEmpty())
         return refuse(message, peoplemessages::kBackupFailed);
-    ScoreTransaction tx(m_db);
+    WriteTransaction tx(m_db);
     if (!tx.isOpen())
         return failTx(tx, error);
     if (!run(m_db, QStringLiteral("UPDATE gz SET TP = ''"), {}, error)

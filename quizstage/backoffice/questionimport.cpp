@@ -3,6 +3,7 @@
 #include "questionbank.h"
 
 #include "core/sqltext.h"
+#include "core/writetransaction.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -71,12 +72,13 @@ ImportOutcome importQuestions(QSqlDatabase db, SheetFiles &files, const QString 
         outcome.error = QStringLiteral("无法导入试题：%1").arg(insert.lastError().text());
         return outcome;
     }
-    if (!db.transaction()) {
-        outcome.error = QStringLiteral("无法导入试题：%1").arg(db.lastError().text());
+    WriteTransaction tx(db);
+    if (!tx.isOpen()) {
+        outcome.error = QStringLiteral("无法导入试题：%1").arg(sqliteFailureText(tx.failure()));
         return outcome;
     }
     auto fail = [&](const QString &why) {
-        db.rollback();
+        tx.rollback();
         ImportOutcome failed;
         failed.error = QStringLiteral("无法导入试题：%1").arg(why);
         return failed;
@@ -129,8 +131,8 @@ ImportOutcome importQuestions(QSqlDatabase db, SheetFiles &files, const QString 
         }
         ++outcome.imported;
     }
-    if (!db.commit())
-        return fail(db.lastError().text());
+    if (!tx.commit())
+        return fail(tx.error());
     return outcome;
 }
 

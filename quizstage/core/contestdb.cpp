@@ -364,6 +364,11 @@ bool ContestDatabase::probeWrite(QSqlDatabase db, OpenReport *report)
     return false;
 }
 
+bool ContestDatabase::setLockWait(QSqlDatabase db, int lockWaitMs)
+{
+    return exec(db, QStringLiteral("PRAGMA busy_timeout=%1").arg(qMax(0, lockWaitMs)), nullptr);
+}
+
 QString ContestDatabase::describe(const QString &file, const OpenReport &report)
 {
     const QString path = QDir::toNativeSeparators(file);

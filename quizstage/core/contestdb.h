@@ -61,6 +61,10 @@ public:
     // file exists.
     static QSqlDatabase create(const QString &file, const QString &connectionName, QString *error = nullptr);
     static void close(const QString &connectionName);
+    // How long a statement of `db` waits for another connection's lock
+    // (open() sets 3 s, which suits the tools; the stage waits a frame, see
+    // writetransaction.h).
+    static bool setLockWait(QSqlDatabase db, int lockWaitMs);
 
     static int schemaVersion(QSqlDatabase db);
     // Runs the migrations from the stored version up to kSchemaVersion, each

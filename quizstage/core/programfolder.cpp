@@ -106,4 +106,6 @@ QString ProgramFolder::databaseFile() const { return resolve(QStringLiteral("Res
 
 QString ProgramFolder::settingsFile() const { return resolve(QStringLiteral("Res/other/Res.ini")); }
 
+QString ProgramFolder::logFolder() const { return resolve(QStringLiteral("Res/logs")); }
+
 } // namespace qs

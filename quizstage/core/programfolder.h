@@ -38,6 +38,7 @@ public:
 
     QString databaseFile() const; // Res/database/qzbank.db
     QString settingsFile() const; // Res/other/Res.ini
+    QString logFolder() const;    // Res/logs (the show logs)
 
 private:
     QString m_root;

@@ -43,4 +43,25 @@ SqliteFailure sqliteFailureOf(const QSqlError &error)
     return SqliteFailure::Other;
 }
 
+QString sqliteFailureText(SqliteFailure failure)
+{
+    switch (failure) {
+    case SqliteFailure::None:
+        return QString();
+    case SqliteFailure::Busy:
+        return QStringLiteral("数据库被占用（另一个程序正在写入）");
+    case SqliteFailure::ReadOnly:
+        return QStringLiteral("数据库只读，无法写入");
+    case SqliteFailure::DiskFull:
+        return QStringLiteral("磁盘已满");
+    case SqliteFailure::IoError:
+        return QStringLiteral("数据库读写错误");
+    case SqliteFailure::Corrupt:
+    case SqliteFailure::NotADatabase:
+    case SqliteFailure::Other:
+        break;
+    }
+    return QStringLiteral("数据库错误");
+}
+
 } // namespace qs

@@ -3,6 +3,8 @@
 // (the driver may report extended codes, whose low byte is the primary one),
 // or from the driver's text for the statements it reports without a code.
 // The one reading of SQLite errors for start-up checks and score messages.
+#include <QString>
+
 class QSqlError;
 
 namespace qs {
@@ -19,5 +21,8 @@ enum class SqliteFailure {
 };
 
 SqliteFailure sqliteFailureOf(const QSqlError &error);
+// The failure as the operator reads it ("数据库被占用（另一个程序正在写入）" ...);
+// empty for None.
+QString sqliteFailureText(SqliteFailure failure);
 
 } // namespace qs

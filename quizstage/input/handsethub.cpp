@@ -7,6 +7,7 @@
 #include "udphandsetlink.h"
 
 #include "core/dialogs.h"
+#include "core/logcategories.h"
 #include "core/records.h"
 
 namespace qs {
@@ -299,6 +300,7 @@ void HandsetHub::portTaken(const QString &port)
     if (!mine)
         return;
     m_takenOver = true;
+    qCInfo(lcInput, "port %s lent to another screen", qPrintable(port));
     ++*m_generation; // no retry while another screen owns the port
     m_queue.hold();
     updateLamps();
@@ -498,6 +500,7 @@ void HandsetHub::onDatagram(const QByteArray &bytes)
 
 void HandsetHub::onLost(const QString &port, const QString &reason)
 {
+    qCWarning(lcInput, "device lost on %s: %s", qPrintable(port), qPrintable(reason));
     setDeviceLamp(false);
     updateLamps();
     // One notice per loss (a loss reported again before the link came back
@@ -512,6 +515,7 @@ void HandsetHub::onLost(const QString &port, const QString &reason)
 
 void HandsetHub::onRestored()
 {
+    qCInfo(lcInput, "device back on %s", qPrintable(m_serial ? m_settings.port : QStringLiteral("the keypad receiver")));
     if (m_serial && m_serial->isOpen()) {
         m_serialLost = false;
         if (m_decoder)
@@ -545,6 +549,7 @@ void HandsetHub::setDeviceLamp(bool on)
     if (m_deviceLamp == on)
         return;
     m_deviceLamp = on;
+    qCInfo(lcInput, "device lamp %s", on ? "on" : "off");
     emit lampsChanged();
 }
 
@@ -572,8 +577,11 @@ void HandsetHub::updateLamps()
     m_linkLamp = link;
     m_deviceLamp = device;
     m_shownReported = m_lampsShown;
-    if (changed)
+    if (changed) {
+        qCInfo(lcInput, "lamps: link %s, device %s%s", link ? "on" : "off", device ? "on" : "off",
+               m_lampsShown ? "" : " (hidden)");
         emit lampsChanged();
+    }
 }
 
 } // namespace qs

@@ -3,6 +3,7 @@
 #include "scoretransaction.h"
 
 #include "core/datamodule.h"
+#include "core/logcategories.h"
 #include "core/numbers.h"
 #include "core/sqltext.h"
 
@@ -118,7 +119,23 @@ bool ScoreBook::fail(const QString &message, ScoreFailureCause cause) const
     m_lastError = message;
     m_lastCause = cause;
     m_refusal.clear();
+    // Nothing of the change is written: its journal lines go too.
+    m_unlogged.clear();
+    if (cause != ScoreFailureCause::Refused)
+        qCWarning(lcScoring, "score change refused: %s (%s)", qPrintable(message), qPrintable(scoreFailureCauseText(cause)));
     return false;
+}
+
+bool ScoreBook::commitChange(ScoreTransaction &tx)
+{
+    if (!tx.commit())
+        return fail(tx.error(), tx.cause());
+    // The show log gets the changes once they are written (inside a
+    // caller's transaction: once handed to it).
+    for (const QString &line : std::as_const(m_unlogged))
+        qCInfo(lcScoring, "%s", qPrintable(line));
+    m_unlogged.clear();
+    return true;
 }
 
 bool ScoreBook::failQuery(const QSqlQuery &q) const { return fail(queryError(q), scoreFailureCauseOf(q.lastError())); }
@@ -127,6 +144,7 @@ bool ScoreBook::refuse(const QString &message, const QString &operatorText) cons
 {
     fail(message, ScoreFailureCause::Refused);
     m_refusal = operatorText;
+    qCWarning(lcScoring, "score change refused: %s (%s)", qPrintable(message), qPrintable(operatorText));
     return false;
 }
 
@@ -220,8 +238,8 @@ bool ScoreBook::addToRound(Field field, int groupNo, const QString &round, int c
         return false;
     if (!AppendJournal(groupNo, round, category, columnOf(field == Field::Adjustment), change, cause))
         return false;
-    if (!tx.commit())
-        return fail(tx.error(), tx.cause());
+    if (!commitChange(tx))
+        return false;
     return true;
 }
 
@@ -290,8 +308,8 @@ bool ScoreBook::ResetScores(ScoreReset which, const QString &cause)
     for (const auto &[group, change] : changes)
         if (!AppendJournal(group, QString(), std::nullopt, resetField(), change, cause))
             return false;
-    if (!tx.commit())
-        return fail(tx.error(), tx.cause());
+    if (!commitChange(tx))
+        return false;
     return true;
 }
 
@@ -310,8 +328,8 @@ bool ScoreBook::RemoveGroupRows(int groupNo, const QString &cause)
         return failQuery(q);
     if (!AppendJournal(groupNo, QString(), std::nullopt, resetField(), -score, cause))
         return false;
-    if (!tx.commit())
-        return fail(tx.error(), tx.cause());
+    if (!commitChange(tx))
+        return false;
     return true;
 }
 
@@ -366,8 +384,8 @@ bool ScoreBook::wipeRows(const QString &where, const QList<QVariant> &values, co
         if (change != 0 && !AppendJournal(groups[i], round, std::nullopt, resetField(), change, cause))
             return false;
     }
-    if (!tx.commit())
-        return fail(tx.error(), tx.cause());
+    if (!commitChange(tx))
+        return false;
     return true;
 }
 
@@ -496,8 +514,8 @@ bool ScoreBook::Undo(qint64 journalId, qint64 *undoId)
     QSqlQuery last(m_db);
     const qint64 id
         = last.exec(QStringLiteral("SELECT MAX(id) FROM qs_score_journal")) && last.next() ? last.value(0).toLongLong() : 0;
-    if (!tx.commit())
-        return fail(tx.error(), tx.cause());
+    if (!commitChange(tx))
+        return false;
     if (undoId)
         *undoId = id;
     return true;
@@ -621,8 +639,8 @@ bool ScoreBook::SetJudgedRound(const JudgedRoundRow &row)
     if (!AppendJournal(row.groupNo, bookedRound, row.category, columnOf(false), row.score - before,
                        row.cause.isEmpty() ? QStringLiteral("SetJudgedRound") : row.cause))
         return false;
-    if (!tx.commit())
-        return fail(tx.error(), tx.cause());
+    if (!commitChange(tx))
+        return false;
     return true;
 }
 
@@ -665,8 +683,8 @@ bool ScoreBook::RefreshGroupTotal(int groupNo, std::optional<int> finalRowCatego
         return fail(tx.error(), tx.cause());
     if (!refreshTotals(groupNo, finalRowCategory))
         return false;
-    if (!tx.commit())
-        return fail(tx.error(), tx.cause());
+    if (!commitChange(tx))
+        return false;
     return true;
 }
 
@@ -715,6 +733,9 @@ bool ScoreBook::AppendJournal(int groupNo, const QString &round, std::optional<i
                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {journalTime(), groupNo, round, category ? QVariant(*category) : QVariant(), field, amount, cause}))
         return failQuery(q);
+    m_unlogged << QStringLiteral("journal %1: %2 [%3, %4]")
+                      .arg(q.lastInsertId().toLongLong())
+                      .arg(scoreChangeText(groupNo, round.isEmpty() ? QStringLiteral("记分表") : round, amount), field, cause);
     return true;
 }
 

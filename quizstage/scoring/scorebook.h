@@ -29,6 +29,7 @@ class QSqlQuery;
 namespace qs {
 
 class TDM;
+class ScoreTransaction;
 
 // The item name of the final-score row.
 QString finalScoreItemName();
@@ -224,6 +225,8 @@ private:
     QVariant roundNoOfKind(const QString &round, int category, bool *ok) const;
     bool fail(const QString &message, ScoreFailureCause cause = ScoreFailureCause::Other) const;
     bool failQuery(const QSqlQuery &q) const;
+    // Commits `tx` and logs the journal entries it wrote.
+    bool commitChange(ScoreTransaction &tx);
     void clearError() const;
     bool refuse(const QString &message, const QString &operatorText) const;
 
@@ -232,6 +235,8 @@ private:
     mutable QString m_lastError;
     mutable ScoreFailureCause m_lastCause = ScoreFailureCause::None;
     mutable QString m_refusal;
+    // Journal entries of the change being written, for the show log.
+    mutable QStringList m_unlogged;
 };
 
 } // namespace qs

@@ -10,9 +10,11 @@ namespace qs {
 
 bool withinScoreLimit(double value) { return std::isfinite(value) && std::fabs(value) <= kScoreLimit; }
 
-ScoreFailureCause scoreFailureCauseOf(const QSqlError &error)
+ScoreFailureCause scoreFailureCauseOf(const QSqlError &error) { return scoreFailureCauseOf(sqliteFailureOf(error)); }
+
+ScoreFailureCause scoreFailureCauseOf(SqliteFailure failure)
 {
-    switch (sqliteFailureOf(error)) {
+    switch (failure) {
     case SqliteFailure::None:
         return ScoreFailureCause::None;
     case SqliteFailure::Busy:
@@ -34,19 +36,19 @@ QString scoreFailureCauseText(ScoreFailureCause cause)
     case ScoreFailureCause::None:
         return QString();
     case ScoreFailureCause::Busy:
-        return QStringLiteral("数据库被占用（另一个程序正在写入）");
+        return sqliteFailureText(SqliteFailure::Busy);
     case ScoreFailureCause::ReadOnly:
-        return QStringLiteral("数据库只读，无法写入");
+        return sqliteFailureText(SqliteFailure::ReadOnly);
     case ScoreFailureCause::DiskFull:
-        return QStringLiteral("磁盘已满");
+        return sqliteFailureText(SqliteFailure::DiskFull);
     case ScoreFailureCause::IoError:
-        return QStringLiteral("数据库读写错误");
+        return sqliteFailureText(SqliteFailure::IoError);
     case ScoreFailureCause::OutOfRange:
         return QStringLiteral("分数超出范围（成绩须在 ±%1 以内）").arg(QLocale::c().toString(kScoreLimit, 'f', 0));
     case ScoreFailureCause::Refused:
         return QStringLiteral("该操作不被允许");
     case ScoreFailureCause::Other:
-        return QStringLiteral("数据库错误");
+        return sqliteFailureText(SqliteFailure::Other);
     }
     return QString();
 }

@@ -3,6 +3,8 @@
 // stage. Every score path reports its failures through these helpers, so
 // the stage names a locked, read-only or full database the same way
 // everywhere.
+#include "core/sqlitefailure.h"
+
 #include <QString>
 
 class QSqlError;
@@ -28,6 +30,7 @@ enum class ScoreFailureCause {
 
 // The cause of a failed statement of the SQLite driver.
 ScoreFailureCause scoreFailureCauseOf(const QSqlError &error);
+ScoreFailureCause scoreFailureCauseOf(SqliteFailure failure);
 // The cause as the operator reads it ("数据库被占用" ...).
 QString scoreFailureCauseText(ScoreFailureCause cause);
 

@@ -1,5 +1,7 @@
 #include "hostaccess.h"
 
+#include "core/logcategories.h"
+
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
@@ -45,6 +47,8 @@ HostAccess::Verdict HostAccess::tryPin(const QString &remote, const QString &pin
         if (++tries.wrong >= kTriesBeforeLock) {
             tries.wrong = 0;
             tries.lockedUntilMs = now + kLockMs;
+            qCWarning(lcWeb, "host PIN: %s locked out for %lld s after %d wrong tries", qPrintable(remote),
+                      static_cast<long long>(kLockMs / 1000), kTriesBeforeLock);
         }
         // A flood of addresses must not grow the table without end.
         if (m_tries.size() > kMaxTrackedAddresses) {

@@ -1,12 +1,26 @@
 #include "webservice.h"
 
+#include "core/logcategories.h"
+
 #include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
 
 namespace qs {
 
 WebService::WebService(QObject *parent)
     : QObject(parent)
 {
+    // Every refusal (4xx) goes to the show log: a phone turned away or a
+    // wrong PIN can be told afterwards.
+    m_http.afterRequest([](QHttpServerResponse &&response, const QHttpServerRequest &request) {
+        const int status = int(response.statusCode());
+        if (status >= 400 && status < 500)
+            qCWarning(lcWeb, "refused %d: %s %s from %s", status,
+                      request.method() == QHttpServerRequest::Method::Post ? "POST" : "GET", qPrintable(request.url().path()),
+                      qPrintable(request.remoteAddress().toString()));
+        return std::move(response);
+    });
 }
 
 WebService::~WebService() = default;

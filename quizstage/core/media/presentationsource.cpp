@@ -1,5 +1,7 @@
 #include "presentationsource.h"
 
+#include "core/logcategories.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -87,6 +89,7 @@ void PresentationSource::setState(State state)
 
 void PresentationSource::fail(const QString &reason)
 {
+    qCWarning(lcMedia, "slides cannot be shown: %s", qPrintable(reason));
     m_error = reason;
     m_timeout->stop();
     setState(State::Failed);

@@ -1,5 +1,7 @@
 #include "qtsound.h"
 
+#include "core/logcategories.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
@@ -27,7 +29,10 @@ void QtSound::ensurePlayer()
     m_player = new QMediaPlayer(this);
     m_player->setAudioOutput(m_output);
     // A file that cannot be decoded ends its stream quietly.
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { m_current.clear(); });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &why) {
+        qCWarning(lcMedia, "sound %s cannot be played: %s", qPrintable(m_current), qPrintable(why));
+        m_current.clear();
+    });
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
             m_current.clear();

@@ -1,5 +1,7 @@
 #include "videopanel.h"
 
+#include "core/logcategories.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
@@ -78,7 +80,10 @@ void VideoPanel::ensurePlayer()
             m_playing = false;
         }
     });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { m_playing = false; });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &why) {
+        qCWarning(lcMedia, "video %s cannot be played: %s", qPrintable(m_player->source().toString()), qPrintable(why));
+        m_playing = false;
+    });
 }
 
 bool VideoPanel::play(const QString &file, bool loop)

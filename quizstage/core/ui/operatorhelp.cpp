@@ -5,6 +5,8 @@
 #include "stagestyle.h"
 #include "stagetext.h"
 
+#include "core/logcategories.h"
+
 #include <QDebug>
 #include <QLabel>
 #include <QTimer>
@@ -134,7 +136,8 @@ bool OperatorNotice::tell(const QString &text)
     if (text.isEmpty() || m_told.contains(text))
         return false;
     m_told << text;
-    qWarning().noquote() << "operator notice:" << text;
+    // Every notice of the show is in the show log.
+    qCWarning(lcUi).noquote() << "operator notice:" << text;
     if (m_label) {
         const QString line = m_told.mid(std::max(qsizetype(0), m_told.size() - kNoticesShown)).join(QStringLiteral("；"));
         m_label->setText(line);

@@ -1,52 +1,47 @@
 #include "questionreset.h"
 
+#include "core/writetransaction.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace qs {
 
-int resetAskedQuestions(QSqlDatabase db, const QString &roundName, const QList<int> &numbers, QString *error)
+int resetAskedQuestions(QSqlDatabase db, const QString &roundName, const QList<int> &numbers, QString *error,
+                        SqliteFailure *failure)
 {
-    auto fail = [&](const QSqlError &e) {
-        if (error)
-            *error = e.text();
-        return -1;
-    };
-    if (!db.transaction())
-        return fail(db.lastError());
+    WriteTransaction tx(db);
     int count = 0;
-    QSqlQuery q(db);
-    // An asked question is one whose haveselect is not 0 (NULL counts as
-    // never asked).
-    if (numbers.isEmpty()) {
-        q.prepare(QStringLiteral("UPDATE question SET haveselect = 0 WHERE tx = ? AND haveselect <> 0"));
-        q.addBindValue(roundName);
-        if (!q.exec()) {
-            const QSqlError e = q.lastError();
-            db.rollback();
-            return fail(e);
-        }
-        count = q.numRowsAffected();
-    } else {
-        q.prepare(QStringLiteral("UPDATE question SET haveselect = 0 WHERE tx = ? AND stno = ? AND haveselect <> 0"));
-        for (const int n : numbers) {
+    bool ok = tx.isOpen();
+    if (ok) {
+        QSqlQuery q(db);
+        // An asked question is one whose haveselect is not 0 (NULL counts as
+        // never asked).
+        if (numbers.isEmpty()) {
+            ok = q.prepare(QStringLiteral("UPDATE question SET haveselect = 0 WHERE tx = ? AND haveselect <> 0"));
             q.addBindValue(roundName);
-            q.addBindValue(n);
-            if (!q.exec()) {
-                const QSqlError e = q.lastError();
-                db.rollback();
-                return fail(e);
+            ok = ok && q.exec();
+            count = ok ? q.numRowsAffected() : 0;
+        } else {
+            ok = q.prepare(QStringLiteral("UPDATE question SET haveselect = 0 WHERE tx = ? AND stno = ? AND haveselect <> 0"));
+            for (qsizetype i = 0; ok && i < numbers.size(); ++i) {
+                q.addBindValue(roundName);
+                q.addBindValue(numbers.at(i));
+                ok = q.exec();
+                count += ok ? q.numRowsAffected() : 0;
             }
-            count += q.numRowsAffected();
         }
+        if (!ok)
+            tx.fail(q.lastError());
     }
-    if (!db.commit()) {
-        const QSqlError e = db.lastError();
-        db.rollback();
-        return fail(e);
-    }
-    return count;
+    if (ok && tx.commit())
+        return count;
+    if (error)
+        *error = tx.error();
+    if (failure)
+        *failure = tx.failure();
+    return -1;
 }
 
 } // namespace qs

@@ -190,9 +190,10 @@ bool TF_FXT::putBackLastPick()
     const QString text = QStringLiteral("将“%1”第%2题放回？").arg(pick.round).arg(pick.number);
     if (context().dialogs().question(text) != Dialogs::Button::Yes)
         return true;
-    QString error;
-    if (resetAskedQuestions(context().db(), pick.round, {pick.number}, &error) < 0) {
-        context().dialogs().warning(error);
+    SqliteFailure failure = SqliteFailure::None;
+    if (resetAskedQuestions(context().db(), pick.round, {pick.number}, nullptr, &failure) < 0) {
+        // The pick stays: the operator can put it back again.
+        tellOperator(QStringLiteral("题目未能放回：%1，请稍后再试。").arg(sqliteFailureText(failure)));
         return true;
     }
     m_lastPick.reset();

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "core/sqltext.h"
+#include "core/writetransaction.h"
 #include "scoring/standings.h"
 
 #include <QSqlError>
@@ -63,29 +64,32 @@ std::optional<QList<Prize>> parsePrizeLines(const QString &text, int *badLine)
     return out;
 }
 
-bool replacePrizes(QSqlDatabase db, const QList<Prize> &prizes, QString *error)
+bool replacePrizes(QSqlDatabase db, const QList<Prize> &prizes, QString *error, SqliteFailure *failure)
 {
-    if (!db.transaction()) {
-        setError(error, db.lastError().text());
-        return false;
-    }
-    QSqlQuery q(db);
-    bool ok = q.exec(QStringLiteral("DELETE FROM jp"))
-        && q.prepare(QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (?, ?, ?, ?, ?)"));
-    for (const Prize &p : prizes) {
+    WriteTransaction tx(db);
+    bool ok = tx.isOpen();
+    if (ok) {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("DELETE FROM jp"))
+            && q.prepare(QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (?, ?, ?, ?, ?)"));
+        for (const Prize &p : prizes) {
+            if (!ok)
+                break;
+            q.bindValue(0, p.bh);
+            q.bindValue(1, p.bh);
+            q.bindValue(2, boundText(p.award));
+            q.bindValue(3, p.count);
+            q.bindValue(4, boundText(p.prize));
+            ok = q.exec();
+        }
         if (!ok)
-            break;
-        q.bindValue(0, p.bh);
-        q.bindValue(1, p.bh);
-        q.bindValue(2, boundText(p.award));
-        q.bindValue(3, p.count);
-        q.bindValue(4, boundText(p.prize));
-        ok = q.exec();
+            tx.fail(q.lastError());
     }
-    if (ok && db.commit())
+    if (ok && tx.commit())
         return true;
-    setError(error, ok ? db.lastError().text() : q.lastError().text());
-    db.rollback();
+    setError(error, tx.error());
+    if (failure)
+        *failure = tx.failure();
     return false;
 }
 
@@ -101,7 +105,7 @@ QList<int> awardLevels(const QList<int> &counts, int contestants)
     return out;
 }
 
-std::optional<QList<AwardLine>> assignAwardLevels(QSqlDatabase db, int decimals, QString *error)
+std::optional<QList<AwardLine>> assignAwardLevels(QSqlDatabase db, int decimals, QString *error, SqliteFailure *failure)
 {
     const auto prizes = readPrizes(db, error);
     const auto groups = readStandingGroups(db, error);
@@ -114,24 +118,27 @@ std::optional<QList<AwardLine>> assignAwardLevels(QSqlDatabase db, int decimals,
     const QList<int> levels = awardLevels(counts, int(ranking.size()));
 
     QList<AwardLine> out;
-    if (!db.transaction()) {
-        setError(error, db.lastError().text());
-        return std::nullopt;
+    WriteTransaction tx(db);
+    bool ok = tx.isOpen();
+    if (ok) {
+        QSqlQuery q(db);
+        ok = q.prepare(QStringLiteral("UPDATE groupname SET MC = ? WHERE groupno = ?"));
+        for (int i = 0; ok && i < ranking.size(); ++i) {
+            const int level = levels.at(i);
+            q.bindValue(0, level);
+            q.bindValue(1, ranking.at(i).groupNo);
+            ok = q.exec();
+            out.append(AwardLine {level, level <= prizes->size() ? prizes->at(level - 1).award : QString(), ranking.at(i).groupNo,
+                                  ranking.at(i).name});
+        }
+        if (!ok)
+            tx.fail(q.lastError());
     }
-    QSqlQuery q(db);
-    bool ok = q.prepare(QStringLiteral("UPDATE groupname SET MC = ? WHERE groupno = ?"));
-    for (int i = 0; ok && i < ranking.size(); ++i) {
-        const int level = levels.at(i);
-        q.bindValue(0, level);
-        q.bindValue(1, ranking.at(i).groupNo);
-        ok = q.exec();
-        out.append(AwardLine {level, level <= prizes->size() ? prizes->at(level - 1).award : QString(), ranking.at(i).groupNo,
-                              ranking.at(i).name});
-    }
-    if (ok && db.commit())
+    if (ok && tx.commit())
         return out;
-    setError(error, ok ? db.lastError().text() : q.lastError().text());
-    db.rollback();
+    setError(error, tx.error());
+    if (failure)
+        *failure = tx.failure();
     return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 // prize), the award level of each contestant from the ranking (level k for
 // the k-th prize row, P + 1 for everyone else) and the settings of the
 // ceremony's screens (section JB_BJ).
+#include "core/sqlitefailure.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -30,7 +32,7 @@ std::optional<QList<Prize>> readPrizes(QSqlDatabase db, QString *error = nullptr
 // is refused: nullopt with `badLine` the first such line (from 1).
 std::optional<QList<Prize>> parsePrizeLines(const QString &text, int *badLine);
 // Replaces every prize row in one transaction.
-bool replacePrizes(QSqlDatabase db, const QList<Prize> &prizes, QString *error = nullptr);
+bool replacePrizes(QSqlDatabase db, const QList<Prize> &prizes, QString *error = nullptr, SqliteFailure *failure = nullptr);
 
 // The level of each place of a ranking of `contestants`: the first
 // counts[0] places level 1, the next counts[1] level 2, ...; the rest
@@ -50,7 +52,10 @@ struct AwardLine
 // Ranks the contestants (total as shown with `decimals`, highest first;
 // equal totals by group number), gives each its level and writes every
 // groupname.MC in one transaction. nullopt (nothing written) on failure.
-std::optional<QList<AwardLine>> assignAwardLevels(QSqlDatabase db, int decimals, QString *error = nullptr);
+// A lock held by another program is waited for only briefly (a Busy
+// `failure`: try again later).
+std::optional<QList<AwardLine>> assignAwardLevels(QSqlDatabase db, int decimals, QString *error = nullptr,
+                                                  SqliteFailure *failure = nullptr);
 
 // The winners of one level as stored in groupname.MC, best first.
 struct Winner

@@ -1,6 +1,7 @@
 #include "draw.h"
 
 #include "core/sqltext.h"
+#include "core/writetransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,18 +32,14 @@ std::optional<DrawOrder> readDrawEntries(QSqlDatabase db, QString *error)
     return out;
 }
 
-bool storeDraw(QSqlDatabase db, const DrawOrder &order, QString *error)
+bool storeDraw(QSqlDatabase db, const DrawOrder &order, QString *error, SqliteFailure *failure)
 {
-    if (!db.transaction()) {
-        setError(error, db.lastError());
-        return false;
-    }
-    bool ok = true;
-    {
+    WriteTransaction tx(db);
+    bool ok = tx.isOpen();
+    if (ok) {
         QSqlQuery q(db);
-        ok = q.exec(QStringLiteral("DELETE FROM linshi"));
-        if (ok)
-            ok = q.prepare(QStringLiteral("INSERT INTO linshi (position, groupno, groupname) VALUES (?, ?, ?)"));
+        ok = q.exec(QStringLiteral("DELETE FROM linshi"))
+            && q.prepare(QStringLiteral("INSERT INTO linshi (position, groupno, groupname) VALUES (?, ?, ?)"));
         for (int p = 0; ok && p < order.size(); ++p) {
             q.bindValue(0, p + 1);
             q.bindValue(1, order.at(p).groupNo);
@@ -50,13 +47,14 @@ bool storeDraw(QSqlDatabase db, const DrawOrder &order, QString *error)
             ok = q.exec();
         }
         if (!ok)
-            setError(error, q.lastError());
+            tx.fail(q.lastError());
     }
-    if (ok && db.commit())
+    if (ok && tx.commit())
         return true;
-    if (ok)
-        setError(error, db.lastError());
-    db.rollback();
+    if (error)
+        *error = tx.error();
+    if (failure)
+        *failure = tx.failure();
     return false;
 }
 

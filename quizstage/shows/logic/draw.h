@@ -4,7 +4,9 @@
 // the operator stops is the result. Each stop stores that order in
 // `linshi` (position, groupno, name) in one transaction, so the result
 // outlives the screen and the command line shows it again.
+#include "core/sqlitefailure.h"
 #include <QList>
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -25,7 +27,9 @@ std::optional<DrawOrder> readDrawEntries(QSqlDatabase db, QString *error = nullp
 
 // Replaces the stored draw with `order` (positions from 1) in one
 // transaction; false (nothing changed) with `error` on failure.
-bool storeDraw(QSqlDatabase db, const DrawOrder &order, QString *error = nullptr);
+// A lock held by another program is waited for only briefly (a Busy
+// `failure`: try again later).
+bool storeDraw(QSqlDatabase db, const DrawOrder &order, QString *error = nullptr, SqliteFailure *failure = nullptr);
 // The stored draw by position; empty when none was stored, nullopt when
 // the table cannot be read.
 std::optional<DrawOrder> readStoredDraw(QSqlDatabase db, QString *error = nullptr);

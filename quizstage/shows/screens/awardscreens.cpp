@@ -12,6 +12,7 @@
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
 #include "core/ui/stagetext.h"
+#include "core/writetransaction.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -126,9 +127,22 @@ void TF_BJ::prepare()
     }
 
     // The levels, once: coming back from the winners changes nothing.
-    m_levels = assignAwardLevels(context().db(), dm().DecimalsScore, &error).value_or(QList<AwardLine>());
-    if (m_levels.isEmpty() && !error.isEmpty())
-        qWarning("the award levels cannot be stored: %s", qPrintable(error));
+    // Another program's lock is not waited for: the levels are tried again
+    // shortly, and the operator is told when they cannot be stored.
+    writeOrRetry(
+        this,
+        [this] {
+            SqliteFailure failure = SqliteFailure::None;
+            QString why;
+            m_levels = assignAwardLevels(context().db(), dm().DecimalsScore, &why, &failure).value_or(QList<AwardLine>());
+            if (m_levels.isEmpty() && !why.isEmpty() && failure == SqliteFailure::None)
+                failure = SqliteFailure::Other; // the prizes or the standings could not be read
+            return failure;
+        },
+        [this](SqliteFailure failure) {
+            if (failure != SqliteFailure::None)
+                tellOperator(QStringLiteral("获奖等级未能保存：%1").arg(sqliteFailureText(failure)));
+        });
 }
 
 bool TF_BJ::chooseAward(int level)

@@ -11,6 +11,7 @@
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
 #include "core/ui/stagetext.h"
+#include "core/writetransaction.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -150,15 +151,34 @@ void TF_XSCQ::toggle()
     } else {
         m_timer->stop();
         // The result: exactly the order shown, kept for after the screen.
-        QString error;
-        if (!storeDraw(context().db(), m_session->shown(), &error))
-            qWarning("the draw could not be stored: %s", qPrintable(error));
+        storeShownOrder();
         m_frame->setFrame(StageFrame::Band);
         for (auto &cells : m_rows)
             for (StageLabel *cell : cells)
                 setCaptionColor(cell, stagecolor::ink);
     }
     showOrder();
+}
+
+void TF_XSCQ::storeShownOrder()
+{
+    // Another program's lock is not waited for: the draw is tried again
+    // shortly (unless a newer draw was stored meanwhile), and the operator is
+    // told when it cannot be kept.
+    const int write = ++m_drawWrites;
+    const DrawOrder order = m_session->shown();
+    writeOrRetry(
+        this,
+        [this, write, order] {
+            SqliteFailure failure = SqliteFailure::None;
+            if (write == m_drawWrites)
+                storeDraw(context().db(), order, nullptr, &failure);
+            return failure;
+        },
+        [this](SqliteFailure failure) {
+            if (failure != SqliteFailure::None)
+                tellOperator(QStringLiteral("抽签结果未能保存：%1").arg(sqliteFailureText(failure)));
+        });
 }
 
 void TF_XSCQ::tick()

@@ -47,10 +47,13 @@ protected:
 
 private:
     void showOrder();
+    // The order shown, into the contest (linshi).
+    void storeShownOrder();
 
     std::optional<DrawShuffler> m_shuffler;
     std::optional<DrawSession> m_session;
     QTimer *m_timer = nullptr;
+    int m_drawWrites = 0;
     StageLabel *m_prompt = nullptr;
     StagePanel *m_frame = nullptr;
     QList<std::array<StageLabel *, 2>> m_rows; // row 0 the heading

@@ -1,5 +1,7 @@
 #include "phonevotedesk.h"
 
+#include "core/writetransaction.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -201,23 +203,25 @@ bool PhoneVoteDesk::flush(QString *error)
         if (relaxed)
             level.exec(QStringLiteral("PRAGMA synchronous = %1").arg(previous));
     });
-    auto fail = [&](const QString &e) {
+    // Another program's lock is waited for a frame at most: the ballots stay
+    // unwritten and go with the next batch.
+    WriteTransaction tx(m_db);
+    auto fail = [&](const QSqlError &e) {
+        tx.fail(e);
         if (error)
-            *error = e;
-        m_db.rollback();
+            *error = tx.error();
         return false;
     };
-    if (!m_db.transaction()) {
-        // Not ours to roll back: another writer's transaction may be open.
+    if (!tx.isOpen()) {
         if (error)
-            *error = m_db.lastError().text();
+            *error = tx.error();
         return false;
     }
     QSqlQuery q(m_db);
     if (!q.prepare(
             QStringLiteral("INSERT INTO qs_phone_ballots (\"round\", item, token, ballot, at) VALUES (?, ?, ?, ?, ?) "
                            "ON CONFLICT (\"round\", item, token) DO UPDATE SET ballot = excluded.ballot, at = excluded.at")))
-        return fail(q.lastError().text());
+        return fail(q.lastError());
     const QString at = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
     for (const QString &token : std::as_const(m_unwritten)) {
         q.bindValue(0, m_item.round);
@@ -226,10 +230,13 @@ bool PhoneVoteDesk::flush(QString *error)
         q.bindValue(3, m_ballots.value(token));
         q.bindValue(4, at);
         if (!q.exec())
-            return fail(q.lastError().text());
+            return fail(q.lastError());
     }
-    if (!m_db.commit())
-        return fail(m_db.lastError().text());
+    if (!tx.commit()) {
+        if (error)
+            *error = tx.error();
+        return false;
+    }
     m_unwritten.clear();
     ++m_writes;
     m_longestWriteUs = qMax(m_longestWriteUs, took.nsecsElapsed() / 1000);

@@ -1,6 +1,7 @@
 // The shows' data on real contest files: the draw and its stored result,
 // award levels and prizes, people and photos, rules pages and sub-menus.
 #include "core/ansi.h"
+#include "core/testsupport/lockholder.h"
 #include "core/testsupport/testhome.h"
 #include "shows/logic/awards.h"
 #include "shows/logic/draw.h"
@@ -8,7 +9,9 @@
 #include "shows/logic/people.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QTest>
+#include <functional>
 #include <map>
 
 using namespace qs;
@@ -43,7 +46,12 @@ QList<int> groupNos(const DrawOrder &order)
     return out;
 }
 
+// A routine that writes to the contest, as the tests call it.
+using StageWrite = std::function<bool(QSqlDatabase, SqliteFailure *)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(StageWrite)
 
 class TestShowsLogic : public QObject
 {
@@ -53,6 +61,8 @@ private slots:
     void drawStopsFreezeAndStoreTheShownOrder();
     void drawWithoutContestants();
     void drawStoresOnAnOlderFile();
+    void writesDoNotWaitForAnotherProgram_data();
+    void writesDoNotWaitForAnotherProgram();
     void seedReproduces();
     void shuffleIsUniform();
 
@@ -139,6 +149,54 @@ void TestShowsLogic::drawStoresOnAnOlderFile()
     const DrawOrder order {{3, QStringLiteral("队3")}, {1, QStringLiteral("队1")}, {2, QStringLiteral("队2")}};
     QVERIFY(storeDraw(dm.db(), order));
     QCOMPARE(*readStoredDraw(dm.db()), order);
+}
+
+// Another program holds the write lock (the connection itself would wait
+// 3 s): the draw, the prizes and the award levels give up at once, say
+// Busy, and change nothing.
+void TestShowsLogic::writesDoNotWaitForAnotherProgram_data()
+{
+    using Write = StageWrite;
+    QTest::addColumn<Write>("write");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("draw") << Write([](QSqlDatabase db, SqliteFailure *f) {
+        return storeDraw(db, {{2, QStringLiteral("队2")}, {1, QStringLiteral("队1")}}, nullptr, f);
+    }) << QStringLiteral("SELECT group_concat(groupno) FROM linshi");
+    QTest::newRow("prizes") << Write([](QSqlDatabase db, SqliteFailure *f) {
+        return replacePrizes(db, {Prize {1, QStringLiteral("特等奖"), 1, QString()}}, nullptr, f);
+    }) << QStringLiteral("SELECT group_concat(jx) FROM jp");
+    QTest::newRow("award levels") << Write([](QSqlDatabase db, SqliteFailure *f) {
+        return assignAwardLevels(db, 2, nullptr, f).has_value();
+    }) << QStringLiteral("SELECT group_concat(MC) FROM groupname");
+}
+
+void TestShowsLogic::writesDoNotWaitForAnotherProgram()
+{
+    QFETCH(StageWrite, write);
+    QFETCH(QString, table);
+    TestHome home;
+    addGroups(home, 2, {5, 9});
+    home.exec(QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (1, 1, '一等奖', 1, '')"));
+    TDM &dm = home.open();
+    auto stored = [&] {
+        QSqlQuery q(dm.db());
+        return q.exec(table) && q.next() ? q.value(0).toString() : QStringLiteral("?");
+    };
+    const QString before = stored();
+    {
+        test::LockHolder other(home.folder.databaseFile());
+        QVERIFY2(other.locked(), qPrintable(other.error()));
+        QElapsedTimer took;
+        took.start();
+        SqliteFailure failure = SqliteFailure::None;
+        QVERIFY(!write(dm.db(), &failure));
+        QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed()))); // the connection waits 3000
+        QCOMPARE(failure, SqliteFailure::Busy);
+        QCOMPARE(stored(), before);
+    }
+    SqliteFailure failure = SqliteFailure::Other;
+    QVERIFY(write(dm.db(), &failure));
+    QVERIFY(stored() != before);
 }
 
 void TestShowsLogic::seedReproduces()
