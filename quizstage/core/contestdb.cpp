@@ -451,7 +451,13 @@ QSqlDatabase ContestDatabase::open(const QString &file, const QString &connectio
         return fail(State::Damaged, QStringLiteral("missing tables: %1").arg(missing.join(QStringLiteral(", "))));
     if (!options.readOnly && options.checkPages) {
         // A damaged page is found before the show writes into it.
-        const QStringList damaged = pageProblems(db, PageCheck::Quick, 1);
+        QSqlError failure;
+        const QStringList damaged = pageProblems(db, PageCheck::Quick, 1, &failure);
+        // A check that could not run (a lock, the disk) says nothing of
+        // the pages.
+        const State s = failure.type() == QSqlError::NoError ? State::Damaged : stateOfError(failure);
+        if (s != State::Damaged && s != State::NotContest)
+            return fail(s == State::Ok ? State::Failed : s, failure.text());
         if (!damaged.isEmpty()) {
             r.damagedPages = true;
             return fail(State::Damaged, damaged.first());
@@ -549,13 +555,15 @@ bool ContestDatabase::ensurePersonColumns(QSqlDatabase db, QString *error)
         && addMissing(QStringLiteral("TP_BSXM"), audience, QStringLiteral("TEXT"));
 }
 
-QStringList ContestDatabase::pageProblems(QSqlDatabase db, PageCheck check, int limit)
+QStringList ContestDatabase::pageProblems(QSqlDatabase db, PageCheck check, int limit, QSqlError *failure)
 {
     QStringList problems;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString pragma = check == PageCheck::Quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check");
     if (!q.exec(QStringLiteral("PRAGMA %1(%2)").arg(pragma).arg(qMax(1, limit)))) {
+        if (failure)
+            *failure = q.lastError();
         problems << QStringLiteral("%1 failed: %2").arg(pragma, q.lastError().text());
         return problems;
     }

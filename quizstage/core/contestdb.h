@@ -87,9 +87,12 @@ public:
     // What SQLite's check of the pages of `db` finds, at most `limit`
     // lines; empty when all is well. Quick: every b-tree page and record
     // (PRAGMA quick_check, a read of the whole file); Thorough: indexes
-    // against their tables too (PRAGMA integrity_check).
+    // against their tables too (PRAGMA integrity_check). When the check
+    // itself fails (a damaged file may fail it) the one line says so and
+    // `failure` gets the error.
     enum class PageCheck { Quick, Thorough };
-    static QStringList pageProblems(QSqlDatabase db, PageCheck check = PageCheck::Quick, int limit = 1);
+    static QStringList pageProblems(QSqlDatabase db, PageCheck check = PageCheck::Quick, int limit = 1,
+                                    QSqlError *failure = nullptr);
 
     // Copies the database `file` (with what its write-ahead log holds) to
     // `target` through SQLite: VACUUM INTO on a short-lived read-only
