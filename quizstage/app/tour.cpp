@@ -121,6 +121,15 @@ int runStageTour(const QString &outputFolder, const QStringList &arguments)
         }
         folder = demo.folder();
     }
+    // The stops score, draw and mark questions asked: on a copy, so that
+    // the contest stays as it was.
+    ScratchHome scratch;
+    QString copyError;
+    if (!scratch.refresh(folder, &copyError)) {
+        err << "cannot copy the contest: " << copyError << '\n';
+        return 1;
+    }
+    folder = scratch.folder();
 
     WidgetDialogs dialogs;
     TDM dm(folder, dialogs, QStringLiteral("tour"));

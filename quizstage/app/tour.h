@@ -39,8 +39,10 @@ private:
 
 // Runs the tour into `outputFolder`. Without "--home" among the arguments
 // the demo contest is made in a temporary program folder beside the real
-// one's pictures and sounds; with it, that folder's contest is used.
-// Returns the program's exit code.
+// one's pictures and sounds; with it, that folder's contest is shown. The
+// stops run on a scratch copy of the contest (ScratchHome): the contest's
+// database and settings file stay as they were. Returns the program's exit
+// code.
 int runStageTour(const QString &outputFolder, const QStringList &arguments);
 
 } // namespace qs

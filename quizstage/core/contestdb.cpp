@@ -454,6 +454,20 @@ QSqlDatabase ContestDatabase::open(const QString &file, const QString &connectio
     const QStringList missing = missingTables(db, qMax(version, 1));
     if (!missing.isEmpty())
         return fail(State::Damaged, QStringLiteral("missing tables: %1").arg(missing.join(QStringLiteral(", "))));
+    if (!options.readOnly && options.checkPages) {
+        // A damaged page is found before the show writes into it.
+        QSqlError failure;
+        const QStringList damaged = pageProblems(db, PageCheck::Quick, 1, &failure);
+        // A check that could not run (a lock, the disk) says nothing of
+        // the pages.
+        const State s = failure.type() == QSqlError::NoError ? State::Damaged : stateOfError(failure);
+        if (s != State::Damaged && s != State::NotContest)
+            return fail(s == State::Ok ? State::Failed : s, failure.text());
+        if (!damaged.isEmpty()) {
+            r.damagedPages = true;
+            return fail(State::Damaged, damaged.first());
+        }
+    }
     if (options.readOnly) {
         exec(db, QStringLiteral("PRAGMA query_only=1"), nullptr);
         if (version < kSchemaVersion)
@@ -544,6 +558,111 @@ bool ContestDatabase::ensurePersonColumns(QSqlDatabase db, QString *error)
     };
     return addMissing(QStringLiteral("XS_BSXM"), judges, QStringLiteral("REAL"))
         && addMissing(QStringLiteral("TP_BSXM"), audience, QStringLiteral("TEXT"));
+}
+
+QStringList ContestDatabase::pageProblems(QSqlDatabase db, PageCheck check, int limit, QSqlError *failure)
+{
+    QStringList problems;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString pragma = check == PageCheck::Quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check");
+    if (!q.exec(QStringLiteral("PRAGMA %1(%2)").arg(pragma).arg(qMax(1, limit)))) {
+        if (failure)
+            *failure = q.lastError();
+        problems << QStringLiteral("%1 failed: %2").arg(pragma, q.lastError().text());
+        return problems;
+    }
+    while (q.next() && problems.size() < limit) {
+        const QString text = q.value(0).toString();
+        if (text == QLatin1String("ok"))
+            continue;
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (problems.size() < limit)
+                problems << line;
+    }
+    q.finish();
+    return problems;
+}
+
+namespace {
+
+// A connection of its own to a file, read-only, for one short job; closed
+// and removed when it goes out of scope.
+class ShortConnection
+{
+public:
+    explicit ShortConnection(const QString &file)
+    {
+        static int serial = 0;
+        m_name = QStringLiteral("qs-short-%1").arg(++serial);
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setDatabaseName(file);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (m_db.open())
+            exec(m_db, QStringLiteral("PRAGMA busy_timeout=1000"), nullptr);
+    }
+    ~ShortConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ShortConnection(const ShortConnection &) = delete;
+    ShortConnection &operator=(const ShortConnection &) = delete;
+
+    QSqlDatabase &db() { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+} // namespace
+
+bool ContestDatabase::copyFile(const QString &file, const QString &target, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // Asked before the connection: opening a missing file would make one.
+    if (!QFileInfo(file).isFile())
+        return fail(QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(file)));
+    if (QFileInfo::exists(target))
+        return fail(QStringLiteral("%1 exists already").arg(QDir::toNativeSeparators(target)));
+    ShortConnection source(file);
+    if (!source.db().isOpen())
+        return fail(source.db().lastError().text());
+    QSqlQuery q(source.db());
+    q.prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(target);
+    if (!q.exec())
+        return fail(QStringLiteral("cannot copy %1: %2").arg(QDir::toNativeSeparators(file), q.lastError().text()));
+    return true;
+}
+
+QString ContestDatabase::copyProblem(const QString &file, std::optional<PageCheck> check)
+{
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return QStringLiteral("missing");
+    if (info.size() == 0)
+        return QStringLiteral("empty file");
+    ShortConnection copy(file);
+    if (!copy.db().isOpen())
+        return copy.db().lastError().text();
+    {
+        QSqlQuery q(copy.db());
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !q.next())
+            return q.lastError().text();
+    }
+    if (check) {
+        const QStringList problems = pageProblems(copy.db(), *check, 1);
+        if (!problems.isEmpty())
+            return problems.first();
+    }
+    return QString();
 }
 
 QStringList ContestDatabase::check(QSqlDatabase db)

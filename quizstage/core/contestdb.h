@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qs {
 
@@ -30,6 +31,9 @@ public:
     {
         State state = State::Ok;
         QString detail; // the cause, in the database engine's words or ours
+        // Damaged by the quick check of its pages: the contest still reads,
+        // so a show that saves nothing can run on it.
+        bool damagedPages = false;
     };
     struct OpenOptions
     {
@@ -38,14 +42,19 @@ public:
         bool readOnly = false;
         // Extra connect options of the SQLite driver, ';' separated.
         QString connectOptions;
+        // The quick check of every page before anything is written; off
+        // only for a copy just made through SQLite (a scratch copy).
+        bool checkPages = true;
     };
 
     // Opens (does not create) the file on a named connection: WAL journal,
     // synchronous FULL (a committed score is on disk), foreign keys off,
     // and migrates an older schema. Before anything is written the file is
     // checked: an empty or foreign file is left untouched and reported as
-    // NotContest, a contest file missing tables its version should have as
-    // Damaged, and one that cannot take a write as ReadOnly or Locked.
+    // NotContest, a contest file missing tables its version should have, or
+    // whose pages fail the quick check, as Damaged, and one that cannot
+    // take a write as ReadOnly or Locked. A read-only open skips the quick
+    // check (the operator chose to show what still reads).
     // Returns an invalid database on any of these.
     static QSqlDatabase open(const QString &file, const QString &connectionName, const OpenOptions &options, OpenReport *report);
     // The same with default options; `error` gets the report in words.
@@ -78,6 +87,29 @@ public:
     static bool ensurePersonColumns(QSqlDatabase db, QString *error = nullptr);
     static bool addNumberedColumn(QSqlDatabase db, const QString &table, int number, const QString &type,
                                   QString *error = nullptr);
+
+    // What SQLite's check of the pages of `db` finds, at most `limit`
+    // lines; empty when all is well. Quick: every b-tree page and record
+    // (PRAGMA quick_check, a read of the whole file); Thorough: indexes
+    // against their tables too (PRAGMA integrity_check). When the check
+    // itself fails (a damaged file may fail it) the one line says so and
+    // `failure` gets the error.
+    enum class PageCheck { Quick, Thorough };
+    static QStringList pageProblems(QSqlDatabase db, PageCheck check = PageCheck::Quick, int limit = 1,
+                                    QSqlError *failure = nullptr);
+
+    // Copies the database `file` (with what its write-ahead log holds) to
+    // `target` through SQLite: VACUUM INTO on a short-lived read-only
+    // connection of its own. The file is never opened any other way, so the
+    // locks this process's other connections hold on it stay (closing any
+    // other descriptor of it would drop them all). `target` must not exist.
+    static bool copyFile(const QString &file, const QString &target, QString *error = nullptr);
+
+    // Why the database file `file`, which nobody writes (a copy), is not
+    // complete: empty, not a database, cut short, or (with a check) pages
+    // the check finds damaged; empty when it is sound. Without a check only
+    // opening it and reading its schema (which a cut-short file fails).
+    static QString copyProblem(const QString &file, std::optional<PageCheck> check);
 
     // Schema problems of a database: version, missing tables and columns.
     // Empty when all is well. (Missing shipped rows: shippedRowProblems().)

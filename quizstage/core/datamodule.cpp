@@ -83,10 +83,13 @@ bool TDM::DataModuleCreate()
     const QString file = m_folder.databaseFile();
     ContestDatabase::OpenOptions options;
     options.connectOptions = m_connectOptions;
+    options.checkPages = m_checkPages;
     ContestDatabase::OpenReport report;
     QSqlDatabase db = ContestDatabase::open(file, m_connectionName, options, &report);
     bool declined = false;
-    if (!db.isValid() && (report.state == ContestDatabase::State::ReadOnly || report.state == ContestDatabase::State::Locked)) {
+    if (!db.isValid()
+        && (report.state == ContestDatabase::State::ReadOnly || report.state == ContestDatabase::State::Locked
+            || report.damagedPages)) {
         // Only the operator decides on a show whose scores are not kept.
         const QString text = databaseProblem(file, report) + QLatin1Char('\n') + kReadOnlyQuestion;
         if (m_dialogs.question(text) == Dialogs::Button::Yes) {

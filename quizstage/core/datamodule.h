@@ -30,13 +30,17 @@ public:
     // (missing, damaged, not a contest database, ...), the file's path and
     // the remedy; such a file is left as it is. A contest that cannot be
     // saved to (read-only, locked) is said so, and opens read-only only when
-    // the operator agrees. The settings are read anyway.
+    // the operator agrees, and so is one whose pages fail the quick check.
+    // The settings are read anyway.
     bool DataModuleCreate();
     // True when the operator chose a show that saves nothing.
     bool isReadOnly() const { return m_readOnly; }
     // Extra connect options of the database driver (tests open a file
     // read-only with "QSQLITE_OPEN_READONLY", as a write-protected file is).
     void setConnectOptions(const QString &options) { m_connectOptions = options; }
+    // Whether the pages are checked at open (off for a scratch copy just
+    // made through SQLite).
+    void setPageCheck(bool on) { m_checkPages = on; }
     // Reads the admin row again (after the back office closes).
     bool ReloadAdminSettings();
     // One trimmed settings string.
@@ -86,6 +90,7 @@ private:
     Dialogs &m_dialogs;
     QString m_connectionName;
     QString m_connectOptions;
+    bool m_checkPages = true;
     bool m_readOnly = false;
     StageBulletin m_bulletin;
 };

@@ -240,6 +240,58 @@ private slots:
         QVERIFY(copies.contains(QStringLiteral("qzbank-20261214-130022.db")));
         QVERIFY(!copies.contains(QStringLiteral("qzbank-20261214-130000-3.db")));
     }
+
+    // Files that failed copies left (empty, cut short: a full disk, an older
+    // program) are no backups: newer than every good copy and more than
+    // twenty of them, they push no good copy out, and they go.
+    void incompleteCopiesPushNothingOut_data()
+    {
+        QTest::addColumn<int>("good");
+        QTest::addColumn<int>("empty");
+        QTest::addColumn<int>("cutShort");
+        QTest::newRow("three good, 25 empty") << 3 << 25 << 0;
+        QTest::newRow("three good, 21 cut short") << 3 << 0 << 21;
+        QTest::newRow("twenty good, 21 empty and cut short") << 20 << 11 << 10;
+    }
+    void incompleteCopiesPushNothingOut()
+    {
+        QFETCH(int, good);
+        QFETCH(int, empty);
+        QFETCH(int, cutShort);
+        const QDateTime at(QDate(2026, 12, 14), QTime(13, 0, 0));
+        QStringList kept;
+        for (int i = 0; i < good; ++i) {
+            QString error;
+            const QString path = backupDatabase(db(), &error, at.addSecs(i));
+            QVERIFY2(!path.isEmpty(), qPrintable(error));
+            kept << QFileInfo(path).fileName();
+        }
+        QByteArray whole;
+        {
+            QFile f(QDir(backupFolder(db())).filePath(kept.first()));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            whole = f.readAll();
+        }
+        QVERIFY(whole.size() > 4096);
+        const QDateTime later = at.addSecs(600);
+        for (int i = 0; i < empty + cutShort; ++i) {
+            const QString name = QStringLiteral("qzbank-%1.db").arg(later.addSecs(i).toString(QStringLiteral("yyyyMMdd-HHmmss")));
+            QFile f(QDir(backupFolder(db())).filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (i >= empty)
+                QCOMPARE(f.write(whole.left(whole.size() / 2)), whole.size() / 2);
+        }
+
+        QString error;
+        const QString newest = backupDatabase(db(), &error, at.addSecs(3600));
+        QVERIFY2(!newest.isEmpty(), qPrintable(error));
+        kept << QFileInfo(newest).fileName();
+        while (kept.size() > kKeptBackups)
+            kept.removeFirst();
+        QStringList copies = QDir(backupFolder(db())).entryList(QDir::Files, QDir::Name);
+        kept.sort();
+        QCOMPARE(copies, kept);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRounds)

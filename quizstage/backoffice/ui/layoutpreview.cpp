@@ -150,13 +150,15 @@ QImage layoutScreenPicture(const LayoutTab &tab, const LayoutValues &values, con
     const QString connection = QStringLiteral("layout-preview-save");
     PageResult saved;
     {
-        QString why;
-        QSqlDatabase db = ContestDatabase::open(folder.databaseFile(), connection, &why);
+        ContestDatabase::OpenOptions options;
+        options.checkPages = false; // a copy SQLite has just written
+        ContestDatabase::OpenReport report;
+        QSqlDatabase db = ContestDatabase::open(folder.databaseFile(), connection, options, &report);
         if (!db.isValid() || !db.isOpen()) {
             db = QSqlDatabase();
             ContestDatabase::close(connection);
             if (error)
-                *error = why;
+                *error = ContestDatabase::describe(folder.databaseFile(), report);
             return {};
         }
         QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF")); // a copy: nothing to keep safe

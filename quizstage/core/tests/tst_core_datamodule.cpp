@@ -1,5 +1,6 @@
 // The data module at start-up: database connection, admin row, buzzer and
 // menu-button settings.
+#include "core/testsupport/damagedpage.h"
 #include "core/testsupport/lockholder.h"
 #include "core/testsupport/testhome.h"
 
@@ -234,6 +235,10 @@ private slots:
         QTest::newRow("read-only, operator agrees") << "read-only" << true << "只读";
         QTest::newRow("write-protected file (immutable)") << "immutable" << true << "只读";
         QTest::newRow("locked by another program") << "locked" << false << "占用";
+        // A damaged page: the quick check at start finds it before a score
+        // is written into the file.
+        QTest::newRow("damaged page, operator declines") << "damaged" << false << "已损坏";
+        QTest::newRow("damaged page, operator agrees") << "damaged" << true << "已损坏";
     }
     // A contest that cannot be saved to is said so with its path and cause;
     // a read-only show opens only when the operator agrees, and writes
@@ -262,6 +267,11 @@ private slots:
                     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
             }
         } attribute;
+        if (kind == QLatin1String("damaged"))
+            QVERIFY(test::damagePage(file, QStringLiteral("question")));
+        QByteArray before;
+        if (QFile f(file); f.open(QIODevice::ReadOnly))
+            before = f.readAll();
         if (kind == QLatin1String("immutable")) {
             if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) != 0)
                 QSKIP("chattr +i is not available here");
@@ -290,6 +300,11 @@ private slots:
             }
         }
         holder.reset();
+        if (kind == QLatin1String("damaged")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == before);
+        }
     }
 
     void nonNumericBuzzerKey_data()

@@ -1,5 +1,6 @@
 #include "screenpreviews.h"
 
+#include "core/contestdb.h"
 #include "core/datamodule.h"
 #include "core/dialogs.h"
 #include "core/sound.h"
@@ -40,13 +41,14 @@ bool fail(QString *error, const QString &why)
     return false;
 }
 
-// Replaces `to` with a copy of `from`; a missing `from` removes `to`.
-bool copyOver(const QString &from, const QString &to, bool required, QString *error)
+// Replaces `to` with a copy of `from`; a missing `from` removes `to`. Not
+// for the contest database, which only SQLite opens.
+bool copyOver(const QString &from, const QString &to, QString *error)
 {
     if (QFileInfo::exists(to) && !QFile::remove(to))
         return fail(error, QStringLiteral("cannot replace %1").arg(to));
     if (!QFileInfo::exists(from))
-        return required ? fail(error, QStringLiteral("%1 is missing").arg(from)) : true;
+        return true;
     QDir().mkpath(QFileInfo(to).absolutePath());
     if (!QFile::copy(from, to))
         return fail(error, QStringLiteral("cannot copy %1").arg(from));
@@ -79,6 +81,7 @@ QImage ScreenPreviews::render(const QString &tabId, const ProgramFolder &folder,
     presenter.options.holdUserInput = true;
     {
         TDM dm(folder, quiet, QStringLiteral("screen-preview-%1").arg(++serial));
+        dm.setPageCheck(false); // a copy SQLite has just written
         const CurrentModule current(&dm);
         if (!dm.DataModuleCreate()) {
             fail(error, quiet.messages.empty() ? QStringLiteral("the contest does not open") : quiet.messages.back().text);
@@ -129,12 +132,18 @@ bool ScratchHome::refresh(const ProgramFolder &live, QString *error)
         linkProgramFiles(root, m_dir.path());
         m_linkedFrom = root;
     }
-    const QString database = live.databaseFile();
-    return copyOver(live.settingsFile(), scratch.settingsFile(), false, error)
-        // The shared-memory index is the live connections' own: rebuilt.
-        && copyOver(QString(), scratch.databaseFile() + QStringLiteral("-shm"), false, error)
-        && copyOver(database + QStringLiteral("-wal"), scratch.databaseFile() + QStringLiteral("-wal"), false, error)
-        && copyOver(database, scratch.databaseFile(), true, error);
+    if (!copyOver(live.settingsFile(), scratch.settingsFile(), error))
+        return false;
+    // The last copy goes with its log and index; the new one is made by
+    // SQLite from the live file, whose locks in this process stay.
+    const QString copy = scratch.databaseFile();
+    for (const char *suffix : {"-wal", "-shm", "-journal", ""}) {
+        const QString file = copy + QLatin1String(suffix);
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            return fail(error, QStringLiteral("cannot replace %1").arg(file));
+    }
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    return ContestDatabase::copyFile(live.databaseFile(), copy, error);
 }
 
 } // namespace qs

@@ -55,15 +55,17 @@ private:
 void linkProgramFiles(const QString &from, const QString &to);
 
 // A throwaway program folder beside a contest's: its pictures, sounds and
-// other files linked, the settings file and the database (with its
-// write-ahead log) copied, so that what is written there leaves the contest
-// alone.
+// other files linked, the settings file copied and the database copied
+// through SQLite (ContestDatabase::copyFile: what its write-ahead log holds
+// included, and the live file never opened outside SQLite), so that what
+// is written there leaves the contest alone.
 class ScratchHome
 {
 public:
     // Links the contest's files the first time, and copies its settings
-    // file and database afresh each time. False with `error` when the
-    // folder cannot be made or a file not copied.
+    // file and database afresh each time (no scratch connection may be open
+    // then). False with `error` when the folder cannot be made or a file not
+    // copied.
     bool refresh(const ProgramFolder &live, QString *error = nullptr);
     ProgramFolder folder() const { return ProgramFolder(m_dir.path()); }
 

@@ -260,18 +260,8 @@ QString number(const QVariant &v) { return v.isNull() ? QStringLiteral("NULL") :
 QStringList integrityProblems(QSqlDatabase db)
 {
     QStringList problems;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check(10)"))) {
-        problems << QStringLiteral("integrity check failed: %1").arg(q.lastError().text());
-        return problems;
-    }
-    while (q.next()) {
-        const QString text = q.value(0).toString();
-        if (text == QLatin1String("ok"))
-            continue;
-        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            problems << QStringLiteral("integrity check: %1").arg(line);
-    }
+    for (const QString &line : ContestDatabase::pageProblems(db, ContestDatabase::PageCheck::Thorough, 10))
+        problems << QStringLiteral("integrity check: %1").arg(line);
     return problems;
 }
 

@@ -85,6 +85,9 @@ struct Session
     explicit Session(const QString &dir)
         : dm(ProgramFolder(dir), dialogs, kConnection)
     {
+        // A file that cannot be written (locked, damaged) is refused, not
+        // opened for a show that saves nothing.
+        dialogs.buttonAnswers.push_back(Dialogs::Button::No);
     }
     bool open(const QString &dir, Output &output)
     {

@@ -1,4 +1,5 @@
 // quizstage-admin as organisers run it: a real process on real contest folders.
+#include "core/testsupport/damagedpage.h"
 #include "core/testsupport/lockholder.h"
 
 #include "core/ansi.h"
@@ -13,7 +14,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 
 using namespace qs;
 
@@ -205,32 +208,79 @@ private slots:
         QVERIFY2(checked.out.contains(expected), qPrintable(checked.out));
     }
 
-    // A damaged page is found by the integrity check.
-    void checkFindsDamagedPages()
+    // A damaged page is found by the integrity check; the commands that
+    // write (through the contest database or the data module) refuse the
+    // file and leave it as it is.
+    void damagedPages()
     {
         const QString dir = newFolder();
         QCOMPARE(run({QStringLiteral("new-contest"), dir, QStringLiteral("--demo")}).exitCode, 0);
-        int rootPage = 0, pageSize = 0;
+        const QString file = ProgramFolder(dir).databaseFile();
+        QVERIFY(test::damagePage(file));
+        QByteArray before;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
-            db.setDatabaseName(ProgramFolder(dir).databaseFile());
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'question'")) && q.next());
-            rootPage = q.value(0).toInt();
-            QVERIFY(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
-            pageSize = q.value(0).toInt();
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("pages"));
-        QVERIFY(rootPage > 1 && pageSize > 0);
-        QFile f(ProgramFolder(dir).databaseFile());
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.seek(qint64(rootPage - 1) * pageSize));
-        f.write(QByteArray(1, '\x0d') + QByteArray(20, '\xff'));
-        f.close();
         const Run checked = run({QStringLiteral("check"), dir});
         QCOMPARE(checked.exitCode, 1);
         QVERIFY2(checked.out.contains(QStringLiteral("integrity check: ")), qPrintable(checked.out));
+
+        const QList<QStringList> writes {
+            {QStringLiteral("score"), QStringLiteral("add"), dir, QStringLiteral("1"), QStringLiteral("第一轮"),
+             QStringLiteral("0"), QStringLiteral("10")},
+            {QStringLiteral("people"), QStringLiteral("add"), dir, QStringLiteral("contestant"), QStringLiteral("9"),
+             QStringLiteral("新队")},
+            {QStringLiteral("judges"), QStringLiteral("enter"), dir, QStringLiteral("1"), QStringLiteral("11"),
+             QStringLiteral("9.5")},
+        };
+        for (const QStringList &args : writes) {
+            const Run refused = run(args);
+            QVERIFY2(refused.exitCode == 1, qPrintable(args.join(QLatin1Char(' ')) + QStringLiteral(": ") + refused.err));
+            QVERIFY2(refused.err.contains(QStringLiteral("damaged")) || refused.err.contains(QStringLiteral("已损坏")),
+                     qPrintable(refused.err));
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")) || QFileInfo(file + QStringLiteral("-wal")).size() == 0);
+    }
+
+    // A backup that cannot be written whole (the disk full: here a file
+    // size limit, its signal ignored, so that writes fail as they do on a
+    // full disk) refuses the reset and leaves no file behind; the good
+    // copy taken before stays.
+    void failedBackupLeavesNothing()
+    {
+        const QString dir = newFolder();
+        QCOMPARE(run({QStringLiteral("new-contest"), dir, QStringLiteral("--demo")}).exitCode, 0);
+        constexpr rlim_t kLimit = 48 * 1024; // above the log's index (32 KiB), below the copy
+        QVERIFY(QFileInfo(ProgramFolder(dir).databaseFile()).size() > 2 * qint64(kLimit));
+        const QStringList reset {QStringLiteral("score"), QStringLiteral("reset"), dir};
+        QCOMPARE(run(reset).exitCode, 0);
+        const QDir backups(QFileInfo(ProgramFolder(dir).databaseFile()).dir().filePath(QStringLiteral("backup")));
+        const QStringList good = backups.entryList(QDir::Files);
+        QCOMPARE(good.size(), 1);
+
+        for (int i = 0; i < 3; ++i) {
+            QProcess p;
+            p.setChildProcessModifier([] {
+                const rlimit limit {kLimit, kLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                signal(SIGXFSZ, SIG_IGN);
+            });
+            p.start(m_tool, reset);
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 1);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(err.contains(QStringLiteral("备份数据库失败！")), qPrintable(err));
+            QCOMPARE(backups.entryList(QDir::Files), good);
+        }
+        QCOMPARE(run(reset).exitCode, 0);
+        QCOMPARE(backups.entryList(QDir::Files).size(), 2);
+        QVERIFY(backups.entryList(QDir::Files).contains(good.first()));
     }
 
     void checkTellsUnusableFiles_data()
