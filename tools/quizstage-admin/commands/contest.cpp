@@ -113,10 +113,8 @@ bool writeSettings(const ProgramFolder &folder, bool demo, QString *error)
     if (!ini.value(WebSettings::kSection, QStringLiteral("QS_WEB_PIN")))
         ini.setValue(WebSettings::kSection, QStringLiteral("QS_WEB_PIN"), WebSettings::randomPin());
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!ini.save(path)) {
-        *error = QStringLiteral("cannot write %1").arg(path);
+    if (!ini.save(path, error))
         return false;
-    }
     return true;
 }
 
@@ -137,7 +135,7 @@ int copyBuiltInFiles(const QString &programDir, const QString &contestDir)
             if (QFileInfo::exists(target))
                 continue;
             QDir().mkpath(QFileInfo(target).absolutePath());
-            if (QFile::copy(file, target))
+            if (copyWholeFile(file, target))
                 ++copied;
         }
     }
