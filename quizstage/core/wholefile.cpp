@@ -170,8 +170,9 @@ bool writeImageFile(const QString &path, const QImage &image, const char *format
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, format, quality))
-        return failWith(error, QStringLiteral("cannot write %1: the picture cannot be encoded as %2")
-                                   .arg(native(path), QString::fromLatin1(format)));
+        return failWith(error,
+                        QStringLiteral("cannot write %1: the picture cannot be encoded as %2")
+                            .arg(native(path), QString::fromLatin1(format)));
     return writeWholeFile(path, bytes, error);
 }
 

@@ -24,8 +24,7 @@ bool copyWholeFile(const QString &from, const QString &to, QString *error = null
 
 // A picture in `format` ("PNG", "BMP", "JPG"; `quality` as QImage::save
 // takes it), written the same way.
-bool writeImageFile(const QString &path, const QImage &image, const char *format, int quality = -1,
-                    QString *error = nullptr);
+bool writeImageFile(const QString &path, const QImage &image, const char *format, int quality = -1, QString *error = nullptr);
 
 // For writers that make the new file themselves (a library writing by name):
 // a name beside `path` that no file has now ...

@@ -47,7 +47,9 @@ public:
     bool isActive() const { return m_ok; }
 
 private:
-    struct rlimit m_before {};
+    struct rlimit m_before
+    {
+    };
     void (*m_signal)(int) = nullptr;
     bool m_ok = false;
 };

@@ -155,9 +155,10 @@ private slots:
 
     void failures_data()
     {
-        QTest::addColumn<QString>("converter"); // "", "missing", "fails"
+        QTest::addColumn<QString>("converter"); // "missing" (no such program), "none" (none found), "fails"
         QTest::addColumn<bool>("fileExists");
         QTest::newRow("no LibreOffice") << "missing" << true;
+        QTest::newRow("none on the search path") << "none" << true;
         QTest::newRow("conversion fails") << "fails" << true;
         QTest::newRow("file missing") << "fails" << false;
     }
@@ -174,17 +175,36 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
         }
+        // "none": a search path without soffice or libreoffice.
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray named = qgetenv("QS_SOFFICE");
+        qunsetenv("QS_SOFFICE");
+        qputenv("PATH", QFile::encodeName(dir.path()));
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            if (!named.isEmpty())
+                qputenv("QS_SOFFICE", named);
+        });
         PresentationViewer viewer;
         viewer.source()->setCacheFolder(dir.filePath(QStringLiteral("cache")));
-        viewer.source()->setConverterProgram(converter == QLatin1String("missing")
-                                                 ? dir.filePath(QStringLiteral("no-such-soffice"))
-                                                 : writeConverter(dir.path(), sample, dir.filePath(QStringLiteral("n")), 0, 3));
+        if (converter != QLatin1String("none"))
+            viewer.source()->setConverterProgram(
+                converter == QLatin1String("missing")
+                    ? dir.filePath(QStringLiteral("no-such-soffice"))
+                    : writeConverter(dir.path(), sample, dir.filePath(QStringLiteral("n")), 0, 3));
         QSignalSpy failed(&viewer, &PresentationViewer::failed);
         viewer.open(ppt);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
         QVERIFY(!viewer.isOpen());
         QVERIFY(!viewer.isBusy());
         QCOMPARE(PresentationViewer::failureText(), QStringLiteral("打开文件失败!"));
+        // The operator is told what is missing only when it is LibreOffice.
+        const bool noConverter = fileExists && converter != QLatin1String("fails");
+        QCOMPARE(viewer.source()->converterMissing(), noConverter);
+        const QString notice = viewer.failureNotice(QStringLiteral("Res\\ppt\\a.ppt"));
+        QVERIFY2(notice.startsWith(PresentationViewer::failureText()), qPrintable(notice));
+        QVERIFY(notice.endsWith(QStringLiteral("Res\\ppt\\a.ppt")));
+        QCOMPARE(notice.contains(QStringLiteral("未安装 LibreOffice（soffice）")), noConverter);
     }
 
     void cancelStopsASlowConversion()
