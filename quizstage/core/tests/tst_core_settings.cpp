@@ -354,7 +354,8 @@ private slots:
         QVERIFY2(writeWholeFile(link, "[QDQ]\r\nQDQ_COM=COM2\r\n", &error), qPrintable(error));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readBytes(real), QByteArray("[QDQ]\r\nQDQ_COM=COM2\r\n"));
-        QCOMPARE(QFile::permissions(real) & 0x0fff, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        const auto ownerGroupOther = QFile::Permissions::fromInt(0x7077); // not the "User" bits, which repeat the owner's
+        QCOMPARE(QFile::permissions(real) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 
         // Nothing to change: nothing written, so even a full disk succeeds.
