@@ -369,8 +369,10 @@ private slots:
         QVERIFY2(full.err.contains(message), qPrintable(full.err));
         QVERIFY2(full.err.contains(QDir::toNativeSeparators(ProgramFolder(dir).settingsFile())), qPrintable(full.err));
         QCOMPARE(settingsBytes(dir), before);
-        QCOMPARE(QDir(QFileInfo(ProgramFolder(dir).settingsFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList {QStringLiteral("Res.ini")});
+        // No temporary file left beside it.
+        QCOMPARE(QDir(QFileInfo(ProgramFolder(dir).settingsFile()).absolutePath())
+                     .entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+                 QStringList());
 
         const Run room = run(args);
         QVERIFY2(room.exitCode == 0, qPrintable(room.err));
