@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/settingscheck.h"
 #include "core/shippedrows.h"
+#include "core/wholefile.h"
 #include "quiz/logic/riskbands.h"
 #include "scoring/scorebook.h"
 #include "web/websettings.h"

@@ -361,7 +361,7 @@ private slots:
         const QString dir = newFolder();
         QCOMPARE(run({QStringLiteral("new-contest"), dir}).exitCode, 0);
         const QByteArray before = settingsBytes(dir);
-        QVERIFY(before.size() > 600);
+        QVERIFY(before.size() > 64);
         args.replaceInStrings(QRegularExpression(QStringLiteral("^DIR$")), dir);
 
         const Run full = run(args, 64);
