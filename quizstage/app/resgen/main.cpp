@@ -71,7 +71,7 @@ void saveImage(const QString &relative, const QImage &image)
     const QString file = target(relative);
     QDir().mkpath(QFileInfo(file).absolutePath());
     const QString suffix = QFileInfo(file).suffix().toLower();
-    const bool ok = suffix == QLatin1String("bmp") ? writeImageFile(file, image, "BMP") : writeImageFile(file, image, "JPG", 90);
+    const bool ok = suffix == QLatin1String("bmp") ? qs::writeImageFile(file, image, "BMP") : qs::writeImageFile(file, image, "JPG", 90);
     ok ? ++g_written : ++g_failed;
 }
 
@@ -583,7 +583,7 @@ QImage extinguisherFrame(int step, double t)
 void writeDemoMedia(Speaker &speaker)
 {
     QDir().mkpath(target(QStringLiteral("Res/media")));
-    writeImageFile(target(QStringLiteral("Res/media/安全标志.jpg")), noSmokingSign(), "JPG", 90) ? ++g_written : ++g_failed;
+    qs::writeImageFile(target(QStringLiteral("Res/media/安全标志.jpg")), noSmokingSign(), "JPG", 90) ? ++g_written : ++g_failed;
 
     // A fire engine's siren, then the number spoken when speech is there.
     {
@@ -653,7 +653,7 @@ void writeSlides()
         p.setPen(Qt::white);
         p.drawText(QRect(140, 260, 760, 420), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(page.lines));
     }
-    (p.end() && !bytes.isEmpty() && writeWholeFile(file, bytes)) ? ++g_written : ++g_failed;
+    (p.end() && !bytes.isEmpty() && qs::writeWholeFile(file, bytes)) ? ++g_written : ++g_failed;
 }
 
 // The intermission's picture, shown when no intermission movie can play.
