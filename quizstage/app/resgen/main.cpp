@@ -71,7 +71,8 @@ void saveImage(const QString &relative, const QImage &image)
     const QString file = target(relative);
     QDir().mkpath(QFileInfo(file).absolutePath());
     const QString suffix = QFileInfo(file).suffix().toLower();
-    const bool ok = suffix == QLatin1String("bmp") ? qs::writeImageFile(file, image, "BMP") : qs::writeImageFile(file, image, "JPG", 90);
+    const bool ok
+        = suffix == QLatin1String("bmp") ? qs::writeImageFile(file, image, "BMP") : qs::writeImageFile(file, image, "JPG", 90);
     ok ? ++g_written : ++g_failed;
 }
 

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using namespace qs;
@@ -205,6 +207,47 @@ private slots:
         QVERIFY2(notice.startsWith(PresentationViewer::failureText()), qPrintable(notice));
         QVERIFY(notice.endsWith(QStringLiteral("Res\\ppt\\a.ppt")));
         QCOMPARE(notice.contains(QStringLiteral("未安装 LibreOffice（soffice）")), noConverter);
+    }
+
+    // The real LibreOffice, where it is installed (scripts/deps-show.txt):
+    // an .odp it made itself converts and opens with its two pages.
+    void realLibreOffice()
+    {
+        const QString soffice = PresentationSource::findConverter();
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QTemporaryDir dir;
+        QFile flat(dir.filePath(QStringLiteral("deck.fodp")));
+        QVERIFY(flat.open(QIODevice::WriteOnly));
+        flat.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body><office:presentation>
+<draw:page draw:name="p1"><draw:frame svg:x="2cm" svg:y="2cm" svg:width="20cm" svg:height="5cm"><draw:text-box><text:p>消防安全</text:p></draw:text-box></draw:frame></draw:page>
+<draw:page draw:name="p2"><draw:frame svg:x="2cm" svg:y="2cm" svg:width="20cm" svg:height="5cm"><draw:text-box><text:p>用电安全</text:p></draw:text-box></draw:frame></draw:page>
+</office:presentation></office:body></office:document>
+)");
+        flat.close();
+        QProcess make;
+        make.start(soffice,
+                   {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("p"))).toString(),
+                    QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("odp"),
+                    QStringLiteral("--outdir"), dir.path(), flat.fileName()});
+        QVERIFY(make.waitForFinished(180000));
+        const QString odp = dir.filePath(QStringLiteral("deck.odp"));
+        QVERIFY2(QFileInfo::exists(odp), make.readAllStandardOutput().constData());
+
+        PresentationViewer viewer;
+        viewer.resize(640, 480);
+        viewer.source()->setCacheFolder(dir.filePath(QStringLiteral("cache")));
+        QSignalSpy opened(&viewer, &PresentationViewer::opened);
+        QSignalSpy failed(&viewer, &PresentationViewer::failed);
+        viewer.open(odp);
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty() || !failed.isEmpty(), 180000);
+        QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+        QCOMPARE(viewer.pageCount(), 2);
+        QVERIFY(!viewer.source()->converterMissing());
     }
 
     void cancelStopsASlowConversion()
