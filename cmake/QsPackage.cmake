@@ -46,4 +46,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${QS_PROGRAM_DIR})
 # time (SQLite driver, media playback, the stage's sans face).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libqt6sql6-sqlite, qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, fonts-noto-cjk")
+# Slides (.ppt, .pptx, .odp) convert through LibreOffice's presentation
+# program; without it the stage tells the operator and shows nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-impress | libreoffice-impress-nogui")
 include(CPack)

@@ -3,8 +3,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QS_BUILD_DIR:-$here/build}"
-# Only what the show needs; the tests and benchmarks are built by scripts/test.sh.
-"$here/scripts/setup.sh" "$build" quizstage quizstage-admin padlink program_folder
+# Only what the show needs (with LibreOffice for the slides); the tests and
+# benchmarks are built by scripts/test.sh.
+"$here/scripts/setup.sh" --show "$build" quizstage quizstage-admin padlink program_folder
 program="$build/program"
 if [ ! -f "$program/Res/database/qzbank.db" ]; then
   "$program/quizstage-admin" new-contest "$program" --demo

@@ -1,6 +1,7 @@
 #include "democontest.h"
 
 #include "contestdb.h"
+#include "wholefile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -603,12 +604,8 @@ bool writeDemoJudgePortraits(const QString &root, QString *error)
         const QString path
             = QDir(root).filePath(QString(demoJudgePortraitFile(number)).replace(QLatin1Char('\\'), QLatin1Char('/')));
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(demoJudgePortrait(number)) < 0) {
-            if (error)
-                *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        if (!writeWholeFile(path, demoJudgePortrait(number), error))
             return false;
-        }
     }
     return true;
 }

@@ -1,9 +1,9 @@
 #include "inifile.h"
 
 #include "ansi.h"
+#include "wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace qs {
 
@@ -100,18 +100,7 @@ QByteArray IniFile::serialize() const
     return out;
 }
 
-bool IniFile::save(const QString &path) const
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = serialize();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
+bool IniFile::save(const QString &path, QString *error) const { return writeWholeFile(path, serialize(), error); }
 
 void IniFile::reindex() const
 {

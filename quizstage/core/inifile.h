@@ -31,9 +31,9 @@ public:
     // Reads the file; a missing file gives an empty document (not an error).
     // Returns false only when the file exists but cannot be read.
     bool load(const QString &path);
-    // Replaces the file at once (a temporary file in the same folder,
-    // renamed over it): a reader sees the old file or the new one.
-    bool save(const QString &path) const;
+    // Replaces the file at once (writeWholeFile): a reader sees the old file
+    // or the new one; a failed write leaves the old one and `error` says why.
+    bool save(const QString &path, QString *error = nullptr) const;
     void parse(const QByteArray &bytes);
     QByteArray serialize() const;
 

@@ -112,6 +112,7 @@ bool Settings::write(const QList<SettingChange> &changes, QString *error) const
             *error = QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(path()));
         return false;
     }
+    const QByteArray before = ini.serialize();
     for (const SettingChange &c : changes) {
         QString why;
         if (!ini.setValue(c.section, c.key, c.value, &why)) {
@@ -120,10 +121,16 @@ bool Settings::write(const QList<SettingChange> &changes, QString *error) const
             return false;
         }
     }
+    // Values the file holds already: nothing to write (and nothing to fail).
+    if (QFileInfo::exists(path()) && ini.serialize() == before) {
+        m_document = std::make_shared<const IniFile>(std::move(ini));
+        return true;
+    }
     QDir().mkpath(QFileInfo(path()).absolutePath());
-    if (!ini.save(path())) {
+    QString why;
+    if (!ini.save(path(), &why)) {
         if (error)
-            *error = QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(path()));
+            *error = why;
         // Later reads through this object see what the file holds.
         m_document = std::make_shared<const IniFile>(load());
         return false;

@@ -51,10 +51,12 @@ public:
     QString readFile(const QString &section, const QString &key) const;
 
     // Writes keys in one go: the file is read once, changed in memory and
-    // replaced at once (a temporary file in the same folder renamed over
-    // it). Lines not changed keep their bytes, the file its encoding (GBK
-    // for a new file). Nothing is written when a value is refused (a line
-    // break, text the encoding cannot hold) or the file cannot be read;
+    // replaced at once (writeWholeFile: a temporary file in the same folder,
+    // every write checked, flushed, renamed over it). Lines not changed keep
+    // their bytes, the file its encoding (GBK for a new file). Nothing is
+    // written when a value is refused (a line break, text the encoding
+    // cannot hold), the file cannot be read, or it holds these values
+    // already; a write that fails leaves the file byte for byte as it was.
     // `error` says why.
     bool write(const QList<SettingChange> &changes, QString *error = nullptr) const;
     bool write(const QString &section, const QString &key, const QString &value, QString *error = nullptr) const;

@@ -1,7 +1,8 @@
 #include "aviwriter.h"
 
+#include "core/wholefile.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -144,8 +145,7 @@ bool MjpegAvi::save(const QString &file) const
     const QByteArray data = bytes();
     if (data.isEmpty())
         return false;
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.flush();
+    return writeWholeFile(file, data);
 }
 
 } // namespace qs::resgen

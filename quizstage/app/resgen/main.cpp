@@ -7,9 +7,11 @@
 //   qs_resgen PROGRAM_DIR [--no-speech]
 #include "aviwriter.h"
 #include "core/shippedrows.h"
+#include "core/wholefile.h"
 #include "pictures.h"
 #include "wavwriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -69,7 +71,8 @@ void saveImage(const QString &relative, const QImage &image)
     const QString file = target(relative);
     QDir().mkpath(QFileInfo(file).absolutePath());
     const QString suffix = QFileInfo(file).suffix().toLower();
-    const bool ok = suffix == QLatin1String("bmp") ? image.save(file, "BMP") : image.save(file, "JPG", 90);
+    const bool ok
+        = suffix == QLatin1String("bmp") ? qs::writeImageFile(file, image, "BMP") : qs::writeImageFile(file, image, "JPG", 90);
     ok ? ++g_written : ++g_failed;
 }
 
@@ -581,7 +584,7 @@ QImage extinguisherFrame(int step, double t)
 void writeDemoMedia(Speaker &speaker)
 {
     QDir().mkpath(target(QStringLiteral("Res/media")));
-    noSmokingSign().save(target(QStringLiteral("Res/media/安全标志.jpg")), "JPG", 90) ? ++g_written : ++g_failed;
+    qs::writeImageFile(target(QStringLiteral("Res/media/安全标志.jpg")), noSmokingSign(), "JPG", 90) ? ++g_written : ++g_failed;
 
     // A fire engine's siren, then the number spoken when speech is there.
     {
@@ -613,7 +616,10 @@ void writeSlides()
 {
     const QString file = target(QStringLiteral("Res/ppt/安全知识讲座.pdf"));
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QPdfWriter pdf(file);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
     pdf.setPageSize(QPageSize(QSizeF(1024, 768), QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(72);
@@ -648,8 +654,7 @@ void writeSlides()
         p.setPen(Qt::white);
         p.drawText(QRect(140, 260, 760, 420), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(page.lines));
     }
-    p.end();
-    QFileInfo(file).size() > 0 ? ++g_written : ++g_failed;
+    (p.end() && !bytes.isEmpty() && qs::writeWholeFile(file, bytes)) ? ++g_written : ++g_failed;
 }
 
 // The intermission's picture, shown when no intermission movie can play.

@@ -1,5 +1,7 @@
 #include "wavwriter.h"
 
+#include "core/wholefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,9 +109,6 @@ void Tone::normalise(double peak)
 bool Tone::save(const QString &file) const
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     const quint32 dataBytes = quint32(m_samples.size() * 2);
     QByteArray header;
     auto u32 = [&header](quint32 v) {
@@ -134,13 +133,12 @@ bool Tone::save(const QString &file) const
     u16(16);
     header.append("data");
     u32(dataBytes);
-    f.write(header);
     QByteArray data(int(dataBytes), Qt::Uninitialized);
     for (size_t i = 0; i < m_samples.size(); ++i) {
         const float s = std::clamp(m_samples[i], -1.0f, 1.0f);
         qToLittleEndian(qint16(std::lround(s * 32767.0f)), data.data() + i * 2);
     }
-    return f.write(data) == data.size();
+    return writeWholeFile(file, header + data);
 }
 
 std::vector<float> readWav(const QString &file, int *rate)

@@ -6,6 +6,7 @@
 #include "core/ui/stagefonts.h"
 #include "core/ui/stageframes.h"
 #include "core/ui/stagetext.h"
+#include "core/wholefile.h"
 
 #include "core/contestdb.h"
 #include "core/settings.h"
@@ -330,8 +331,9 @@ int runLayoutPreview(const QStringList &arguments, const ScreenPreviews *preview
     } else {
         picture = layoutSchematic(*tab, values, folder);
     }
-    if (!picture.save(out, "PNG"))
-        return fail(QStringLiteral("cannot write %1").arg(out));
+    QString error;
+    if (!writeImageFile(out, picture, "PNG", -1, &error))
+        return fail(error);
     return 0;
 }
 

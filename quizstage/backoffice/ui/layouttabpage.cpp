@@ -6,6 +6,7 @@
 #include "core/dialogs.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "core/wholefile.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -161,9 +162,7 @@ QWidget *makeLayoutTabView(SettingsPageWidget *page, const LayoutTab &tab, const
         if (path.isEmpty())
             return;
         const LayoutFileResult result = exportLayout(settings, db, {&tab});
-        QFile file(path);
-        if (!result.ok || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(result.text.toUtf8()) != result.text.toUtf8().size()) {
+        if (!result.ok || !writeWholeFile(path, result.text.toUtf8())) {
             dialogs.warning(QStringLiteral("导出失败：%1").arg(path));
             return;
         }

@@ -6,6 +6,7 @@
 #include "core/dialogs.h"
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "core/wholefile.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -221,12 +221,10 @@ bool QuestionTextEditor::openDocument(const QString &file, QString *error)
 bool QuestionTextEditor::saveDocument(const QString &file, QString *error) const
 {
     const bool plain = QFileInfo(file).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0;
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(plain ? m_editor->toPlainText().toUtf8() : m_editor->toHtml().toUtf8());
-        if (out.commit())
-            return true;
-    }
+    QString why;
+    if (writeWholeFile(file, plain ? m_editor->toPlainText().toUtf8() : m_editor->toHtml().toUtf8(), &why))
+        return true;
+    qWarning("%s", qPrintable(why));
     if (error)
         *error = QStringLiteral("无法保存文件：%1").arg(file);
     return false;

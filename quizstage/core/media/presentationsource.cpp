@@ -1,6 +1,7 @@
 #include "presentationsource.h"
 
 #include "core/logcategories.h"
+#include "core/wholefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -113,6 +114,7 @@ void PresentationSource::open(const QString &file)
     m_pdf.clear();
     m_error.clear();
     m_target.clear();
+    m_converterMissing = false;
     m_timeout->stop();
     const QFileInfo info(file);
     if (!info.isFile()) {
@@ -166,7 +168,8 @@ void PresentationSource::startConversion(const QString &cacheFile)
 {
     const QString program = m_program.isEmpty() ? findConverter() : m_program;
     if (program.isEmpty()) {
-        fail(QStringLiteral("LibreOffice is not installed"));
+        m_converterMissing = true;
+        fail(QStringLiteral("LibreOffice (soffice) is not installed"));
         return;
     }
     m_target = cacheFile;
@@ -200,8 +203,10 @@ void PresentationSource::startConversion(const QString &cacheFile)
         if (error != QProcess::FailedToStart)
             return;
         process->deleteLater();
-        if (token == m_token && m_state == State::Converting)
+        if (token == m_token && m_state == State::Converting) {
+            m_converterMissing = true;
             fail(QStringLiteral("cannot start %1").arg(process->program()));
+        }
     });
     setState(State::Converting);
     m_timeout->start(m_timeoutMs);
@@ -219,10 +224,23 @@ void PresentationSource::conversionFinished(quint64 token, int exitCode, bool cr
         fail(QStringLiteral("conversion failed (exit %1)").arg(exitCode));
         return;
     }
+    // Into the cache on a worker thread: a large PDF written and flushed
+    // must not stall the stage.
     const QString produced = out.filePath(pdfs.first());
-    QFile::remove(m_target);
-    if (!QFile::rename(produced, m_target) && !QFile::copy(produced, m_target)) {
-        fail(QStringLiteral("cannot store %1").arg(m_target));
+    const QString target = m_target;
+    auto error = std::make_shared<QString>();
+    QThread *worker = QThread::create([produced, target, error] { copyWholeFile(produced, target, error.get()); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, token, error] { conversionStored(token, *error); });
+    worker->start();
+}
+
+void PresentationSource::conversionStored(quint64 token, const QString &error)
+{
+    if (token != m_token || m_state != State::Converting)
+        return;
+    if (!error.isEmpty()) {
+        fail(error);
         return;
     }
     delete m_workDir;

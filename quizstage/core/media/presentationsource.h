@@ -4,8 +4,9 @@
 // ("soffice --headless --convert-to pdf") in the background. A converted
 // file is kept in the cache folder under the SHA-1 of the presentation's
 // contents, so the next showing of the same file opens at once and an edited
-// file converts anew. Nothing here blocks the caller: hashing runs on a
-// worker thread, the converter in its own process.
+// file converts anew. Nothing here blocks the caller: hashing and storing the
+// converted file (writeWholeFile) run on a worker thread, the converter in its
+// own process.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -52,6 +53,9 @@ public:
     QString file() const { return m_file; }
     QString pdfFile() const { return m_pdf; }
     QString errorString() const { return m_error; }
+    // The last open failed because no LibreOffice could be run (none
+    // installed, or the program named would not start).
+    bool converterMissing() const { return m_converterMissing; }
 
 signals:
     void ready(const QString &pdfFile);
@@ -64,6 +68,7 @@ private:
     void hashed(quint64 token, const QString &hash);
     void startConversion(const QString &cacheFile);
     void conversionFinished(quint64 token, int exitCode, bool crashed);
+    void conversionStored(quint64 token, const QString &error);
     void stopProcess();
     QString writableCacheFolder() const;
 
@@ -75,6 +80,7 @@ private:
     QString m_pdf;
     QString m_error;
     QString m_target;
+    bool m_converterMissing = false;
     quint64 m_token = 0;
     QPointer<QProcess> m_process;
     QTemporaryDir *m_workDir = nullptr;

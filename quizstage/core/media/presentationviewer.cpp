@@ -47,6 +47,13 @@ PresentationViewer::~PresentationViewer() = default;
 
 bool PresentationViewer::isBusy() const { return m_source->isBusy(); }
 
+QString PresentationViewer::failureNotice(const QString &shownName) const
+{
+    if (m_source->converterMissing())
+        return QStringLiteral("%1 %2：%3").arg(failureText(), converterMissingText(), shownName);
+    return QStringLiteral("%1 %2").arg(failureText(), shownName);
+}
+
 void PresentationViewer::open(const QString &file)
 {
     closeFile();

@@ -53,6 +53,12 @@ public:
 
     // The text of a failure, as the screen shows it.
     static QString failureText() { return QStringLiteral("打开文件失败!"); }
+    // What is missing when the slides need LibreOffice and there is none.
+    static QString converterMissingText() { return QStringLiteral("未安装 LibreOffice（soffice），无法放映演示文稿"); }
+    // For the operator's notice line after failed(): the failure text, what
+    // is missing when it is LibreOffice, and the file (`shownName`, as the
+    // contest names it).
+    QString failureNotice(const QString &shownName) const;
 
 signals:
     void opened(int pageCount);

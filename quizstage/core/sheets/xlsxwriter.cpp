@@ -2,22 +2,17 @@
 
 #include "shownnumber.h"
 
+#include "core/wholefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <xlsxwriter.h>
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
-
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
 
 namespace qs {
 
@@ -141,27 +136,6 @@ QString fill(lxw_workbook *workbook, const QList<SheetPage> &pages)
     return {};
 }
 
-std::filesystem::path fsPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// Flushes the written file to the disk before it replaces the old one.
-void syncFile(const QString &path)
-{
-#ifndef Q_OS_WIN
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        ::fsync(file.handle());
-#else
-    Q_UNUSED(path);
-#endif
-}
-
 } // namespace
 
 SheetWriteResult writeXlsx(const QString &path, const QList<SheetPage> &pages)
@@ -174,13 +148,9 @@ SheetWriteResult writeXlsx(const QString &path, const QList<SheetPage> &pages)
     if (target.isDir())
         return {sheetmessages::cannotWrite(path, QStringLiteral("同名的文件夹已存在"))};
 
-    // A new name beside the target, so that the rename stays on one disk.
-    QString temporary;
-    do {
-        temporary = target.absoluteDir().filePath(QStringLiteral(".%1.%2.part")
-                                                      .arg(target.fileName())
-                                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (QFileInfo::exists(temporary));
+    // The library writes a new file beside the target; it replaces the
+    // target only when complete (flushed, then renamed over it).
+    const QString temporary = temporaryNameBeside(path);
 
     lxw_workbook_options options {};
     options.constant_memory = LXW_FALSE;
@@ -192,13 +162,8 @@ SheetWriteResult writeXlsx(const QString &path, const QList<SheetPage> &pages)
     const lxw_error closed = workbook_close(workbook); // frees the workbook in every case
     if (reason.isEmpty() && closed != LXW_NO_ERROR)
         reason = closed == LXW_ERROR_CREATING_XLSX_FILE ? QStringLiteral("无法创建文件") : lxwReason(closed);
-    if (reason.isEmpty()) {
-        syncFile(temporary);
-        std::error_code error;
-        std::filesystem::rename(fsPath(temporary), fsPath(path), error);
-        if (error)
-            reason = QString::fromLocal8Bit(error.message());
-    }
+    if (reason.isEmpty() && !commitTemporaryFile(temporary, path, &reason))
+        return {sheetmessages::cannotWrite(path, reason)};
     if (!reason.isEmpty()) {
         QFile::remove(temporary);
         return {sheetmessages::cannotWrite(path, reason)};

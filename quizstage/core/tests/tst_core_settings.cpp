@@ -1,5 +1,5 @@
-// The settings file: numbers and colours, GBK text, key kinds, and the
-// program folder's path resolution.
+// The settings file: numbers and colours, GBK text, key kinds, whole-file
+// writes that fail, and the program folder's path resolution.
 #include "core/ansi.h"
 #include "core/inifile.h"
 #include "core/numbers.h"
@@ -7,6 +7,8 @@
 #include "core/settings.h"
 #include "core/settingscheck.h"
 #include "core/settingsdefaults.h"
+#include "core/testsupport/filesizelimit.h"
+#include "core/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -285,6 +287,83 @@ private slots:
         QCOMPARE(settings.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM3"));
         // No temporary file is left beside it.
         QCOMPARE(QDir(QFileInfo(settings.path()).absolutePath()).entryList(QDir::Files), QStringList {QStringLiteral("Res.ini")});
+    }
+
+    // A whole-file write that fails (the file size limit: a write past it
+    // fails as on a full disk) says so, leaves the old file byte for byte
+    // and no temporary file beside it.
+    void failedWriteKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("settings") << "settings";
+        QTest::newRow("settings file document") << "document";
+        QTest::newRow("whole file") << "whole";
+        QTest::newRow("copy") << "copy";
+    }
+    void failedWriteKeepsTheFile()
+    {
+        QFETCH(QString, writer);
+        const QString root = m_tmp.filePath(QStringLiteral("full-") + writer);
+        const Settings settings {ProgramFolder(root)};
+        QByteArray original = toAnsi(QStringLiteral("; 比赛设置\r\n[QDQ]\r\nQDQ_COM=COM1\r\n[JB_QS]\r\nJB_QS_HDBT=标题\r\n"));
+        original += QByteArray(600, ';') + "\r\n";
+        writeBytes(settings.path(), original);
+        const QString source = m_tmp.filePath(QStringLiteral("source-") + writer);
+        writeBytes(source, QByteArray(4096, 'x'));
+
+        QString error;
+        bool ok = true;
+        {
+            test::FileSizeLimit limit(256);
+            QVERIFY(limit.isActive());
+            if (writer == QLatin1String("settings")) {
+                ok = settings.write(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM7"), &error);
+            } else if (writer == QLatin1String("document")) {
+                IniFile ini;
+                QVERIFY(ini.load(settings.path()));
+                QVERIFY(ini.setValue(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM7")));
+                ok = ini.save(settings.path(), &error);
+            } else if (writer == QLatin1String("whole")) {
+                ok = writeWholeFile(settings.path(), QByteArray(1000, 'y'), &error);
+            } else {
+                ok = copyWholeFile(source, settings.path(), &error);
+            }
+        }
+        QVERIFY(!ok);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(settings.path())), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("too large")), qPrintable(error));
+        QCOMPARE(readBytes(settings.path()), original);
+        QCOMPARE(QDir(QFileInfo(settings.path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList {QStringLiteral("Res.ini")});
+        // Reads through the object see the file as it is.
+        QCOMPARE(settings.readString(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM")), QStringLiteral("COM1"));
+    }
+
+    // A replaced file keeps its permissions; a symbolic link keeps pointing
+    // at the file it named, which gets the new bytes; the same values again
+    // write nothing.
+    void wholeFileWrites()
+    {
+        const QString folder = m_tmp.filePath(QStringLiteral("whole"));
+        const QString real = folder + QStringLiteral("/real.ini");
+        const QString link = folder + QStringLiteral("/Res.ini");
+        writeBytes(real, "[QDQ]\r\nQDQ_COM=COM1\r\n");
+        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(QFile::link(real, link));
+        QString error;
+        QVERIFY2(writeWholeFile(link, "[QDQ]\r\nQDQ_COM=COM2\r\n", &error), qPrintable(error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readBytes(real), QByteArray("[QDQ]\r\nQDQ_COM=COM2\r\n"));
+        const auto ownerGroupOther = QFile::Permissions::fromInt(0x7077); // not the "User" bits, which repeat the owner's
+        QCOMPARE(QFile::permissions(real) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+
+        // Nothing to change: nothing written, so even a full disk succeeds.
+        const Settings settings {ProgramFolder(m_tmp.filePath(QStringLiteral("same")))};
+        writeBytes(settings.path(), "[QDQ]\r\nQDQ_COM=COM1\r\n");
+        test::FileSizeLimit limit(4);
+        QVERIFY2(settings.write(QStringLiteral("QDQ"), QStringLiteral("QDQ_COM"), QStringLiteral("COM1"), &error),
+                 qPrintable(error));
     }
 
     // The check reads each key once however many sections the file has, and

@@ -4,6 +4,8 @@
 #include "stagecontext.h"
 #include "stagescreen.h"
 
+#include "core/wholefile.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -121,7 +123,7 @@ void TourPresenter::save(const QImage &image, const QString &className)
     if (m_countInStop > 1)
         name += QStringLiteral("-%1").arg(m_countInStop);
     const QString file = QDir(m_folder).filePath(name + QStringLiteral(".png"));
-    if (!image.isNull() && image.save(file))
+    if (writeImageFile(file, image, "PNG"))
         m_written << file;
     else
         m_failed << file;

@@ -175,7 +175,8 @@ void QuestionMedia::openWindow(MediaKind kind, const QString &storedFile)
         viewer->show();
         viewer->setFocus();
         m_windowViewer = viewer;
-        connect(viewer, &PresentationViewer::failed, this, &QuestionMedia::presentationFailed);
+        connect(viewer, &PresentationViewer::failed, this,
+                [this, viewer, storedFile] { emit presentationFailed(viewer->failureNotice(storedFile)); });
         viewer->open(file);
     }
 }

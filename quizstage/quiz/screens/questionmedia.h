@@ -63,8 +63,9 @@ public:
     bool soundPlaying() const { return m_soundPlaying; }
 
 signals:
-    // The window's presentation could not be opened.
-    void presentationFailed();
+    // The window's presentation could not be opened: the operator's notice
+    // (what is missing, which file).
+    void presentationFailed(const QString &notice);
     // For the operator only: the file a question names is missing or cannot
     // be played here.
     void mediaMissing(const QString &message);

@@ -108,8 +108,7 @@ void TF_STN::layoutNormal()
     connect(m_media, &QuestionMedia::windowEscapePressed, this, &TF_STN::closePicture);
     m_media->setPresentationCache(m_services.presentationCache.isEmpty() ? folder.file(QStringLiteral("Res/cache/presentations"))
                                                                          : m_services.presentationCache);
-    connect(m_media, &QuestionMedia::presentationFailed, this,
-            [this] { context().dialogs().notify(PresentationViewer::failureText()); });
+    connect(m_media, &QuestionMedia::presentationFailed, this, &StageScreen::tellOperator);
 }
 
 void TF_STN::layoutPresentation()
@@ -120,9 +119,9 @@ void TF_STN::layoutPresentation()
     m_viewer->source()->setCacheFolder(m_services.presentationCache.isEmpty()
                                            ? folder.file(QStringLiteral("Res/cache/presentations"))
                                            : m_services.presentationCache);
-    connect(m_viewer, &PresentationViewer::failed, this,
-            [this] { context().dialogs().notify(PresentationViewer::failureText()); });
     const QString file = dm().CurrentRound.PptFile;
+    // Media trouble is the operator's: the notice line says what is missing.
+    connect(m_viewer, &PresentationViewer::failed, this, [this, file] { tellOperator(m_viewer->failureNotice(file)); });
     if (!folder.fileExists(file)) {
         tellOperator(PresentationViewer::failureText());
         return;

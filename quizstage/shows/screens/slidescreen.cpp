@@ -42,9 +42,10 @@ void TF_PPT::prepare(const QString &file)
     m_viewer->setAttribute(Qt::WA_TranslucentBackground);
     m_viewer->setGeometry(0, 0, kStageWidth, kBackTop - 4);
     m_viewer->show();
-    connect(m_viewer, &PresentationViewer::failed, this, [this](const QString &reason) {
+    // Media trouble is the operator's: the notice line says what is missing.
+    connect(m_viewer, &PresentationViewer::failed, this, [this, file](const QString &reason) {
         qWarning("presentation failed: %s", qPrintable(reason));
-        context().dialogs().notify(PresentationViewer::failureText());
+        tellOperator(m_viewer->failureNotice(file));
     });
     if (!file.isEmpty() && context().folder().fileExists(file))
         m_viewer->open(context().folder().resolve(file));

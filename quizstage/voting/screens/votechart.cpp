@@ -5,6 +5,7 @@
 #include "core/ui/stageframes.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagetext.h"
+#include "core/wholefile.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -297,7 +298,7 @@ QString VoteChart::bitmapName(const QString &chosen)
     return chosen.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".bmp");
 }
 
-bool VoteChart::saveBitmap(const QString &file) { return m_view->grab().save(bitmapName(file), "BMP"); }
+bool VoteChart::saveBitmap(const QString &file) { return writeImageFile(bitmapName(file), m_view->grab().toImage(), "BMP"); }
 
 void VoteChart::resizeEvent(QResizeEvent *)
 {

@@ -281,7 +281,8 @@ int runPage(const Command &command, const QStringList &args, Output &output)
     }
     const PageResult saved = saveSettingsPage(settings, *page, values);
     if (!saved.ok)
-        return failed(output, command.name, saved.message);
+        return failed(output, command.name,
+                      saved.detail.isEmpty() ? saved.message : QStringLiteral("%1 %2").arg(saved.message, saved.detail));
     output.out << saved.message << '\n';
     return kExitOk;
 }

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/settingscheck.h"
 #include "core/shippedrows.h"
+#include "core/wholefile.h"
 #include "quiz/logic/riskbands.h"
 #include "scoring/scorebook.h"
 #include "web/websettings.h"
@@ -113,10 +114,8 @@ bool writeSettings(const ProgramFolder &folder, bool demo, QString *error)
     if (!ini.value(WebSettings::kSection, QStringLiteral("QS_WEB_PIN")))
         ini.setValue(WebSettings::kSection, QStringLiteral("QS_WEB_PIN"), WebSettings::randomPin());
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!ini.save(path)) {
-        *error = QStringLiteral("cannot write %1").arg(path);
+    if (!ini.save(path, error))
         return false;
-    }
     return true;
 }
 
@@ -137,7 +136,7 @@ int copyBuiltInFiles(const QString &programDir, const QString &contestDir)
             if (QFileInfo::exists(target))
                 continue;
             QDir().mkpath(QFileInfo(target).absolutePath());
-            if (QFile::copy(file, target))
+            if (copyWholeFile(file, target))
                 ++copied;
         }
     }

@@ -1,5 +1,6 @@
 // quizstage-admin as organisers run it: a real process on real contest folders.
 #include "core/testsupport/damagedpage.h"
+#include "core/testsupport/filesizelimit.h"
 #include "core/testsupport/lockholder.h"
 
 #include "core/ansi.h"
@@ -38,9 +39,13 @@ private:
     QString m_tool;
     int m_folders = 0;
 
-    Run run(const QStringList &args)
+    // `fileSizeLimit` > 0: the tool's files cannot grow past that many bytes
+    // (a write past it fails, as on a full disk).
+    Run run(const QStringList &args, int fileSizeLimit = 0)
     {
         QProcess p;
+        if (fileSizeLimit > 0)
+            test::limitFileSizeOf(p, rlim_t(fileSizeLimit));
         p.start(m_tool, args);
         Run r;
         if (!p.waitForFinished(60000))
@@ -384,6 +389,44 @@ private slots:
         QCOMPARE(set.exitCode, 0);
         const QByteArray now = settingsBytes(dir);
         QVERIFY(now.startsWith(original.left(original.indexOf("JB_QS_HDBT"))));
+    }
+
+    void failedSettingsWrite_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "DIR" stands for the contest folder
+        QTest::addColumn<QString>("message");  // in the error output
+        QTest::newRow("ini set") << QStringList {"ini", "set", "DIR", "QDQ", "QDQ_COM", "COM7"} << "File too large";
+        QTest::newRow("page set 抢答设置") << QStringList {"page", "set", "DIR", "抢答设置", "QDQ_XS=00:20"}
+                                           << "基本设置-功能设置失败！";
+        QTest::newRow("page set 硬件设置") << QStringList {"page", "set", "DIR", "硬件设置", "QDQ_COM=COM7"} << "File too large";
+        QTest::newRow("web --enable") << QStringList {"web", "DIR", "--enable"} << "File too large";
+    }
+    // A settings write that fails (the file size limit: every write past it
+    // fails, as on a full disk) exits 1, says why, and leaves the settings
+    // file byte for byte as it was; without the limit the same command works.
+    void failedSettingsWrite()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString dir = newFolder();
+        QCOMPARE(run({QStringLiteral("new-contest"), dir}).exitCode, 0);
+        const QByteArray before = settingsBytes(dir);
+        QVERIFY(before.size() > 64);
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^DIR$")), dir);
+
+        const Run full = run(args, 64);
+        QCOMPARE(full.exitCode, 1);
+        QVERIFY2(full.err.contains(message), qPrintable(full.err));
+        QVERIFY2(full.err.contains(QDir::toNativeSeparators(ProgramFolder(dir).settingsFile())), qPrintable(full.err));
+        QCOMPARE(settingsBytes(dir), before);
+        // No temporary file left beside it.
+        QCOMPARE(QDir(QFileInfo(ProgramFolder(dir).settingsFile()).absolutePath())
+                     .entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+
+        const Run room = run(args);
+        QVERIFY2(room.exitCode == 0, qPrintable(room.err));
+        QVERIFY(settingsBytes(dir) != before);
     }
 
     void checkWithoutDatabase()

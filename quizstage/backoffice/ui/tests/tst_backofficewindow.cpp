@@ -12,6 +12,7 @@
 #include "backoffice/ui/resultspage.h"
 #include "backoffice/ui/settingspagewidget.h"
 #include "core/shippedrows.h"
+#include "core/testsupport/filesizelimit.h"
 #include "core/testsupport/stagehome.h"
 
 #include <QAbstractButton>
@@ -301,6 +302,62 @@ private slots:
         page->save();
         QCOMPARE(home.dialogs.messages.back().text, QStringLiteral("基本设置-功能设置成功！"));
         QCOMPARE(Settings(home.folder).readRaw(QStringLiteral("QDQ"), QStringLiteral("QDQ_XS")), QStringLiteral("59:59"));
+    }
+
+    // "保存" on a full disk (the file size limit: a write past it fails as on
+    // a full disk): the page's failure text, the settings file byte for byte
+    // as it was.
+    void pageSaveOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("抢答设置") << "抢答系统"
+                                  << "抢答设置"
+                                  << "QDQ_XS"
+                                  << "基本设置-功能设置失败！";
+        QTest::newRow("计时设置") << "计时系统"
+                                  << "计时设置"
+                                  << "JS_JM_JSCZ"
+                                  << "计时系统界面设置失败！";
+    }
+    void pageSaveOnAFullDisk()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, page);
+        QFETCH(QString, key);
+        QFETCH(QString, failure);
+        StageHome home(StageHome::Rows::Shipped);
+        home.open();
+        TF_HouTaiNew window(*home.context, home.dialogs);
+        window.FormShow();
+        window.switchTo(tab);
+        SettingsPageWidget *widget = window.settingsPage(page);
+        QVERIFY(widget);
+        auto *time = qobject_cast<QLineEdit *>(widget->control(key));
+        QVERIFY(time);
+        time->setText(QStringLiteral("00:20"));
+        widget->save();
+        QVERIFY(!home.dialogs.said(failure));
+        QFile file(Settings(home.folder).path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(before.size() > 64);
+
+        time->setText(QStringLiteral("00:40"));
+        {
+            test::FileSizeLimit limit(64);
+            QVERIFY(limit.isActive());
+            widget->save();
+        }
+        QCOMPARE(home.dialogs.messages.back().text, failure);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(Settings(home.folder)
+                     .readRaw(key.startsWith(QLatin1String("QDQ")) ? QStringLiteral("QDQ") : QStringLiteral("JS_JM"), key),
+                 QStringLiteral("00:20"));
     }
 
     // A layout tab loads on the page switch, saves through its table, ticks

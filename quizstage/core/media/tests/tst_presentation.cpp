@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using namespace qs;
@@ -155,9 +157,10 @@ private slots:
 
     void failures_data()
     {
-        QTest::addColumn<QString>("converter"); // "", "missing", "fails"
+        QTest::addColumn<QString>("converter"); // "missing" (no such program), "none" (none found), "fails"
         QTest::addColumn<bool>("fileExists");
         QTest::newRow("no LibreOffice") << "missing" << true;
+        QTest::newRow("none on the search path") << "none" << true;
         QTest::newRow("conversion fails") << "fails" << true;
         QTest::newRow("file missing") << "fails" << false;
     }
@@ -174,17 +177,77 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
         }
+        // "none": a search path without soffice or libreoffice.
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray named = qgetenv("QS_SOFFICE");
+        qunsetenv("QS_SOFFICE");
+        qputenv("PATH", QFile::encodeName(dir.path()));
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            if (!named.isEmpty())
+                qputenv("QS_SOFFICE", named);
+        });
         PresentationViewer viewer;
         viewer.source()->setCacheFolder(dir.filePath(QStringLiteral("cache")));
-        viewer.source()->setConverterProgram(converter == QLatin1String("missing")
-                                                 ? dir.filePath(QStringLiteral("no-such-soffice"))
-                                                 : writeConverter(dir.path(), sample, dir.filePath(QStringLiteral("n")), 0, 3));
+        if (converter != QLatin1String("none"))
+            viewer.source()->setConverterProgram(
+                converter == QLatin1String("missing")
+                    ? dir.filePath(QStringLiteral("no-such-soffice"))
+                    : writeConverter(dir.path(), sample, dir.filePath(QStringLiteral("n")), 0, 3));
         QSignalSpy failed(&viewer, &PresentationViewer::failed);
         viewer.open(ppt);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
         QVERIFY(!viewer.isOpen());
         QVERIFY(!viewer.isBusy());
         QCOMPARE(PresentationViewer::failureText(), QStringLiteral("打开文件失败!"));
+        // The operator is told what is missing only when it is LibreOffice.
+        const bool noConverter = fileExists && converter != QLatin1String("fails");
+        QCOMPARE(viewer.source()->converterMissing(), noConverter);
+        const QString notice = viewer.failureNotice(QStringLiteral("Res\\ppt\\a.ppt"));
+        QVERIFY2(notice.startsWith(PresentationViewer::failureText()), qPrintable(notice));
+        QVERIFY(notice.endsWith(QStringLiteral("Res\\ppt\\a.ppt")));
+        QCOMPARE(notice.contains(QStringLiteral("未安装 LibreOffice（soffice）")), noConverter);
+    }
+
+    // The real LibreOffice, where it is installed (scripts/deps-show.txt):
+    // an .odp it made itself converts and opens with its two pages.
+    void realLibreOffice()
+    {
+        const QString soffice = PresentationSource::findConverter();
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QTemporaryDir dir;
+        QFile flat(dir.filePath(QStringLiteral("deck.fodp")));
+        QVERIFY(flat.open(QIODevice::WriteOnly));
+        flat.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body><office:presentation>
+<draw:page draw:name="p1"><draw:frame svg:x="2cm" svg:y="2cm" svg:width="20cm" svg:height="5cm"><draw:text-box><text:p>消防安全</text:p></draw:text-box></draw:frame></draw:page>
+<draw:page draw:name="p2"><draw:frame svg:x="2cm" svg:y="2cm" svg:width="20cm" svg:height="5cm"><draw:text-box><text:p>用电安全</text:p></draw:text-box></draw:frame></draw:page>
+</office:presentation></office:body></office:document>
+)");
+        flat.close();
+        QProcess make;
+        make.start(soffice,
+                   {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("p"))).toString(),
+                    QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("odp"),
+                    QStringLiteral("--outdir"), dir.path(), flat.fileName()});
+        QVERIFY(make.waitForFinished(180000));
+        const QString odp = dir.filePath(QStringLiteral("deck.odp"));
+        QVERIFY2(QFileInfo::exists(odp), make.readAllStandardOutput().constData());
+
+        PresentationViewer viewer;
+        viewer.resize(640, 480);
+        viewer.source()->setCacheFolder(dir.filePath(QStringLiteral("cache")));
+        QSignalSpy opened(&viewer, &PresentationViewer::opened);
+        QSignalSpy failed(&viewer, &PresentationViewer::failed);
+        viewer.open(odp);
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty() || !failed.isEmpty(), 180000);
+        QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+        QCOMPARE(viewer.pageCount(), 2);
+        QVERIFY(!viewer.source()->converterMissing());
     }
 
     void cancelStopsASlowConversion()

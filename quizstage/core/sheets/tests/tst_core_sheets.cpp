@@ -4,6 +4,7 @@
 #include "core/sheets/recordingsheetfiles.h"
 #include "core/sheets/sheetfiles.h"
 #include "core/sheets/shownnumber.h"
+#include "core/testsupport/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,22 @@ private slots:
         QVERIFY2(failed.error.startsWith(QStringLiteral("无法写入文件：%1（").arg(file)), qPrintable(failed.error));
         QCOMPARE(readBytes(file), before);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("导出.xlsx")});
+
+        // A disk that fills up (the file size limit: a write past it fails):
+        // the old file stays, no temporary one.
+        SheetTable large;
+        for (int row = 0; row < 3000; ++row)
+            large.appendTexts({QStringLiteral("第%1行").arg(row), QString::number(row * 7919 % 10007, 36).repeated(8)});
+        {
+            test::FileSizeLimit limit(before.size() + 1024);
+            QVERIFY(limit.isActive());
+            const SheetWriteResult full = m_files.write(file, large);
+            QVERIFY(!full.ok());
+            QVERIFY2(full.error.startsWith(QStringLiteral("无法写入文件：%1（").arg(file)), qPrintable(full.error));
+        }
+        QCOMPARE(readBytes(file), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("导出.xlsx")});
+        QVERIFY(m_files.write(file, large).ok());
 
         // No folder, or a folder in the way.
         const QString missing = folder.filePath(QStringLiteral("无此目录/a.xlsx"));

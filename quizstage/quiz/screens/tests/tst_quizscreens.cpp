@@ -4,6 +4,7 @@
 
 #include "core/media/presentationviewer.h"
 #include "core/ui/commandbar.h"
+#include "core/ui/operatorhelp.h"
 #include "quiz/logic/questioncommands.h"
 #include "quiz/logic/questioncontrol.h"
 #include "quiz/logic/roundmenumodel.h"
@@ -423,6 +424,41 @@ private slots:
         QCOMPARE(pageAfterKeys, 1);
         QVERIFY(f.dialogs.said(QStringLiteral("打开文件失败!")));
         QCOMPARE(f.dm->CurrentRound.ScreenMode, QStringLiteral("NOT"));
+    }
+
+    // A presentation round whose slides need LibreOffice, on a machine
+    // without it (a search path without soffice): the notice line says what
+    // is missing and which file; no box covers the stage.
+    void presentationRoundWithoutLibreOffice()
+    {
+        test::QuizScreenFixture f(false);
+        QDir(f.dir.path()).mkpath(QStringLiteral("Res/ppt"));
+        QFile deck(f.dir.filePath(QStringLiteral("Res/ppt/讲座.pptx")));
+        QVERIFY(deck.open(QIODevice::WriteOnly));
+        deck.write("PK\x03\x04 not really");
+        deck.close();
+        QVERIFY(f.addRound(1, QStringLiteral("讲座"), 8, QStringLiteral("Res\\ppt\\讲座.pptx")));
+        const QByteArray path = qgetenv("PATH");
+        qunsetenv("QS_SOFFICE");
+        qputenv("PATH", QFile::encodeName(f.dir.filePath(QStringLiteral("Res/ppt"))));
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        QStringList told;
+        f.handlers[kMenu] = [&](StageScreen &s) -> int {
+            click(static_cast<TF_JSZJM &>(s).roundButton(QStringLiteral("讲座"))->caption());
+            return 0;
+        };
+        f.handlers[kQuestion] = [&](StageScreen &s) -> int {
+            auto &q = static_cast<TF_STN &>(s);
+            QTRY_VERIFY(q.operatorNotice() && !q.operatorNotice()->told().isEmpty());
+            told = q.operatorNotice()->told();
+            return 0;
+        };
+        f.context->launcher.openCommand(QStringLiteral("环节"));
+        QCOMPARE(f.presenter.shown, (QStringList {kMenu, kQuestion}));
+        QCOMPARE(
+            told,
+            QStringList {QStringLiteral("打开文件失败! 未安装 LibreOffice（soffice），无法放映演示文稿：Res\\ppt\\讲座.pptx")});
+        QVERIFY(!f.dialogs.said(PresentationViewer::failureText()));
     }
 
     void mediaOnStageAndInThePictureWindow()

@@ -5,6 +5,7 @@
 #include "core/media/videopanel.h"
 #include "core/testsupport/stagehome.h"
 #include "core/ui/commandbar.h"
+#include "core/ui/operatorhelp.h"
 #include "core/ui/stagelabel.h"
 #include "shows/logic/draw.h"
 #include "shows/screens/awardscreens.h"
@@ -99,6 +100,7 @@ private slots:
     void subMenuOpensAndCloses();
     void subMenuWithoutMenuCanBeLeft();
     void presentationLeaves();
+    void presentationWithoutLibreOffice();
 };
 
 void TestShowScreens::introNumbers_data()
@@ -493,6 +495,29 @@ void TestShowScreens::presentationLeaves()
     QVERIFY(!screen.viewer()->isBusy());
     QTRY_COMPARE(processesRunning(slow), 0);
     qunsetenv("QS_SOFFICE");
+}
+
+// Slides that need converting, on a machine without LibreOffice (a search
+// path without soffice): the operator's notice line says what is missing and
+// which file; no box covers the stage.
+void TestShowScreens::presentationWithoutLibreOffice()
+{
+    StageHome home(TestHome::Rows::Shipped);
+    const QByteArray path = qgetenv("PATH");
+    qunsetenv("QS_SOFFICE");
+    qputenv("PATH", QFile::encodeName(QFileInfo(home.file(QStringLiteral("empty/readme.txt"), "x")).absolutePath()));
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    const QString deck = home.file(QStringLiteral("Res/ppt/讲座.pptx"), "PK\x03\x04 not really");
+    home.open();
+    const int boxes = int(home.dialogs.messages.size());
+    TF_PPT screen(*home.context);
+    screen.prepare(QStringLiteral("Res\\ppt\\讲座.pptx"));
+    QTRY_COMPARE(screen.viewer()->source()->state(), PresentationSource::State::Failed);
+    QVERIFY(screen.operatorNotice());
+    QCOMPARE(screen.operatorNotice()->told(),
+             QStringList {QStringLiteral("打开文件失败! 未安装 LibreOffice（soffice），无法放映演示文稿：Res\\ppt\\讲座.pptx")});
+    QCOMPARE(int(home.dialogs.messages.size()), boxes);
+    QVERIFY(QFileInfo::exists(deck));
 }
 
 QTEST_MAIN(TestShowScreens)
