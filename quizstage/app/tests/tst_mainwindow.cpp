@@ -87,6 +87,36 @@ private slots:
         QVERIFY(!bar->isShown());
     }
 
+    // An organiser who adds entries beyond the stage's width: the bar
+    // wraps upward and every entry, "后台" and "退出" too, stays on the stage
+    // and shows with the pointer on its row.
+    void menuBarOfManyEntries()
+    {
+        TestHome home;
+        for (int i = 1; i <= 38; ++i)
+            addMenuEntry(home, QStringLiteral("环节%1").arg(i), i);
+        home.setting(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_K"), QStringLiteral("64"));
+        home.setting(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_LJ"), QStringLiteral("4"));
+        home.setting(QStringLiteral("JB_QS"), QStringLiteral("JB_QS_CD_G"), QStringLiteral("30"));
+        home.open();
+        NoScoreDisplay none;
+        TF_Main_1 window(*home.context, none);
+        CommandBar *bar = window.commandBar();
+        QCOMPARE(bar->count(), 40);
+        int highest = 730;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect r = bar->button(i)->geometry();
+            QVERIFY2(r.left() >= 0 && r.right() < 1024 && r.bottom() < 768, qPrintable(bar->caption(i)->text()));
+            highest = qMin(highest, r.top());
+        }
+        QVERIFY(highest < CommandBar::kBandTop);
+        QCOMPARE(bar->button(39)->geometry().top(), 730); // "退出" in the bottom row
+        window.pointerAt(QPoint(10, highest));
+        QVERIFY(bar->isShown());
+        window.pointerAt(QPoint(10, highest - 1));
+        QVERIFY(!bar->isShown());
+    }
+
     void pictureTitle()
     {
         TestHome home;

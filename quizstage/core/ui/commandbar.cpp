@@ -1,6 +1,7 @@
 #include "commandbar.h"
 
 #include "commandrowlayout.h"
+#include "stagekit.h"
 #include "stagelabel.h"
 #include "stagepicture.h"
 
@@ -55,7 +56,7 @@ void CommandBar::build(const QStringList &names, const TShuXing &style, const Pr
         return;
     m_names = names;
     const int n = int(names.size());
-    const CommandRowLayout row = CommandRowLayout::centred(n, style.ButtonWidth, style, n);
+    const CommandRowLayout row = commandRowLayout(names, style, n, style.ButtonWidth);
     m_withPictures = folder.fileExists(style.Picture);
     const QString picture = m_withPictures ? folder.resolve(style.Picture) : QString();
 
@@ -83,6 +84,7 @@ void CommandBar::build(const QStringList &names, const TShuXing &style, const Pr
         caption->setText(name);
         caption->setAlignment(Qt::AlignCenter);
         applyCaptionStyle(caption, style.FontName, style.FontSize, style.FontColor, style.Bold);
+        caption->setFittedFont(caption->font());
         caption->setCursor(Qt::PointingHandCursor);
         connect(caption, &StageLabel::entered, this, [caption] {
             if (caption->text() == placeholderCaption())
@@ -101,6 +103,14 @@ void CommandBar::build(const QStringList &names, const TShuXing &style, const Pr
         m_buttons << button;
         m_captions << caption;
     }
+    place(row);
+}
+
+void CommandBar::place(const CommandRowLayout &row)
+{
+    for (int i = 0; i < row.count; ++i)
+        placeCommandItem(button(i), row.item(i));
+    m_bandTop = row.rows > 1 ? qMin(int(kBandTop), row.topOfRows()) : int(kBandTop);
 }
 
 void CommandBar::setParentPanel(QWidget *parent)
@@ -118,7 +128,7 @@ void CommandBar::setParentPanel(QWidget *parent)
     }
 }
 
-void CommandBar::setPointerY(int stageY) { setShown(visibleAt(stageY)); }
+void CommandBar::setPointerY(int stageY) { setShown(stageY >= m_bandTop && stageY < kBandBottom); }
 
 void CommandBar::setShown(bool shown)
 {

@@ -1,10 +1,12 @@
 #pragma once
 // The command bar along the bottom of every stage screen, in the shared
 // style of the settings section JB_QS (TDM::MenuButtonStyle): buttons laid
-// out centred (CommandRowLayout with n gaps); a picture button
-// with a centred caption when the button picture exists, a plain caption
-// otherwise; captions turn red under the mouse and black when it leaves;
-// shown only while the pointer is in the bottom band of the stage.
+// out centred (CommandRowLayout with n gaps; a row too wide for the stage
+// shrinks, then wraps upward); a picture button with a centred caption,
+// fitted to it, when the button picture exists, a plain caption otherwise;
+// captions turn red under the mouse and black when it leaves; shown only
+// while the pointer is in the bottom band of the stage, which reaches up to
+// the highest row of a wrapped bar.
 #include "core/programfolder.h"
 #include "core/records.h"
 
@@ -18,6 +20,7 @@ class QWidget;
 namespace qs {
 
 class StageLabel;
+struct CommandRowLayout;
 
 class CommandBar : public QObject
 {
@@ -27,6 +30,9 @@ public:
     static constexpr int kBandTop = 709;
     static constexpr int kBandBottom = 768;
     static bool visibleAt(int stageY) { return stageY >= kBandTop && stageY < kBandBottom; }
+    // The top of this bar's band: kBandTop, or the top of its highest row
+    // when it wraps above it.
+    int bandTop() const { return m_bandTop; }
     // The caption that takes no hover highlight.
     static QString placeholderCaption() { return QStringLiteral("........"); }
 
@@ -37,6 +43,9 @@ public:
     // before). `style.ItemCount` is set to the number of names by the caller
     // or here when zero.
     void build(const QStringList &names, const TShuXing &style, const ProgramFolder &folder);
+    // Moves the buttons to where `row` puts them (a screen that centres its
+    // row its own way or widens it for its captions).
+    void place(const CommandRowLayout &row);
     // Moves the buttons to another panel (the title screen's movie panel).
     void setParentPanel(QWidget *parent);
     QWidget *parentPanel() const { return m_parent; }
@@ -68,6 +77,7 @@ private:
     QVector<QPointer<StageLabel>> m_captions;
     bool m_withPictures = false;
     bool m_shown = false;
+    int m_bandTop = kBandTop;
 };
 
 } // namespace qs

@@ -73,6 +73,24 @@ int commandItemWidth(const QStringList &captions, const TShuXing &style)
     return width;
 }
 
+int commandMinItemWidth(const QStringList &captions, const TShuXing &style)
+{
+    QFont font = stageFont(style.FontName, style.FontSize, style.Bold);
+    font.setPixelSize(qMin(font.pixelSize(), kMinCommandPixelSize));
+    const QFontMetrics metrics(font);
+    int width = 1;
+    for (const QString &c : captions)
+        width = qMax(width, metrics.horizontalAdvance(c) + 4);
+    return width;
+}
+
+CommandRowLayout commandRowLayout(const QStringList &captions, const TShuXing &style, int gapCount, int itemWidth)
+{
+    if (itemWidth <= 0)
+        itemWidth = commandItemWidth(captions, style);
+    return CommandRowLayout::fitted(int(captions.size()), itemWidth, commandMinItemWidth(captions, style), style, gapCount);
+}
+
 void placeCommandItem(QWidget *item, const QRect &geometry)
 {
     if (!item)
@@ -84,9 +102,7 @@ void placeCommandItem(QWidget *item, const QRect &geometry)
 
 void placeCommandRow(CommandBar *bar, const QStringList &names, const TShuXing &style, int gapCount)
 {
-    const CommandRowLayout row = CommandRowLayout::centred(int(names.size()), commandItemWidth(names, style), style, gapCount);
-    for (int i = 0; i < row.count; ++i)
-        placeCommandItem(bar->button(i), row.item(i));
+    bar->place(commandRowLayout(names, style, gapCount));
 }
 
 PictureButton::PictureButton(QWidget *parent, const QRect &geometry, const QString &pictureFile, const CaptionStyle &style)

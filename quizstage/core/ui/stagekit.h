@@ -83,11 +83,21 @@ TileGrid readTileGrid(const Settings &settings, const ProgramFolder &folder, con
 // The item width of a command row: the style's width, widened so that the
 // longest caption fits (a narrow width in the settings would clip it).
 int commandItemWidth(const QStringList &captions, const TShuXing &style);
+// The smallest pixel size a command caption shrinks to and still reads from
+// the hall (the style's own size when that is smaller).
+inline constexpr int kMinCommandPixelSize = 12;
+// The narrowest item a command row shrinks to: the longest caption still
+// fits it at the readable minimum size.
+int commandMinItemWidth(const QStringList &captions, const TShuXing &style);
+// A command row of these captions as the stage lays it out: items of
+// `itemWidth` (0: commandItemWidth) centred as if the row had `gapCount`
+// gaps (screens differ in how they centre their rows) when that lies on the
+// stage, else shrunk and wrapped (CommandRowLayout::fitted).
+CommandRowLayout commandRowLayout(const QStringList &captions, const TShuXing &style, int gapCount, int itemWidth = 0);
 // Moves a command bar item (a picture panel or a bare caption) and sizes
 // what it holds to fill it.
 void placeCommandItem(QWidget *item, const QRect &geometry);
-// Lays out a row of command bar items of one width, centred on the stage as
-// if it had `gapCount` gaps (screens differ in how they centre their rows).
+// Lays out a command bar's items as commandRowLayout(names, style, gapCount).
 void placeCommandRow(CommandBar *bar, const QStringList &names, const TShuXing &style, int gapCount);
 
 // A cell with a stretched picture and a centred caption, or, without a

@@ -49,7 +49,8 @@ void QuestionBar::build(const QList<BarItem> &items)
     const TDM &dm = m_screen.dm();
     const TShuXing &style = dm.MenuButtonStyle;
     const int n = int(items.size());
-    const CommandRowLayout row = CommandRowLayout::centred(n, commandItemWidth(names, style), style, n - 1);
+    const CommandRowLayout row = commandRowLayout(names, style, n - 1);
+    bar->place(row);
     using namespace stagecolor;
     const QString boxStyle
         = QStringLiteral("QLineEdit { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
@@ -57,7 +58,6 @@ void QuestionBar::build(const QList<BarItem> &items)
               .arg(paper.name(), cream.name(), ink.name(), goldDeep.name());
     for (int i = 0; i < n; ++i) {
         const QRect r = row.item(i);
-        placeCommandItem(bar->button(i), r);
         if (items[i].kind == BarItem::Kind::Caption)
             continue;
         QWidget *box = nullptr;

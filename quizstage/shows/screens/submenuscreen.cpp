@@ -5,6 +5,7 @@
 #include "core/ui/commandbar.h"
 #include "core/ui/stagecontext.h"
 #include "core/ui/stagegeometry.h"
+#include "core/ui/stagekit.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
 #include "shows/logic/pages.h"
@@ -42,9 +43,16 @@ void TF_kcb::prepare(const QString &key)
         setCommands(m_entries); // a lone "返回" in the shared style
         return;
     }
+    // One row centred on the stage; too many entries shrink it, then wrap
+    // it upward as the command bar does.
+    TShuXing rowStyle = style;
+    rowStyle.ButtonHeight = style.Height;
+    const CommandRowLayout row = commandRowLayout(m_entries, rowStyle, int(m_entries.size()) - 1, style.Width);
+    m_bandTop = row.rows > 1 ? qMin(int(CommandBar::kBandTop), row.topOfRows()) : int(CommandBar::kBandTop);
     style.Cols = int(m_entries.size());
     style.Rows = 1;
-    style.Left = (kStageWidth - style.Cols * style.Width - (style.Cols - 1) * style.ColGap) / 2;
+    style.Width = row.itemWidth;
+    style.Left = row.first;
     if (style.Kind != 0 && style.Kind != 2)
         style.Kind = 2;
     m_menu = BuildCells(style, stage(), context().folder());
@@ -56,7 +64,9 @@ void TF_kcb::prepare(const QString &key)
         const QString name = m_entries.at(c);
         caption->setAutoSize(false);
         if (style.Kind == 0)
-            caption->setGeometry(cellRect(style, 0, c));
+            caption->setGeometry(row.item(c));
+        else
+            placeCommandItem(m_menu.panels.value(0).value(c), row.item(c));
         caption->setAlignment(Qt::AlignCenter);
         caption->setText(name);
         caption->setFittedFont(caption->font());
@@ -70,7 +80,7 @@ void TF_kcb::prepare(const QString &key)
 
 void TF_kcb::pointerAt(const QPoint &stagePos)
 {
-    const bool shown = stagePos.y() >= CommandBar::kBandTop && stagePos.y() <= kStageHeight - 1;
+    const bool shown = stagePos.y() >= m_bandTop && stagePos.y() <= kStageHeight - 1;
     for (const auto &row : m_menu.panels)
         for (QFrame *panel : row)
             panel->setVisible(shown);

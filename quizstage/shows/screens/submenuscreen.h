@@ -4,6 +4,7 @@
 // opens its function module, "返回" and Esc close. Without a menu the
 // screen offers a lone "返回".
 #include "core/ui/cellgrid.h"
+#include "core/ui/commandbar.h"
 #include "core/ui/stagescreen.h"
 
 namespace qs {
@@ -30,6 +31,7 @@ protected:
 private:
     QStringList m_entries;
     CellGrids m_menu;
+    int m_bandTop = CommandBar::kBandTop; // where the entries show: the bottom band, or up to their highest row
 };
 
 } // namespace qs

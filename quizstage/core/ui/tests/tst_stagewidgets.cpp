@@ -6,6 +6,7 @@
 #include "core/ui/pictureform.h"
 #include "core/ui/stagefonts.h"
 #include "core/ui/stagegeometry.h"
+#include "core/ui/stagekit.h"
 #include "core/ui/stagelabel.h"
 #include "core/ui/stagepicture.h"
 #include "core/ui/stagestyle.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -293,7 +295,7 @@ private slots:
         QTest::newRow("6 x (70 + 10)") << 6 << 70 << 10 << 272;
         QTest::newRow("13 x (66 + 4)") << 13 << 66 << 4 << 57;
         QTest::newRow("odd rest truncates") << 3 << 41 << 10 << 435;
-        QTest::newRow("wider than the stage") << 30 << 40 << 10 << -238;
+        QTest::newRow("15 x (64 + 4): 1020 of 1024") << 15 << 64 << 4 << 2;
     }
     void commandBarLayout()
     {
@@ -317,6 +319,115 @@ private slots:
         QCOMPARE(bar.count(), count);
         for (int i = 0; i < count; ++i)
             QCOMPARE(bar.button(i)->geometry(), QRect(first + i * (width + gap), 730, width, 30));
+    }
+
+    // Rows too wide for the stage: the formula alone would put items off
+    // it (18 x (64 + 4) starts at x -100). Built as the command bar and the
+    // screens build them, with captions of real menu lengths.
+    void commandRowFitsStage_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("gapCount"); // -1: count, -2: count - 1
+        QTest::addColumn<int>("rows");     // 0: the centred row, unchanged
+        QTest::newRow("fits: unchanged") << 6 << 70 << 10 << -1 << 0;
+        QTest::newRow("fits with n - 1 gaps: unchanged") << 13 << 70 << 8 << -2 << 0;
+        QTest::newRow("fits with 3 gaps: unchanged") << 6 << 90 << 10 << 3 << 0;
+        QTest::newRow("18 x (64 + 4): shrunk") << 18 << 64 << 4 << -1 << 1;
+        QTest::newRow("fits the width, centred off it: recentred") << 10 << 96 << 4 << 0 << 1;
+        QTest::newRow("30 x (40 + 10): wraps") << 30 << 40 << 10 << -1 << 2;
+        QTest::newRow("40 x (64 + 4): wraps") << 40 << 64 << 4 << -1 << 3;
+        QTest::newRow("70 x (90 + 0), n - 1 gaps: wraps") << 70 << 90 << 0 << -2 << 4;
+    }
+    void commandRowFitsStage()
+    {
+        QFETCH(int, count);
+        QFETCH(int, width);
+        QFETCH(int, gap);
+        QFETCH(int, gapCount);
+        QFETCH(int, rows);
+        if (gapCount < 0)
+            gapCount = gapCount == -1 ? count : count - 1;
+        const QStringList lengths {QStringLiteral("环节"), QStringLiteral("抢答器"), QStringLiteral("评委评分"),
+                                   QStringLiteral("选手"), QStringLiteral("环节分"), QStringLiteral("后台")};
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << lengths.at(i % lengths.size());
+        TShuXing style;
+        style.ButtonWidth = width;
+        style.ButtonHeight = 30;
+        style.ColGap = gap;
+        style.Top = 730;
+        style.FontName = QStringLiteral("黑体");
+        style.FontSize = 11;
+        style.Bold = true;
+
+        QWidget panel;
+        panel.resize(kStageSize);
+        CommandBar bar(&panel);
+        bar.build(names, style, m_folder);
+        bar.place(commandRowLayout(names, style, gapCount, width));
+        QCOMPARE(bar.count(), count);
+
+        const CommandRowLayout centred = CommandRowLayout::centred(count, width, style, gapCount);
+        if (rows == 0) {
+            for (int i = 0; i < count; ++i)
+                QCOMPARE(bar.button(i)->geometry(), centred.item(i));
+            QCOMPARE(bar.bandTop(), CommandBar::kBandTop);
+        }
+        QSet<int> tops;
+        int highest = style.Top;
+        const int minWidth = commandMinItemWidth(names, style);
+        for (int i = 0; i < count; ++i) {
+            const QRect r = bar.button(i)->geometry();
+            QVERIFY2(r.left() >= 0 && r.right() < 1024,
+                     qPrintable(QStringLiteral("item %1 at %2..%3").arg(i).arg(r.left()).arg(r.right())));
+            if (rows > 0)
+                QVERIFY2(r.width() >= minWidth && r.width() <= qMax(width, minWidth), qPrintable(QString::number(r.width())));
+            QCOMPARE(r.height(), 30);
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!r.intersects(bar.button(j)->geometry()),
+                         qPrintable(QStringLiteral("items %1 and %2 overlap").arg(j).arg(i)));
+            // Reading order: left to right, then the next row below.
+            if (i > 0) {
+                const QRect before = bar.button(i - 1)->geometry();
+                QVERIFY(r.top() > before.top() || (r.top() == before.top() && r.left() > before.left()));
+            }
+            tops << r.top();
+            highest = qMin(highest, r.top());
+            // Each caption fits its button, at a size the hall reads.
+            StageLabel *caption = bar.caption(i);
+            const QRect text
+                = QFontMetrics(caption->font()).boundingRect(caption->contentsRect(), Qt::AlignCenter, caption->text());
+            QVERIFY2(text.width() <= caption->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1: %2 px text in %3 px").arg(caption->text()).arg(text.width()).arg(r.width())));
+            QVERIFY(caption->font().pixelSize() >= kMinCommandPixelSize);
+        }
+        if (rows > 0)
+            QCOMPARE(int(tops.size()), rows);
+        // The last row stays at the bar's top; the band reveals every row.
+        QCOMPARE(bar.button(count - 1)->geometry().top(), 730);
+        QCOMPARE(bar.bandTop(), qMin(int(CommandBar::kBandTop), highest));
+        bar.setPointerY(highest);
+        QVERIFY(bar.isShown());
+        bar.setPointerY(qMin(int(CommandBar::kBandTop), highest) - 1);
+        QVERIFY(!bar.isShown());
+        // Rows are each centred.
+        if (rows > 1) {
+            for (int top : std::as_const(tops)) {
+                int left = 1024, right = 0;
+                for (int i = 0; i < count; ++i) {
+                    const QRect r = bar.button(i)->geometry();
+                    if (r.top() == top) {
+                        left = qMin(left, r.left());
+                        right = qMax(right, r.right() + 1);
+                    }
+                }
+                QVERIFY2(qAbs(left - (1024 - right)) <= 1,
+                         qPrintable(QStringLiteral("row at %1: %2..%3").arg(top).arg(left).arg(right)));
+            }
+        }
     }
 
     void commandBarBand_data()
