@@ -60,6 +60,8 @@ bool WriteTransaction::begin(int lockWaitMs)
 {
     // The short wait applies to taking the lock only; the connection's own
     // timeout is put back for everything else.
+    if (lockWaitMs < 0)
+        return run(QStringLiteral("BEGIN IMMEDIATE"));
     int previous = -1;
     {
         QSqlQuery q(m_db);

@@ -7,10 +7,11 @@
 // goes out of scope.
 //
 // A write lock held by another program (the back-office tool, a sqlite3
-// shell) is waited for at most `lockWaitMs`, a frame of the stage picture by
-// default: the write then fails as Busy, and the caller tries again later
-// (writeOrRetry) or tells the operator, instead of freezing the picture for
-// the connection's own timeout.
+// shell) is waited for at most `lockWaitMs`, by default the connection's own
+// wait: the stage sets its connection to kStageLockWaitMs, a frame of the
+// stage picture, so a stage write then fails as Busy and the caller tries
+// again later (writeOrRetry) or tells the operator instead of freezing the
+// picture; a script's connection keeps its longer wait.
 #include "sqlitefailure.h"
 
 #include <QSqlDatabase>
@@ -24,11 +25,13 @@ namespace qs {
 
 // The longest the stage's UI thread waits for another program's lock.
 constexpr int kStageLockWaitMs = 15;
+// The wait the connection is set to (ContestDatabase::setLockWait).
+constexpr int kConnectionLockWait = -1;
 
 class WriteTransaction
 {
 public:
-    explicit WriteTransaction(QSqlDatabase db, int lockWaitMs = kStageLockWaitMs);
+    explicit WriteTransaction(QSqlDatabase db, int lockWaitMs = kConnectionLockWait);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;

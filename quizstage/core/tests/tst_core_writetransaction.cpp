@@ -1,5 +1,6 @@
 // The stage's write transaction on a real contest file, with another
 // connection holding the write lock as another program would.
+#include "core/contestdb.h"
 #include "core/testsupport/lockholder.h"
 #include "core/testsupport/testhome.h"
 #include "core/writetransaction.h"
@@ -56,6 +57,7 @@ void TestWriteTransaction::anotherProgramsLockIsNotWaitedFor()
 {
     TestHome home;
     TDM &dm = home.open();
+    QVERIFY(ContestDatabase::setLockWait(dm.db(), kStageLockWaitMs)); // as the stage does
     LockHolder other(home.folder.databaseFile());
     QVERIFY2(other.locked(), qPrintable(other.error()));
 
@@ -135,7 +137,7 @@ void TestWriteTransaction::theConnectionsOwnWaitComesBack()
     TDM &dm = home.open();
     QVERIFY(ContestDatabase::setLockWait(dm.db(), 2500));
     {
-        WriteTransaction tx(dm.db());
+        WriteTransaction tx(dm.db(), kStageLockWaitMs);
         QVERIFY(tx.commit());
     }
     QSqlQuery q(dm.db());
@@ -150,6 +152,7 @@ void TestWriteTransaction::busyWritesAreTriedAgainLater()
 {
     TestHome home;
     TDM &dm = home.open();
+    QVERIFY(ContestDatabase::setLockWait(dm.db(), kStageLockWaitMs));
     auto other = std::make_unique<LockHolder>(home.folder.databaseFile());
     QVERIFY(other->locked());
 

@@ -1,6 +1,8 @@
 // The shows' data on real contest files: the draw and its stored result,
 // award levels and prizes, people and photos, rules pages and sub-menus.
 #include "core/ansi.h"
+#include "core/contestdb.h"
+#include "core/writetransaction.h"
 #include "core/testsupport/lockholder.h"
 #include "core/testsupport/testhome.h"
 #include "shows/logic/awards.h"
@@ -178,6 +180,7 @@ void TestShowsLogic::writesDoNotWaitForAnotherProgram()
     addGroups(home, 2, {5, 9});
     home.exec(QStringLiteral("INSERT INTO jp (id, bh, jx, sl, jp) VALUES (1, 1, '一等奖', 1, '')"));
     TDM &dm = home.open();
+    QVERIFY(ContestDatabase::setLockWait(dm.db(), kStageLockWaitMs)); // as the stage does
     auto stored = [&] {
         QSqlQuery q(dm.db());
         return q.exec(table) && q.next() ? q.value(0).toString() : QStringLiteral("?");
@@ -190,7 +193,7 @@ void TestShowsLogic::writesDoNotWaitForAnotherProgram()
         took.start();
         SqliteFailure failure = SqliteFailure::None;
         QVERIFY(!write(dm.db(), &failure));
-        QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed()))); // the connection waits 3000
+        QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed()))); // a script's connection waits 3000
         QCOMPARE(failure, SqliteFailure::Busy);
         QCOMPARE(stored(), before);
     }
