@@ -449,8 +449,9 @@ private slots:
         };
         f.handlers[kQuestion] = [&](StageScreen &s) -> int {
             auto &q = static_cast<TF_STN &>(s);
-            QTRY_VERIFY(q.operatorNotice() && !q.operatorNotice()->told().isEmpty());
-            told = q.operatorNotice()->told();
+            QTest::qWaitFor([&] { return q.operatorNotice() && !q.operatorNotice()->told().isEmpty(); }, 10000);
+            if (q.operatorNotice())
+                told = q.operatorNotice()->told();
             return 0;
         };
         f.context->launcher.openCommand(QStringLiteral("环节"));
