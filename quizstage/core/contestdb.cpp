@@ -586,8 +586,12 @@ QStringList ContestDatabase::pageProblems(QSqlDatabase db, PageCheck check, int 
 
 namespace {
 
-// A connection of its own to a file, read-only, for one short job; closed
-// and removed when it goes out of scope.
+// A connection of its own to a file, for one short job that only reads;
+// closed and removed when it goes out of scope. Not opened read-only: a
+// read-only connection to a write-ahead-logged file that nobody else has
+// open leaves its -wal and -shm files behind, where the last connection
+// that can write removes them as it closes. (`query_only` would refuse
+// VACUUM INTO; the jobs run nothing else that writes.)
 class ShortConnection
 {
 public:
@@ -597,7 +601,6 @@ public:
         m_name = QStringLiteral("qs-short-%1").arg(++serial);
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(file);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (m_db.open())
             exec(m_db, QStringLiteral("PRAGMA busy_timeout=1000"), nullptr);
     }

@@ -91,8 +91,10 @@ QStringList checkScoreSheet(QSqlDatabase db)
                             .arg(j.first)
                             .arg(j.second);
     }
+    // A key whose changes net to nothing needs no row: a round removed or a
+    // sheet wiped is journalled under its round as the totals' move.
     for (auto it = journal.cbegin(); it != journal.cend(); ++it)
-        if (!sheet.contains(it.key()))
+        if (!sheet.contains(it.key()) && !(same(it.value().first, 0) && same(it.value().second, 0)))
             problems << QStringLiteral("journal row %1 has no sheet row").arg(it.key());
     return problems;
 }

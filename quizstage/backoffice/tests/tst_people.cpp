@@ -37,6 +37,9 @@ SheetTable audienceSheet(const QList<QStringList> &rows)
 
 } // namespace
 
+// Score rows of rounds: every contestant also has its final-score row.
+const QString kRoundRows = QStringLiteral("SELECT COUNT(*) FROM XS_BSXM WHERE bsxm <> '最后得分'");
+
 class TestPeople : public QObject
 {
     Q_OBJECT
@@ -125,9 +128,9 @@ private slots:
         QCOMPARE(one(db(), QStringLiteral("SELECT name FROM XS_BSXM WHERE bh1 = 1")).toString(), QStringLiteral("新名"));
         QCOMPARE(one(db(), QStringLiteral("SELECT name FROM XS_BSXM WHERE bh1 = 2")).toString(), QStringLiteral("同名"));
         QVERIFY(store.removeContestant(QStringLiteral("1")));
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 1);
+        QCOMPARE(one(db(), kRoundRows).toInt(), 1);
         QVERIFY(store.resetScores(&message));
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 0);
+        QCOMPARE(one(db(), kRoundRows).toInt(), 0);
         QCOMPARE(one(db(), QStringLiteral("SELECT FenShu FROM groupname")).toDouble(), 100.0);
         QCOMPARE(QDir(backupFolder(db())).entryList({QStringLiteral("*.db")}, QDir::Files).size(), 1);
     }
@@ -218,14 +221,14 @@ private slots:
                                             "BEGIN SELECT RAISE(ABORT, 'boom'); END")));
         QVERIFY(!reset());
         QVERIFY(error.contains(QStringLiteral("boom")));
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 2);
+        QCOMPARE(one(db(), kRoundRows).toInt(), 2);
         QCOMPARE(one(db(), QStringLiteral("SELECT MIN(FenShu) FROM groupname")).toDouble(), 150.0);
         QCOMPARE(one(db(), QStringLiteral("SELECT TP FROM gz")).toString(), QStringLiteral("A"));
         QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM qs_score_journal")).toInt(), 0);
 
         QVERIFY(m_home->exec(QStringLiteral("DROP TRIGGER boom")));
         QVERIFY2(reset(), qPrintable(message + error));
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM XS_BSXM")).toInt(), 0);
+        QCOMPARE(one(db(), kRoundRows).toInt(), 0);
         QCOMPARE(one(db(), QStringLiteral("SELECT MAX(FenShu) FROM groupname")).toDouble(), 100.0);
         QCOMPARE(one(db(), QStringLiteral("SELECT TP FROM gz")).toString(), votes ? QString() : QStringLiteral("A"));
         QSqlQuery q(db());

@@ -336,9 +336,13 @@ private slots:
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.last(), QStringLiteral("25\t第25组\t65\t24"));
 
+        // Every group has its row, with no score rows too.
         r = run({QStringLiteral("rounds"), dir});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QStringLiteral("编号\t名称\t最后得分\t排名\n"));
+        lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 26);
+        QCOMPARE(lines.first(), QStringLiteral("编号\t名称\t最后得分\t排名"));
+        QVERIFY(lines.contains(QStringLiteral("3\t第3组\t89.996\t1")));
 
         const QString file = dir + QStringLiteral("/排名.xlsx");
         r = run({QStringLiteral("export"), dir, file});

@@ -244,7 +244,8 @@ void TestJudging::judgedTotalsAgreeWithCheckUndoAndRoundRemoval()
     QVERIFY2(book.RemoveRoundRows(QStringLiteral("抢答题"), QStringLiteral("删除环节")), qPrintable(book.lastError()));
     QCOMPARE(c.t.fenShu(1).toDouble(), averaged ? fs : fs + 4);
     QCOMPARE(c.t.fenShu(2).toDouble(), averaged ? 0.0 : 4.0);
-    QCOMPARE(checkScoreSheet(c.t.db()), QStringList());
+    const QStringList problems = checkScoreSheet(c.t.db());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('|'))));
 }
 
 void TestJudging::judgeColumnsFollowJudgeNumbersWithGaps()

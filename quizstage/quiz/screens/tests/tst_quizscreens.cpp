@@ -404,8 +404,11 @@ private slots:
             click(static_cast<TF_JSZJM &>(s).roundButton(QStringLiteral("没有文件"))->caption());
             return 0;
         };
+        QStringList told;
         f.handlers[kQuestion] = [&](StageScreen &s) -> int {
             auto &q = static_cast<TF_STN &>(s);
+            if (q.operatorNotice())
+                told += q.operatorNotice()->told();
             if (q.dm().CurrentRound.RoundName != QStringLiteral("讲座"))
                 return 0;
             pages = q.presentation()->pageCount();
@@ -422,7 +425,9 @@ private slots:
         QCOMPARE(pages, 2);
         QCOMPARE(firstCaption, QStringLiteral("预备"));
         QCOMPARE(pageAfterKeys, 1);
-        QVERIFY(f.dialogs.said(QStringLiteral("打开文件失败!")));
+        // The missing file is the operator's notice, not a box on the stage.
+        QVERIFY2(told.contains(QStringLiteral("打开文件失败!")), qPrintable(told.join(QLatin1Char('|'))));
+        QVERIFY(f.dialogs.boxes().isEmpty());
         QCOMPARE(f.dm->CurrentRound.ScreenMode, QStringLiteral("NOT"));
     }
 

@@ -117,10 +117,15 @@ private slots:
         screen.show();
         QTableWidget *grid = screen.roundGrid();
         QVERIFY(grid);
-        // The header is the grid's own (gold) header; one row per group with rows.
-        QCOMPARE(grid->rowCount(), 1);
+        // The header is the grid's own (gold) header; one row per group, also
+        // for a group that never scored, so that no rank is missing.
+        QCOMPARE(grid->rowCount(), 3);
         QCOMPARE(grid->horizontalHeaderItem(2)->text(), QStringLiteral("必答题"));
-        QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("2"));
+        QStringList ranks;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            ranks << grid->item(r, 0)->text() + QLatin1Char(':') + grid->item(r, 4)->text();
+        ranks.sort();
+        QCOMPARE(ranks, (QStringList {"1:1", "2:2", "3:3"}));
 
         const QString file = home.path() + QStringLiteral("/成绩.xlsx");
         home.dialogs.fileAnswers.push_back(file);

@@ -2,9 +2,9 @@
 // award levels and prizes, people and photos, rules pages and sub-menus.
 #include "core/ansi.h"
 #include "core/contestdb.h"
-#include "core/writetransaction.h"
 #include "core/testsupport/lockholder.h"
 #include "core/testsupport/testhome.h"
+#include "core/writetransaction.h"
 #include "shows/logic/awards.h"
 #include "shows/logic/draw.h"
 #include "shows/logic/pages.h"
