@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 using namespace qs;
@@ -77,9 +78,10 @@ int playReader(const QString &home)
     return count >= 0 ? 0 : 1;
 }
 
-QProcess *startRole(const char *role, const QString &home, QObject *parent, int copies = 0)
+// This test's program in a role; killed when it goes out of scope.
+std::unique_ptr<QProcess> startRole(const char *role, const QString &home, int copies = 0)
 {
-    auto *p = new QProcess(parent);
+    auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(kRole), QLatin1String(role));
     env.insert(QLatin1String(kHome), home);
@@ -118,11 +120,11 @@ private slots:
         QVERIFY(home.ok);
         const QString file = home.folder.databaseFile();
 
-        QProcess *stage = startRole("stage", home.path(), this, copies);
+        const std::unique_ptr<QProcess> stage = startRole("stage", home.path(), copies);
         QVERIFY(readLine(*stage, "ready"));
         QVERIFY(QFileInfo::exists(file + QStringLiteral("-wal")));
 
-        QProcess *reader = startRole("reader", home.path(), this);
+        const std::unique_ptr<QProcess> reader = startRole("reader", home.path());
         QVERIFY(reader->waitForFinished(20000));
         QCOMPARE(reader->exitCode(), 0);
         // The stage still holds the contest: the log and its index stay.
