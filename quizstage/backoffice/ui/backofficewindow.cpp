@@ -10,6 +10,7 @@
 #include "backoffice/backofficepassword.h"
 #include "backoffice/layoutflags.h"
 #include "core/dialogs.h"
+#include "core/logcategories.h"
 #include "core/settings.h"
 #include "core/sheets/sheetfiles.h"
 #include "core/ui/stagecontext.h"
@@ -199,7 +200,7 @@ void TF_HouTaiNew::tellNotice(const QString &text)
     if (m_told.contains(text))
         return;
     m_told << text;
-    qWarning().noquote() << "operator notice:" << text;
+    qCWarning(lcUi).noquote() << "operator notice:" << text;
     m_notice->setText(m_told.join(QLatin1Char('\n')));
     m_notice->show();
 }
