@@ -200,6 +200,7 @@ class Handsim:
         return self.proc.poll() is None
 
     def stop(self):
+        self.stopped = True
         if self.alive():
             try:
                 self.send("quit")
@@ -602,18 +603,133 @@ def board_question(show, buzzers, stray):
     return True
 
 
-def play(show):
-    show.start_display()
-    prepare(show)
-    show.verify("prepare", [], check_fault="added-contestant-no-final-row")
+def group_and_risk(show, buzzers):
+    """选组答题: a group of questions, one answered right; a risk question answered wrong."""
+    show.menu("环节", "题目类型选择")
+    show.click("round.选组答题")
+    show.wait_screen("选组")
+    show.click("groups.1")
+    show.wait_screen("选题")
+    show.click("board.1")
+    show.wait_screen("试题")
+    show.key("z")
+    mark = buzzers.mark()
+    wait_until("the buzz window", lambda: buzzers.since(mark, "recv score 4 1"), 10)
+    buzzers.send("press 12")
+    wait_until("contestant 2 to win", lambda: ((show.api_state() or {}).get("winner") or {}).get("group") == 2, 10)
+    show.key("equal")
+    show.verify("group round: = for contestant 2", [(2, 20)])
+    show.key("Escape")
+    show.wait_gone("试题")
+    show.key("Escape")
+    show.wait_gone("选题")
+    show.key("Escape")
+    show.wait_gone("选组")
 
-    buzzers = Handsim(show, "buzzers", ["--home", show.home, "--port", "COM3", "--model", "KTB-50型抢答器"])
-    show.start_stage("wired")
-    show.shot("title")
-    show.verify("stage started", [])
-    board_question(show, buzzers, stray=show.case == "unplugged")
+    show.click("round.风险题")
+    show.wait_screen("风险题")
+    show.click("risk.10分")
+    show.wait_screen("试题")
+    show.key("z")
+    mark = buzzers.mark()
+    wait_until("the buzz window", lambda: buzzers.since(mark, "recv score 4 1"), 10)
+    buzzers.send("press 14")
+    wait_until("contestant 4 to win", lambda: ((show.api_state() or {}).get("winner") or {}).get("group") == 4, 10)
+    show.key("minus")
+    show.verify("risk round: - for contestant 4", [(4, -10)])
+    show.key("Escape")
+    show.wait_gone("试题")
+    show.key("Escape")
+    show.wait_gone("风险题")
+    show.key("Escape")
+    show.wait_gone("题目类型选择")
 
-    # Scoreboard and ranking.
+
+def all_answer(show, keypads):
+    """共答题 on the keypads: two right answers, one wrong, one missing; "D" judges."""
+    show.menu("环节", "题目类型选择")
+    show.click("round.共答题")
+    show.wait_screen("选题")
+    show.click("board.1")
+    show.wait_screen("试题")
+    show.key("j")
+    time.sleep(0.5)
+    for command in ("keypad answer 11 C", "keypad answer 12 C", "keypad answer 13 A", "keypad answer 19 C"):
+        keypads.send(command)
+    wait_until("the answers sent", lambda: len(keypads.matching("sent answer")) == 4, 5)
+    time.sleep(1.0)
+    show.shot("all-answer-collected")
+    show.key("d")
+    # Question 1's answer is C: groups 1, 2 and the added group 9 (keypad 19) score.
+    show.verify("all-answer round", [(1, 10), (2, 10), (9, 10)])
+    show.shot("all-answer-judged")
+    show.key("Escape")
+    show.wait_gone("试题")
+    show.key("Escape")
+    show.wait_gone("选题")
+    show.key("Escape")
+    show.wait_gone("题目类型选择")
+
+
+def judged_round(show, judges):
+    """评分: group 1's performance scored by five network keypads; "平均分" stores it."""
+    show.menu("评分", "评分")
+    show.hover("judging.band")
+    show.click("judging.group1")
+    show.hover("judging.band")
+    show.click("judging.评分")
+    for keypad, score in ((101, "9.5"), (102, "9"), (103, "8.5"), (104, "8"), (105, "7")):
+        judges.send("udp judge %d %s" % (keypad, score))
+    wait_until("the judges' scores sent", lambda: len(judges.matching("sent udp judge")) == 5, 5)
+    time.sleep(1.0)
+    show.shot("judges-scored")
+    show.hover("judging.band")
+    show.click("judging.平均分")
+    # One highest and one lowest dropped: (9 + 8.5 + 8) / 3.
+    show.verify("judged round", [(1, 8.5)])
+    show.shot("judged-average")
+    show.key("Escape")
+    show.wait_gone("评分")
+
+
+def voting_round(show, voters, phones_url):
+    """表决: six audience keypads and four phones vote on item 1, then "停止" stores it."""
+    show.menu("表决", "表决")
+    show.hover("vote.band")
+    show.click("vote.开始")
+    wait_until("the item open on the venue API", lambda: ((show.api_state() or {}).get("vote") or {}).get("open"), 10)
+    for k, letters in ((1, "A"), (2, "A"), (3, "B"), (4, "C"), (5, "A"), (6, "B")):
+        voters.send("keypad answer %d %s" % (k, letters))
+    phones = subprocess.run(
+        [show.tool("handsim"), "--mode", "phones", "--count", "4", "--parallel", "2", "--url", phones_url],
+        capture_output=True,
+        env=show.env,
+        timeout=60,
+    )
+    out = phones.stdout.decode("utf-8", "replace")
+    if phones.returncode != 0 or "accepted 4" not in out:
+        raise Failed("phones: %s%s" % (out, phones.stderr.decode("utf-8", "replace")))
+    # Phone i takes option i: A, B, C, A.
+    want = {"A": 5, "B": 3, "C": 2}
+
+    def counted():
+        vote = (show.api_state() or {}).get("vote") or {}
+        return vote if {k: v for k, v in (vote.get("counts") or {}).items() if v} == want else None
+
+    vote = wait_until("the ballots of keypads and phones counted %s" % want, counted, 10)
+    show.shot("vote-open")
+    show.hover("vote.band")
+    show.click("vote.停止")
+    time.sleep(1.0)
+    tally = show.admin("vote", "tally", show.home, "观众表决", 1)
+    show.log("tally: " + tally.replace("\n", " | "))
+    show.verify("voting round", [])
+    show.key("Escape")
+    show.wait_gone("表决")
+    return vote
+
+
+def scoreboard_ranking_awards(show):
     if show.menu("分数", "记分"):
         show.shot("scoreboard")
         show.key("Escape")
@@ -624,8 +740,19 @@ def play(show):
         show.key("Escape")
         show.wait_gone("团体分排名")
     show.verify("ranking", [])
+    if show.menu("颁奖", "颁奖"):
+        show.shot("awards")
+        show.key("Escape")
+        show.wait_gone("颁奖")
+    # Awards follow the ranking: the first prize to the highest total.
+    awards = [l.split("\t") for l in show.admin("awards", show.home).splitlines() if l.strip()]
+    ranking = [l.split("\t") for l in show.admin("score", "ranking", show.home).splitlines() if l.strip()]
+    if not awards or not ranking or awards[0][2] != ranking[0][0]:
+        raise Failed("the first prize does not go to the top of the ranking: %s / %s" % (awards[:2], ranking[:2]))
+    show.verify("awards", [])
 
-    # Exports.
+
+def exports(show):
     results = os.path.join(show.work, "results.xlsx")
     show.admin("results", "export", show.home, "--all", results)
     scores = os.path.join(show.work, "scores.xlsx")
@@ -634,7 +761,50 @@ def play(show):
         if not zipfile.is_zipfile(f):
             raise Failed("the export %s is no workbook" % f)
     show.verify("exports", [])
+
+
+def play(show):
+    show.start_display()
+    prepare(show)
+    show.verify("prepare", [], check_fault="added-contestant-no-final-row")
+
+    # Wired buzzers on COM3.
+    buzzers = Handsim(show, "buzzers", ["--home", show.home, "--port", "COM3", "--model", "KTB-50型抢答器"])
+    show.start_stage("wired")
+    show.shot("title")
+    show.verify("stage started", [])
+    if not board_question(show, buzzers, stray=show.case == "unplugged"):
+        return
+    group_and_risk(show, buzzers)
     show.stop_stage()
+    buzzers.stop()
+
+    # Keypads on the same port.
+    show.admin("ini", "set", show.home, "QDQ", "QDQ_XH", "KTB-35型抢答器")
+    keypads = Handsim(show, "keypads", ["--home", show.home, "--port", "COM3", "--mode", "keypad"])
+    show.start_stage("keypads")
+    all_answer(show, keypads)
+    show.stop_stage()
+    keypads.stop()
+
+    # The judges' network keypads.
+    show.admin("ini", "set", show.home, "QDQ", "QDQ_XH", "KTB-60A")
+    judges = Handsim(show, "judges", ["--home", show.home])
+    show.start_stage("judges")
+    judged_round(show, judges)
+    show.stop_stage()
+    judges.stop()
+
+    # The audience's keypads on two receivers, and phones.
+    show.admin("ini", "set", show.home, "QDQ", "QDQ_XH", "KTB-70表决器")
+    show.admin("ini", "set", show.home, "TP", "TPQ_Com", "COM5,COM6")
+    voters = Handsim(show, "voters", ["--home", show.home, "--port", "COM5,COM6", "--mode", "keypad"])
+    show.start_stage("vote")
+    voting_round(show, voters, "http://127.0.0.1:%d/vote" % show.web_port)
+    scoreboard_ranking_awards(show)
+    show.stop_stage()
+    voters.stop()
+    exports(show)
 
 
 def main():
