@@ -30,6 +30,7 @@ printed); 77: skipped (no Xvfb or xdotool).
 import argparse
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -49,14 +50,12 @@ STAGE_W, STAGE_H = 1024, 768
 # Stage pixels (1024 x 768) the test clicks; one table, so that a layout
 # that moves needs one edit here.
 CLICK = {
-    # The main menu shows while the pointer is in the bottom band.
+    # The main menu shows while the pointer is in the bottom band; its
+    # entries are a centred row of buttons (menu_xy): width, gap, y.
     "menu.band": (512, 700),
-    "menu.环节": (68, 745),
-    "menu.评分": (476, 745),
-    "menu.表决": (544, 745),
-    "menu.分数": (340, 745),
-    "menu.排名": (408, 745),
-    "menu.颁奖": (612, 745),
+    "menu.row": (64, 4, 745),
+    # README: "the main menu's first entry, "环节"" on the demo as it ships.
+    "menu.readme.环节": (68, 745),
     # The round menu ("题目类型选择").
     "round.抢答题": (510, 150),
     "round.共答题": (510, 420),
@@ -340,11 +339,7 @@ class Show:
         return path
 
     def click(self, where):
-        x, y = CLICK[where]
-        self.xdo("mousemove", x, y)
-        time.sleep(0.15)
-        self.xdo("mousemove", x, y + 1, "click", "1")
-        time.sleep(0.1)
+        self.click_at(*CLICK[where])
 
     def hover(self, where):
         x, y = CLICK[where]
@@ -356,24 +351,44 @@ class Show:
             self.xdo("key", k)
             time.sleep(0.08)
 
-    def menu(self, entry, screen, fault=None):
-        """Opens a main-menu entry; returns whether `screen` came up."""
-        self.hover("menu.band")
-        self.click("menu." + entry)
+    def menu_names(self):
+        """The main menu's entries in order, as the title screen lists them."""
+        con = sqlite3.connect("file:%s?mode=ro" % self.database(), uri=True, timeout=5)
         try:
-            self.wait_screen(screen, 6)
-            if fault:
-                self.known(fault, True, "menu entry " + entry)
-            return True
-        except Failed:
-            if not fault:
-                raise
-            self.known(fault, False, "menu entry " + entry)
-            # Whatever opened instead goes away again.
-            for name in self.screen_names():
-                if name != "知识竞赛":
-                    self.key("Escape")
-            return False
+            rows = con.execute("SELECT mc FROM JMGL WHERE lx = '菜单' AND ynuse <> 0 ORDER BY bh, rowid").fetchall()
+        finally:
+            con.close()
+        return [r[0] for r in rows] + ["后台", "退出"]
+
+    def menu_xy(self, entry):
+        width, gap, y = CLICK["menu.row"]
+        names = self.menu_names()
+        first = (STAGE_W - len(names) * (width + gap)) // 2
+        x = first + names.index(entry) * (width + gap) + width // 2
+        if not 0 <= x < STAGE_W:
+            raise Failed('the main menu entry "%s" lies off the stage (x %d)' % (entry, x))
+        return x, y
+
+    def click_at(self, x, y):
+        self.xdo("mousemove", x, y)
+        time.sleep(0.15)
+        self.xdo("mousemove", x, y + 1, "click", "1")
+        time.sleep(0.1)
+
+    def close_screens(self):
+        """Esc until only the title is up."""
+        for _ in range(6):
+            names = [n for n in self.screen_names() if n != "知识竞赛"]
+            if not names:
+                return
+            self.key("Escape")
+            time.sleep(0.5)
+
+    def menu(self, entry, screen):
+        """Opens a main-menu entry and waits for its screen."""
+        self.hover("menu.band")
+        self.click_at(*self.menu_xy(entry))
+        self.wait_screen(screen, 8)
 
     # --- checks --------------------------------------------------------
     def known(self, fault, passed, where):
@@ -428,8 +443,11 @@ class Show:
             rows.append({"id": int(f[0]), "group": int(f[2]), "round": f[3], "field": f[5], "amount": float(f[6]), "cause": f[7]})
         return rows
 
+    def database(self):
+        return os.path.join(self.home, "Res", "database", "qzbank.db")
+
     def groups(self):
-        con = sqlite3.connect("file:%s?mode=ro" % os.path.join(self.home, "Res", "database", "qzbank.db"), uri=True, timeout=5)
+        con = sqlite3.connect("file:%s?mode=ro" % self.database(), uri=True, timeout=5)
         try:
             return {no: (name, float(base or 0)) for no, name, base in con.execute("SELECT groupno, groupname, jbscore FROM groupname")}
         finally:
@@ -468,17 +486,15 @@ class Show:
             if abs(shown.get(no, float("nan")) - total) > 0.005:
                 raise Failed("%s: group %d has %s stored, the journal makes it %.2f" % (step, no, shown.get(no), total))
 
-        # quizstage-admin check.
+        # quizstage-admin check: every line it prints is a problem.
         code, out, err = self.admin("check", self.home, ok=False)
-        problems = [l for l in (out + err).splitlines() if "final-score rows (最后得分), expected 1" in l and "group 9" in l]
-        if code != 0:
-            other = [l for l in (out + err).splitlines() if l.strip() and l not in problems]
-            if problems:
-                self.known(check_fault or "added-contestant-no-final-row", False, step)
-            if not problems or any(("mismatch" in l or "problem" in l.lower()) for l in other):
-                raise Failed("%s: quizstage-admin check: exit %d\n%s%s" % (step, code, out, err))
-        elif check_fault:
-            self.known(check_fault, True, step)
+        lines = [l for l in (out + err).splitlines() if l.strip() and l.strip() != "ok"]
+        known = [l for l in lines if re.match(r"contestant 9 \(.*\): 0 final-score rows", l)]
+        if check_fault or known:
+            self.known("added-contestant-no-final-row", not known, step)
+        other = [l for l in lines if l not in known]
+        if other or (code != 0 and not known):
+            raise Failed("%s: quizstage-admin check: exit %d\n%s%s" % (step, code, out, err))
 
         # The venue's API.
         state = wait_until("/api/state to follow the totals", lambda: self.api_agrees(totals), 5)
@@ -551,8 +567,7 @@ def prepare(show):
 
 def board_question(show, buzzers, stray):
     """环节 → 抢答题 → a question: buzz-in, "=" for the winner; the next: "-"."""
-    if not show.menu("环节", "题目类型选择", fault="menu-wider-than-stage"):
-        return False
+    show.menu("环节", "题目类型选择")
     show.click("round.抢答题")
     show.wait_screen("选题")
     show.click("board.1")
@@ -600,7 +615,6 @@ def board_question(show, buzzers, stray):
     show.wait_gone("选题")
     show.key("Escape")
     show.wait_gone("题目类型选择")
-    return True
 
 
 def group_and_risk(show, buzzers):
@@ -730,20 +744,20 @@ def voting_round(show, voters, phones_url):
 
 
 def scoreboard_ranking_awards(show):
-    if show.menu("分数", "记分"):
-        show.shot("scoreboard")
-        show.key("Escape")
-        show.wait_gone("记分")
+    show.menu("分数", "记分")
+    show.shot("scoreboard")
+    show.key("Escape")
+    show.wait_gone("记分")
     show.verify("scoreboard", [])
-    if show.menu("排名", "团体分排名"):
-        show.shot("ranking")
-        show.key("Escape")
-        show.wait_gone("团体分排名")
+    show.menu("排名", "团体分排名")
+    show.shot("ranking")
+    show.key("Escape")
+    show.wait_gone("团体分排名")
     show.verify("ranking", [])
-    if show.menu("颁奖", "颁奖"):
-        show.shot("awards")
-        show.key("Escape")
-        show.wait_gone("颁奖")
+    show.menu("颁奖", "颁奖")
+    show.shot("awards")
+    show.key("Escape")
+    show.wait_gone("颁奖")
     # Awards follow the ranking: the first prize to the highest total.
     awards = [l.split("\t") for l in show.admin("awards", show.home).splitlines() if l.strip()]
     ranking = [l.split("\t") for l in show.admin("score", "ranking", show.home).splitlines() if l.strip()]
@@ -763,6 +777,32 @@ def exports(show):
     show.verify("exports", [])
 
 
+def menu_as_shipped(show):
+    """The README's click on the demo's main menu opens "环节"."""
+    show.hover("menu.band")
+    show.shot("main-menu")
+    show.click("menu.readme.环节")
+    try:
+        show.wait_screen("题目类型选择", 5)
+        opened = True
+    except Failed:
+        opened = False
+    show.known("menu-wider-than-stage", opened, "the README's click on 环节")
+    show.close_screens()
+
+
+def fit_main_menu(show):
+    """Three entries the show does not use leave the main menu, so that its row fits the stage."""
+    show.admin("layout", "set", show.home, "计时", 0)
+    show.admin("layout", "set", show.home, "抽签", 0)
+    con = sqlite3.connect(show.database(), timeout=5)
+    try:
+        with con:
+            con.execute("UPDATE JMGL SET ynuse = 0 WHERE lx = '菜单' AND mc = '宣传片'")
+    finally:
+        con.close()
+
+
 def play(show):
     show.start_display()
     prepare(show)
@@ -770,11 +810,14 @@ def play(show):
 
     # Wired buzzers on COM3.
     buzzers = Handsim(show, "buzzers", ["--home", show.home, "--port", "COM3", "--model", "KTB-50型抢答器"])
-    show.start_stage("wired")
+    show.start_stage("demo menu")
     show.shot("title")
     show.verify("stage started", [])
-    if not board_question(show, buzzers, stray=show.case == "unplugged"):
-        return
+    menu_as_shipped(show)
+    show.stop_stage()
+    fit_main_menu(show)
+    show.start_stage("wired")
+    board_question(show, buzzers, stray=show.case == "unplugged")
     group_and_risk(show, buzzers)
     show.stop_stage()
     buzzers.stop()
