@@ -317,8 +317,8 @@ int HandSim::execute(const QString &line)
         else
             print(QStringLiteral("sent raw %1").arg(hexBytes(bytes)));
     } else {
-        error
-            = QStringLiteral("unknown command '%1' (%2; %3; %4; unplug; replug; wait MS; quit)").arg(verb, kUsageWired, kUsageKeypad, kUsageUdp);
+        error = QStringLiteral("unknown command '%1' (%2; %3; %4; unplug; replug; wait MS; quit)")
+                    .arg(verb, kUsageWired, kUsageKeypad, kUsageUdp);
     }
     if (!error.isEmpty()) {
         ++m_errors;
