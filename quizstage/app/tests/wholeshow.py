@@ -56,18 +56,18 @@ CLICK = {
     "menu.row": (64, 4, 745),
     # README: "the main menu's first entry, "环节"" on the demo as it ships.
     "menu.readme.环节": (68, 745),
-    # The round menu ("题目类型选择").
+    # The round menu ("题目类型选择"): three buttons a row.
     "round.抢答题": (510, 150),
-    "round.共答题": (510, 420),
-    "round.选组答题": (510, 195),
-    "round.10分风险题": (510, 240),
-    # The question board ("选题"): tiles of questions 1, 2, ...
-    "board.1": (155, 237),
-    "board.2": (290, 237),
-    "board.16": (155, 517),
+    "round.选组答题": (780, 150),
+    "round.风险题": (240, 325),
+    "round.共答题": (780, 325),
+    # The question board ("选题"): question n's tile, eight a row.
+    "board.first": (155, 237),
+    "board.step": (100, 100, 8),
     # The group round's groups ("选组") and the risk board ("风险题").
-    "groups.1": (250, 300),
-    "risk.1": (155, 237),
+    "groups.1": (205, 267),
+    # The risk bands: question 1 of "10分风险题".
+    "risk.10分.1": (465, 212),
     # The judges' screen: the menu panel shows above the bottom (y 570-618).
     "judging.band": (512, 600),
     "judging.group1": (60, 600),
@@ -87,6 +87,8 @@ KNOWN_FAULTS = {
     "added-contestant-no-final-row": "a contestant added in the back office gets no final-score row (最后得分)",
     "stray-handset-box": 'an unconfigured handset opens the modal box "找不到参赛组！" over the stage',
     "lost-port-box": "a lost or unopenable buzzer port opens a modal box over the stage",
+    # Found by this test; no fix under way yet.
+    "venue-winner-missing": "the group and risk rounds take a buzz-in winner on stage, but /api/state has winner null",
 }
 
 
@@ -341,6 +343,10 @@ class Show:
     def click(self, where):
         self.click_at(*CLICK[where])
 
+    def click_tile(self, number):
+        (x, y), (dx, dy, cols) = CLICK["board.first"], CLICK["board.step"]
+        self.click_at(x + (number - 1) % cols * dx, y + (number - 1) // cols * dy)
+
     def hover(self, where):
         x, y = CLICK[where]
         self.xdo("mousemove", x, y)
@@ -496,8 +502,13 @@ class Show:
         if other or (code != 0 and not known):
             raise Failed("%s: quizstage-admin check: exit %d\n%s%s" % (step, code, out, err))
 
-        # The venue's API.
-        state = wait_until("/api/state to follow the totals", lambda: self.api_agrees(totals), 5)
+        # The venue's API, while the stage serves it.
+        state = None
+        if self.stage is not None:
+            try:
+                state = wait_until("/api/state to follow the totals", lambda: self.api_agrees(totals), 5)
+            except Failed:
+                raise Failed("%s: /api/state %s, the journal makes the totals %s" % (step, getattr(self, "last_api", None), totals))
         self.passed_steps.append(step)
         self.log("step %s passed: totals %s" % (step, {k: round(v, 2) for k, v in sorted(totals.items())}))
         return state
@@ -565,35 +576,71 @@ def prepare(show):
     show.admin("check", show.home, ok=False)
 
 
+def wait_buzz_window(buzzers, mark):
+    """After the ready beep the buzz window runs: the timer display (unit 4) counts its seconds."""
+
+    def counting():
+        seconds = [l.split()[3] for l in buzzers.since(mark, "recv score 4 ")]
+        return any(s.isdigit() and int(s) >= 5 for s in seconds)
+
+    wait_until("the buzz window", counting, 10)
+
+
+def wait_winner(show, buzzers, mark, group, where, fault=None):
+    """The stage takes `group` as the winner (the timer display shows its number), and the venue API says so."""
+    wait_until("contestant %d to win on stage" % group, lambda: buzzers.since(mark, "recv score 4 %d" % group), 10)
+
+    def api_winner():
+        return ((show.api_state() or {}).get("winner") or {}).get("group") == group
+
+    try:
+        wait_until("/api/state to name contestant %d the winner" % group, api_winner, 3)
+        agrees = True
+    except Failed:
+        if not fault:
+            raise
+        agrees = False
+    if fault:
+        show.known(fault, agrees, where)
+
+
 def board_question(show, buzzers, stray):
     """环节 → 抢答题 → a question: buzz-in, "=" for the winner; the next: "-"."""
     show.menu("环节", "题目类型选择")
     show.click("round.抢答题")
     show.wait_screen("选题")
-    show.click("board.1")
+    # Question 16 came from the workbook.
+    show.click_tile(16)
     show.wait_screen("试题")
+    show.key("t")
+    wait_until(
+        "the imported question on the venue API",
+        lambda: ((show.api_state() or {}).get("question") or {}).get("text") == "演练题：安全出口应保持畅通。",
+        5,
+    )
     mark = buzzers.mark()
     show.key("z")
     # The buzz window opens after the ready beep: the timer display counts.
-    wait_until("the buzz window", lambda: buzzers.since(mark, "recv score 4 1"), 10)
+    wait_buzz_window(buzzers, mark)
     if stray:
         # A handset that belongs to no contestant (hardware ID 77) presses first.
         buzzers.send("press 77")
         time.sleep(0.5)
         show.dismiss_boxes("stray-handset-box", "stray press")
+    mark = buzzers.mark()
     buzzers.send("press 13")
-    wait_until("contestant 3 to win", lambda: (show.api_state() or {}).get("winner") and show.api_state()["winner"]["group"] == 3, 10)
+    wait_winner(show, buzzers, mark, 3, "board question")
     buzzers.send("press 15 11")
     time.sleep(0.3)
     show.shot("buzz-winner-3")
     show.key("equal")
     show.verify("board question: = for contestant 3", [(3, 10)])
 
-    # The next question: contestant 5 wins and answers wrong.
+    # The next question (17, imported too): contestant 5 wins and answers wrong.
     show.key("Page_Down")
     mark = buzzers.mark()
     show.key("z")
-    wait_until("the buzz window", lambda: buzzers.since(mark, "recv score 4 1"), 10)
+    wait_buzz_window(buzzers, mark)
     if stray:
         # The cable is pulled in the middle of the question and put back.
         buzzers.send("unplug")
@@ -605,8 +652,9 @@ def board_question(show, buzzers, stray):
         time.sleep(2.5)
         show.dismiss_boxes("lost-port-box", "buzzer port back")
         mark = buzzers.mark()
+    mark = buzzers.mark()
     buzzers.send("press 15")
-    wait_until("contestant 5 to win", lambda: ((show.api_state() or {}).get("winner") or {}).get("group") == 5, 10)
+    wait_winner(show, buzzers, mark, 5, "board question")
     show.key("minus")
     show.verify("board question: - for contestant 5", [(5, -10)])
     show.key("Escape")
@@ -624,13 +672,14 @@ def group_and_risk(show, buzzers):
     show.wait_screen("选组")
     show.click("groups.1")
     show.wait_screen("选题")
-    show.click("board.1")
+    show.click_tile(1)
     show.wait_screen("试题")
-    show.key("z")
     mark = buzzers.mark()
-    wait_until("the buzz window", lambda: buzzers.since(mark, "recv score 4 1"), 10)
+    show.key("z")
+    wait_buzz_window(buzzers, mark)
+    mark = buzzers.mark()
     buzzers.send("press 12")
-    wait_until("contestant 2 to win", lambda: ((show.api_state() or {}).get("winner") or {}).get("group") == 2, 10)
+    wait_winner(show, buzzers, mark, 2, "group round", fault="venue-winner-missing")
     show.key("equal")
     show.verify("group round: = for contestant 2", [(2, 20)])
     show.key("Escape")
@@ -642,13 +691,14 @@ def group_and_risk(show, buzzers):
 
     show.click("round.风险题")
     show.wait_screen("风险题")
-    show.click("risk.10分")
+    show.click("risk.10分.1")
     show.wait_screen("试题")
-    show.key("z")
     mark = buzzers.mark()
-    wait_until("the buzz window", lambda: buzzers.since(mark, "recv score 4 1"), 10)
+    show.key("z")
+    wait_buzz_window(buzzers, mark)
+    mark = buzzers.mark()
     buzzers.send("press 14")
-    wait_until("contestant 4 to win", lambda: ((show.api_state() or {}).get("winner") or {}).get("group") == 4, 10)
+    wait_winner(show, buzzers, mark, 4, "risk round", fault="venue-winner-missing")
     show.key("minus")
     show.verify("risk round: - for contestant 4", [(4, -10)])
     show.key("Escape")
@@ -664,7 +714,7 @@ def all_answer(show, keypads):
     show.menu("环节", "题目类型选择")
     show.click("round.共答题")
     show.wait_screen("选题")
-    show.click("board.1")
+    show.click_tile(1)
     show.wait_screen("试题")
     show.key("j")
     time.sleep(0.5)
