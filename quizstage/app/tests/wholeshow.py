@@ -45,6 +45,8 @@ import zipfile
 from xml.sax.saxutils import escape
 
 SKIP = 77
+# A screen without a caption of its own carries the program's name.
+UNTITLED = "quizstage"
 STAGE_W, STAGE_H = 1024, 768
 
 # Stage pixels (1024 x 768) the test clicks; one table, so that a layout
@@ -68,15 +70,15 @@ CLICK = {
     "groups.1": (205, 267),
     # The risk bands: question 1 of "10分风险题".
     "risk.10分.1": (465, 212),
-    # The judges' screen: the menu panel shows above the bottom (y 570-618).
+    # The judges' screen: its menu panel shows while the pointer is low on the stage.
     "judging.band": (512, 600),
-    "judging.group1": (60, 600),
-    "judging.评分": (300, 600),
-    "judging.平均分": (450, 600),
-    # The voting screen's commands.
-    "vote.band": (512, 700),
-    "vote.开始": (260, 745),
-    "vote.停止": (260, 745),
+    "judging.group1": (256, 599),
+    "judging.评分": (374, 646),
+    "judging.平均分": (650, 646),
+    # The voting screen's menu panel: "开始" turns into "停止".
+    "vote.band": (512, 600),
+    "vote.开始": (105, 646),
+    "vote.停止": (105, 646),
 }
 
 # Faults other work is fixing: while a check fails for one of these reasons
@@ -737,7 +739,7 @@ def all_answer(show, keypads):
 
 def judged_round(show, judges):
     """评分: group 1's performance scored by five network keypads; "平均分" stores it."""
-    show.menu("评分", "评分")
+    show.menu("评分", UNTITLED)
     show.hover("judging.band")
     show.click("judging.group1")
     show.hover("judging.band")
@@ -753,12 +755,12 @@ def judged_round(show, judges):
     show.verify("judged round", [(1, 8.5)])
     show.shot("judged-average")
     show.key("Escape")
-    show.wait_gone("评分")
+    show.wait_gone(UNTITLED)
 
 
 def voting_round(show, voters, phones_url):
     """表决: six audience keypads and four phones vote on item 1, then "停止" stores it."""
-    show.menu("表决", "表决")
+    show.menu("表决", UNTITLED)
     show.hover("vote.band")
     show.click("vote.开始")
     wait_until("the item open on the venue API", lambda: ((show.api_state() or {}).get("vote") or {}).get("open"), 10)
@@ -789,7 +791,7 @@ def voting_round(show, voters, phones_url):
     show.log("tally: " + tally.replace("\n", " | "))
     show.verify("voting round", [])
     show.key("Escape")
-    show.wait_gone("表决")
+    show.wait_gone(UNTITLED)
     return vote
 
 
