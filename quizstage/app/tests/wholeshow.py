@@ -78,7 +78,6 @@ CLICK = {
     # The voting screen's menu panel: "开始" turns into "停止".
     "vote.band": (512, 600),
     "vote.开始": (105, 646),
-    "vote.停止": (105, 646),
 }
 
 # Faults other work is fixing: while a check fails for one of these reasons
@@ -778,17 +777,48 @@ def voting_round(show, voters, phones_url):
     # Phone i takes option i: A, B, C, A.
     want = {"A": 5, "B": 3, "C": 2}
 
+    seen = {}
+
     def counted():
         vote = (show.api_state() or {}).get("vote") or {}
-        return vote if {k: v for k, v in (vote.get("counts") or {}).items() if v} == want else None
+        seen["vote"] = vote
+        # Counts are keyed by the option as the item names it ("A.赞成").
+        counts = {k[:1]: v for k, v in (vote.get("counts") or {}).items() if v}
+        return vote if counts == want and vote.get("ballots") == 10 else None
 
-    vote = wait_until("the ballots of keypads and phones counted %s" % want, counted, 10)
+    try:
+        vote = wait_until("the ballots of keypads and phones counted %s on the venue API" % want, counted, 10)
+    except Failed as e:
+        raise Failed("%s: /api/state has %s" % (e, seen.get("vote")))
     show.shot("vote-open")
-    show.hover("vote.band")
-    show.click("vote.停止")
-    time.sleep(1.0)
-    tally = show.admin("vote", "tally", show.home, "观众表决", 1)
-    show.log("tally: " + tally.replace("\n", " | "))
+    # Backspace stops the vote ("停止") and stores the ballots: the
+    # keypads' through the item's tally, the phones' in their own table.
+    keypads_want, phones_want = {"A": 3, "B": 2, "C": 1}, {"A": 2, "B": 1, "C": 1}
+    tally, phones = {}, {}
+
+    def stored():
+        for line in show.admin("vote", "tally", show.home, "观众表决", 1).splitlines():
+            option, _, count = line.partition("\t")
+            tally[option[:1]] = int(count or 0)
+        con = sqlite3.connect("file:%s?mode=ro" % show.database(), uri=True, timeout=5)
+        try:
+            phones.clear()
+            phones.update(
+                con.execute(
+                    "SELECT ballot, COUNT(*) FROM qs_phone_ballots WHERE round = '观众表决' AND item = 1 GROUP BY ballot"
+                ).fetchall()
+            )
+        finally:
+            con.close()
+        return {k: v for k, v in tally.items() if v} == keypads_want and phones == phones_want
+
+    show.key("BackSpace")
+    try:
+        wait_until("the ballots stored", stored, 5)
+    except Failed as e:
+        path = show.shot("vote-stopped")
+        raise Failed("%s: the keypads' tally says %s, the phones' %s (picture %s)" % (e, tally, phones, path))
+    show.shot("vote-stopped")
     show.verify("voting round", [])
     show.key("Escape")
     show.wait_gone(UNTITLED)
@@ -808,6 +838,12 @@ def scoreboard_ranking_awards(show):
     show.verify("ranking", [])
     show.menu("颁奖", "颁奖")
     show.shot("awards")
+    # A shows the first prize's winners.
+    show.key("a")
+    show.wait_screen("发奖")
+    show.shot("first-prize")
+    show.key("Escape")
+    show.wait_gone("发奖")
     show.key("Escape")
     show.wait_gone("颁奖")
     # Awards follow the ranking: the first prize to the highest total.
