@@ -103,9 +103,17 @@ def free_port(kind=socket.SOCK_STREAM):
         return s.getsockname()[1]
 
 
+def slowness():
+    """Deadlines stretch on a machine busy with other work (they catch hangs, they time nothing)."""
+    try:
+        return min(8.0, max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
+    except OSError:
+        return 1.0
+
+
 def wait_until(what, condition, timeout=10.0, step=0.05):
     """Polls `condition` until it returns a true value; Failed at the deadline."""
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * slowness()
     while True:
         value = condition()
         if value:
@@ -207,7 +215,7 @@ class Handsim:
             try:
                 self.send("quit")
                 self.proc.stdin.close()
-                self.proc.wait(5)
+                self.proc.wait(30)
             except (OSError, subprocess.TimeoutExpired):
                 self.proc.kill()
                 self.proc.wait()
@@ -246,7 +254,7 @@ class Show:
         return os.path.join(self.program, name)
 
     def admin(self, *args, ok=True):
-        p = subprocess.run([self.tool("quizstage-admin")] + [str(a) for a in args], capture_output=True, env=self.env, timeout=60)
+        p = subprocess.run([self.tool("quizstage-admin")] + [str(a) for a in args], capture_output=True, env=self.env, timeout=300)
         out, err = p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
         with open(os.path.join(self.logs, "admin.log"), "a", encoding="utf-8") as log:
             log.write("$ quizstage-admin %s\n%s%s[exit %d]\n" % (" ".join(map(str, args)), out, err, p.returncode))
@@ -256,7 +264,7 @@ class Show:
 
     def xdo(self, *args):
         env = dict(self.env, DISPLAY=self.display)
-        return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, env=env, timeout=20).stdout.decode(
+        return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, env=env, timeout=120).stdout.decode(
             "utf-8", "replace"
         )
 
@@ -304,7 +312,7 @@ class Show:
         self.check_alive()
         self.stage.send_signal(signal.SIGTERM)
         try:
-            self.stage.wait(10)
+            self.stage.wait(60)
         except subprocess.TimeoutExpired:
             self.stage.kill()
             self.stage.wait()
@@ -337,8 +345,14 @@ class Show:
         return wait_until('the screen "%s" to close' % name, lambda: name not in self.screen_names(), timeout)
 
     def shot(self, name):
+        """A picture of the display for people to look at (a failure to take one fails nothing)."""
         path = os.path.join(self.shots, "%02d-%s.png" % (len(os.listdir(self.shots)), name))
-        subprocess.run(["import", "-window", "root", path], env=dict(self.env, DISPLAY=self.display), capture_output=True, timeout=30)
+        try:
+            subprocess.run(
+                ["import", "-window", "root", path], env=dict(self.env, DISPLAY=self.display), capture_output=True, timeout=120
+            )
+        except subprocess.TimeoutExpired:
+            return "(no picture: import timed out)"
         return path
 
     def click(self, where):
@@ -424,11 +438,12 @@ class Show:
     def dismiss_boxes(self, fault, where):
         """Checks that no box is up; an expected one is reported and closed."""
         found = self.boxes()
+        if found:
+            self.log("box at %s: %s (picture %s)" % (where, [w[1] for w in found], self.shot("box")))
         if fault:
             self.known(fault, not found, where)
         if found and not fault:
-            path = self.shot("box")
-            raise Failed("a box over the stage at %s: %s (picture %s)" % (where, found, path))
+            raise Failed("a box over the stage at %s: %s" % (where, found))
         for wid, name, *_ in found:
             self.log("closing the box %r" % name)
             self.xdo("windowfocus", wid)
@@ -646,11 +661,12 @@ def board_question(show, buzzers, stray):
         # The cable is pulled in the middle of the question and put back.
         buzzers.send("unplug")
         wait_until("the unplug", lambda: buzzers.matching("sent unplug"), 5)
-        time.sleep(1.5)
+        time.sleep(1.5 * slowness())
         show.dismiss_boxes("lost-port-box", "buzzer port lost")
         buzzers.send("replug")
         wait_until("the replug", lambda: buzzers.matching("sent replug"), 5)
-        time.sleep(2.5)
+        # The program tries the port again every second.
+        time.sleep(2.5 * slowness())
         show.dismiss_boxes("lost-port-box", "buzzer port back")
         mark = buzzers.mark()
     mark = buzzers.mark()
@@ -722,7 +738,8 @@ def all_answer(show, keypads):
     for command in ("keypad answer 11 C", "keypad answer 12 C", "keypad answer 13 A", "keypad answer 19 C"):
         keypads.send(command)
     wait_until("the answers sent", lambda: len(keypads.matching("sent answer")) == 4, 5)
-    time.sleep(1.0)
+    # Nothing answers a keypad's answer: a moment for the stage to take them.
+    time.sleep(1.0 * slowness())
     show.shot("all-answer-collected")
     show.key("d")
     # Question 1's answer is C: groups 1, 2 and the added group 9 (keypad 19) score.
@@ -746,7 +763,8 @@ def judged_round(show, judges):
     for keypad, score in ((101, "9.5"), (102, "9"), (103, "8.5"), (104, "8"), (105, "7")):
         judges.send("udp judge %d %s" % (keypad, score))
     wait_until("the judges' scores sent", lambda: len(judges.matching("sent udp judge")) == 5, 5)
-    time.sleep(1.0)
+    # Nothing answers a datagram: a moment for the stage to take them.
+    time.sleep(1.0 * slowness())
     show.shot("judges-scored")
     show.hover("judging.band")
     show.click("judging.平均分")
@@ -769,7 +787,7 @@ def voting_round(show, voters, phones_url):
         [show.tool("handsim"), "--mode", "phones", "--count", "4", "--parallel", "2", "--url", phones_url],
         capture_output=True,
         env=show.env,
-        timeout=60,
+        timeout=300,
     )
     out = phones.stdout.decode("utf-8", "replace")
     if phones.returncode != 0 or "accepted 4" not in out:
