@@ -88,6 +88,7 @@ KNOWN_FAULTS = {
     "added-contestant-no-final-row": "a contestant added in the back office gets no final-score row (最后得分)",
     "stray-handset-box": 'an unconfigured handset opens the modal box "找不到参赛组！" over the stage',
     "lost-port-box": "a lost or unopenable buzzer port opens a modal box over the stage",
+    "tour-changes-contest": "quizstage --tour changes the contest it renders (scores, questions marked asked)",
     # Found by this test; no fix under way yet.
     "venue-winner-missing": "the group and risk rounds take a buzz-in winner on stage, but /api/state has winner null",
 }
@@ -664,11 +665,21 @@ def board_question(show, buzzers, stray):
         time.sleep(1.5 * slowness())
         show.dismiss_boxes("lost-port-box", "buzzer port lost")
         buzzers.send("replug")
-        wait_until("the replug", lambda: buzzers.matching("sent replug"), 5)
-        # The program tries the port again every second.
-        time.sleep(2.5 * slowness())
-        show.dismiss_boxes("lost-port-box", "buzzer port back")
         mark = buzzers.mark()
+        wait_until("the replug", lambda: buzzers.matching("sent replug"), 5)
+        # The program finds the port again (it tries every second): its
+        # frames arrive on the new device (unless the buzz window is over),
+        # or a box tells of it.
+        try:
+            wait_until("the program to use the port again", lambda: buzzers.since(mark, "recv ") or show.boxes(), 5)
+        except Failed:
+            pass
+        show.dismiss_boxes("lost-port-box", "buzzer port back")
+        # The operator resets the question and opens the buzz window again.
+        show.key("f")
+        mark = buzzers.mark()
+        show.key("z")
+        wait_buzz_window(buzzers, mark)
     mark = buzzers.mark()
     buzzers.send("press 15")
     wait_winner(show, buzzers, mark, 5, "board question")
@@ -883,6 +894,37 @@ def exports(show):
     show.verify("exports", [])
 
 
+def contest_dump(show):
+    con = sqlite3.connect("file:%s?mode=ro" % show.database(), uri=True, timeout=5)
+    try:
+        return list(con.iterdump())
+    finally:
+        con.close()
+
+
+def tour_leaves_contest(show):
+    """The tour renders every screen of the contest and changes none of it."""
+    before = contest_dump(show)
+    out = os.path.join(show.work, "tour")
+    p = subprocess.run(
+        [show.tool("quizstage"), "--tour", out, "--home", show.home],
+        capture_output=True,
+        env=dict(show.env, QT_QPA_PLATFORM="offscreen"),
+        timeout=900,
+    )
+    with open(os.path.join(show.logs, "tour.log"), "wb") as log:
+        log.write(p.stdout + p.stderr)
+    if p.returncode != 0:
+        raise Failed("quizstage --tour: exit %d (%s)" % (p.returncode, os.path.join(show.logs, "tour.log")))
+    after = contest_dump(show)
+    changed = sorted(set(after) - set(before))
+    if changed:
+        show.log("the tour changed %d rows, e.g. %s" % (len(changed), changed[:3]))
+    show.known("tour-changes-contest", not changed and len(before) == len(after), "quizstage --tour")
+    # Whatever it did, the totals and the journal still agree.
+    show.verify("tour", [(e["group"], e["amount"]) for e in show.journal()[show.journal_seen :]])
+
+
 def menu_as_shipped(show):
     """The README's click on the demo's main menu opens "环节"."""
     show.hover("menu.band")
@@ -954,6 +996,8 @@ def play(show):
     show.stop_stage()
     voters.stop()
     exports(show)
+    if show.case == "plain":
+        tour_leaves_contest(show)
 
 
 def main():
