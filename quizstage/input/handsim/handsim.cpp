@@ -54,14 +54,20 @@ HandSim::HandSim(const Options &options, QObject *parent)
 
 HandSim::~HandSim()
 {
-    for (const Device &d : m_devices) {
-        if (!d.linkPath.isEmpty() && QFileInfo(d.linkPath).isSymLink() && QFile::symLinkTarget(d.linkPath) == d.devicePath)
-            QFile::remove(d.linkPath);
-        if (d.slave >= 0)
-            ::close(d.slave);
-        if (d.master >= 0)
-            ::close(d.master);
-    }
+    for (Device &d : m_devices)
+        closeDevice(d);
+}
+
+void HandSim::closeDevice(Device &device)
+{
+    if (!device.linkPath.isEmpty() && QFileInfo(device.linkPath).isSymLink()
+        && QFile::symLinkTarget(device.linkPath) == device.devicePath)
+        QFile::remove(device.linkPath);
+    if (device.slave >= 0)
+        ::close(device.slave);
+    if (device.master >= 0)
+        ::close(device.master);
+    device.slave = device.master = -1;
 }
 
 void HandSim::print(const QString &line)
@@ -114,6 +120,57 @@ bool HandSim::openDevice(const QString &name, Device &device)
     return true;
 }
 
+void HandSim::watchFirstDevice()
+{
+    delete m_deviceNotifier;
+    m_deviceNotifier = nullptr;
+    const Device &first = m_devices.front();
+    m_master = first.master;
+    m_slave = first.slave;
+    m_devicePath = first.devicePath;
+    m_linkPath = first.linkPath;
+    if (m_master < 0)
+        return;
+    m_deviceNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
+    connect(m_deviceNotifier, &QSocketNotifier::activated, this, &HandSim::readDevice);
+}
+
+QString HandSim::plugCommand(const QStringList &words)
+{
+    const QString verb = words.first().toLower();
+    if (words.size() != 1)
+        return QStringLiteral("usage: %1").arg(verb);
+    if (m_devices.empty())
+        return QStringLiteral("no device (start with --port COMn)");
+    Device &first = m_devices.front();
+    const bool plugged = first.master >= 0;
+    if (verb == QLatin1String("unplug")) {
+        if (!plugged)
+            return QStringLiteral("%1 is unplugged already").arg(first.name);
+        // The program's end of the line sees the device vanish: its reads
+        // fail and ports/COMn leads nowhere until the replug.
+        delete m_deviceNotifier;
+        m_deviceNotifier = nullptr;
+        closeDevice(first);
+        watchFirstDevice();
+        m_wiredReader = SentFrameReader();
+        m_keypadBuffer.clear();
+        print(QStringLiteral("sent unplug %1").arg(first.name));
+        return QString();
+    }
+    if (plugged)
+        return QStringLiteral("%1 is plugged in already").arg(first.name);
+    Device device;
+    if (!openDevice(first.name, device)) {
+        closeDevice(device);
+        return QStringLiteral("cannot replug %1").arg(first.name);
+    }
+    first = device;
+    watchFirstDevice();
+    print(QStringLiteral("sent replug %1 %2").arg(first.name, first.devicePath));
+    return QString();
+}
+
 bool HandSim::start()
 {
     if (!m_options.port.isEmpty()) {
@@ -131,12 +188,7 @@ bool HandSim::start()
             if (!ok)
                 return false;
         }
-        m_master = m_devices.front().master;
-        m_slave = m_devices.front().slave;
-        m_devicePath = m_devices.front().devicePath;
-        m_linkPath = m_devices.front().linkPath;
-        m_deviceNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
-        connect(m_deviceNotifier, &QSocketNotifier::activated, this, &HandSim::readDevice);
+        watchFirstDevice();
         QStringList said;
         for (size_t i = 0; i < m_devices.size(); ++i) {
             said << m_devices[i].name << m_devices[i].devicePath;
@@ -254,6 +306,8 @@ int HandSim::execute(const QString &line)
             return std::exchange(m_pendingWaitMs, 0);
     } else if (verb == QLatin1String("press") || verb == QLatin1String("link")) {
         error = m_options.mode == Mode::Wired ? wiredCommand(words) : QStringLiteral("%1 needs --mode wired").arg(verb);
+    } else if (verb == QLatin1String("unplug") || verb == QLatin1String("replug")) {
+        error = plugCommand(words);
     } else if (verb == QLatin1String("raw")) {
         QByteArray bytes;
         if (words.size() < 2 || !parseHexBytes(words.mid(1).join(QLatin1Char(' ')), bytes))
@@ -263,8 +317,8 @@ int HandSim::execute(const QString &line)
         else
             print(QStringLiteral("sent raw %1").arg(hexBytes(bytes)));
     } else {
-        error
-            = QStringLiteral("unknown command '%1' (%2; %3; %4; wait MS; quit)").arg(verb, kUsageWired, kUsageKeypad, kUsageUdp);
+        error = QStringLiteral("unknown command '%1' (%2; %3; %4; unplug; replug; wait MS; quit)")
+                    .arg(verb, kUsageWired, kUsageKeypad, kUsageUdp);
     }
     if (!error.isEmpty()) {
         ++m_errors;

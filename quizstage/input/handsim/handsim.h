@@ -68,6 +68,11 @@ private:
         QString linkPath;
     };
     bool openDevice(const QString &name, Device &device);
+    // unplug / replug: the first device goes away (its pseudo-terminal
+    // closed, its link removed) and comes back on a new pseudo-terminal.
+    QString plugCommand(const QStringList &words);
+    void closeDevice(Device &device);
+    void watchFirstDevice();
     bool writeDevice(const QByteArray &bytes);
     bool writeDeviceAt(int device, const QByteArray &bytes);
     // keypad storm / udp audience-storm: many keypads spread over a time.

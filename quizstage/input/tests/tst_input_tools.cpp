@@ -114,6 +114,7 @@ private slots:
     void padtoolUdpDecode_data();
     void padtoolUdpDecode();
     void handsimWiredBus();
+    void handsimUnplugReplug();
     void handsimKeypadReceiver();
     void handsimUdp();
 
@@ -241,6 +242,46 @@ void TestTools::handsimWiredBus()
     link.close();
     QCOMPARE(sim.finish(), 0);
     QVERIFY(!QFileInfo::exists(m_home.filePath("ports/COM3")) && !QFileInfo(m_home.filePath("ports/COM3")).isSymLink());
+}
+
+void TestTools::handsimUnplugReplug()
+{
+    // A pulled cable: the program's link loses the device, and finds it
+    // again on its own once the device is back under the same name.
+    Sim sim;
+    QVERIFY(sim.start({"--home", m_home.path(), "--port", "COM4", "--model", model::ktb50()}));
+    QTRY_VERIFY_WITH_TIMEOUT(!sim.matching("ready COM4 ").isEmpty(), 10000);
+
+    QtSerialLink link {ProgramFolder(m_home.path())};
+    QVERIFY2(link.open("COM4", 19200), qPrintable(link.errorString()));
+    int lost = 0, restored = 0;
+    QByteArray received;
+    connect(&link, &SerialLink::linkLost, this, [&] { ++lost; });
+    connect(&link, &SerialLink::linkRestored, this, [&] { ++restored; });
+    connect(&link, &SerialLink::bytesReceived, this, [&](const QByteArray &bytes) { received += bytes; });
+
+    sim.send("unplug");
+    QTRY_VERIFY_WITH_TIMEOUT(sim.saw("sent unplug COM4"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(lost, 1, 10000);
+    QVERIFY(!QFileInfo(m_home.filePath("ports/COM4")).isSymLink());
+    sim.send("press 5");
+    QTRY_VERIFY_WITH_TIMEOUT(sim.saw("error no device (start with --port COMn)"), 10000);
+    sim.send("unplug");
+    QTRY_VERIFY_WITH_TIMEOUT(sim.saw("error COM4 is unplugged already"), 10000);
+
+    sim.send("replug");
+    QTRY_COMPARE_WITH_TIMEOUT(sim.matching("sent replug COM4 ").size(), 1, 10000);
+    QVERIFY(QFileInfo(m_home.filePath("ports/COM4")).isSymLink());
+    QTRY_COMPARE_WITH_TIMEOUT(restored, 1, 10000);
+    sim.send("press 5");
+    QTRY_COMPARE_WITH_TIMEOUT(received, QByteArray("\xAA\x35\x9F\x0D", 4), 10000);
+    QVERIFY(link.write(ktb50ResetFrame()));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.saw("recv reset ktb50"), 10000);
+    QCOMPARE(lost, 1);
+    link.close();
+    // Two refused commands: exit code 1.
+    QCOMPARE(sim.finish(), 1);
+    QVERIFY(!QFileInfo(m_home.filePath("ports/COM4")).isSymLink());
 }
 
 void TestTools::handsimKeypadReceiver()
