@@ -56,8 +56,9 @@ CLICK = {
     # entries are a centred row of buttons (menu_xy): width, gap, y.
     "menu.band": (512, 700),
     "menu.row": (64, 4, 745),
-    # README: "the main menu's first entry, "环节"" on the demo as it ships.
-    "menu.readme.环节": (68, 745),
+    # README: "the main menu's first entry, "环节"" on the demo as it ships
+    # (18 entries: two rows of nine).
+    "menu.readme.环节": (192, 711),
     # The round menu ("题目类型选择"): three buttons a row.
     "round.抢答题": (510, 150),
     "round.选组答题": (780, 150),
@@ -80,18 +81,19 @@ CLICK = {
     "vote.开始": (105, 646),
 }
 
-# Faults other work is fixing: while a check fails for one of these reasons
-# it is reported as expected; once it passes, the test fails and says so,
-# so that the expectation is removed.
+# Faults the show once had: each check that found one is now a hard check,
+# failing with this text. A fault found and not yet fixed goes in
+# OPEN_FAULTS instead: reported as expected while it shows, and the test
+# fails once it no longer does, so that the expectation is removed.
 KNOWN_FAULTS = {
     "menu-wider-than-stage": 'the main menu is wider than the 1024-px stage: "环节" lies off the stage',
     "added-contestant-no-final-row": "a contestant added in the back office gets no final-score row (最后得分)",
     "stray-handset-box": 'an unconfigured handset opens the modal box "找不到参赛组！" over the stage',
     "lost-port-box": "a lost or unopenable buzzer port opens a modal box over the stage",
     "tour-changes-contest": "quizstage --tour changes the contest it renders (scores, questions marked asked)",
-    # Found by this test; no fix under way yet.
     "venue-winner-missing": "the group and risk rounds take a buzz-in winner on stage, but /api/state has winner null",
 }
+OPEN_FAULTS = {"venue-winner-missing"}
 
 
 class Failed(Exception):
@@ -404,7 +406,11 @@ class Show:
             if not names:
                 return
             self.key("Escape")
-            time.sleep(0.5)
+            # One Esc a screen: an Esc too many on the title quits the show.
+            try:
+                wait_until("a screen to close", lambda: len([n for n in self.screen_names() if n != "知识竞赛"]) < len(names), 5)
+            except Failed:
+                pass
 
     def menu(self, entry, screen):
         """Opens a main-menu entry and waits for its screen."""
@@ -414,6 +420,10 @@ class Show:
 
     # --- checks --------------------------------------------------------
     def known(self, fault, passed, where):
+        if fault not in OPEN_FAULTS:
+            if not passed:
+                raise Failed("%s (at %s)" % (KNOWN_FAULTS[fault], where))
+            return
         if passed:
             self.known_fixed.setdefault(fault, where)
         else:
@@ -936,7 +946,8 @@ def menu_as_shipped(show):
     except Failed:
         opened = False
     show.known("menu-wider-than-stage", opened, "the README's click on 环节")
-    show.close_screens()
+    show.key("Escape")
+    show.wait_gone("题目类型选择")
 
 
 def fit_main_menu(show):
